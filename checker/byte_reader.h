@@ -1,0 +1,46 @@
+// Buffered byte-at-a-time reading of a file descriptor, and opening of the
+// checker's input files. Files are read as their stored bytes: no byte has
+// a meaning of its own here (0x1A included).
+#ifndef CHECKER_BYTE_READER_H_
+#define CHECKER_BYTE_READER_H_
+
+#include <cstddef>
+
+// Opens `name` for reading. Returns the descriptor, or -1 when the file
+// cannot be opened or is a directory (a directory has no bytes to read, so
+// it counts as a file that cannot be opened). Pipes and devices are opened
+// like any file.
+int open_input_file(const char* name);
+
+class ByteReader {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Reads `fd`, which stays owned by the caller.
+  explicit ByteReader(int fd) : fd_(fd) {}
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
+
+  // Next byte as 0..255, or -1 at the end of the input. A read error counts
+  // as the end of the input.
+  int get() {
+    if (pos_ == len_ && !fill()) return -1;
+    return buf_[pos_++];
+  }
+  // The byte that get() would return next, without taking it.
+  int peek() {
+    if (pos_ == len_ && !fill()) return -1;
+    return buf_[pos_];
+  }
+
+ private:
+  bool fill();
+
+  int fd_;
+  bool at_end_ = false;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  unsigned char buf_[kBufferSize];
+};
+
+#endif  // CHECKER_BYTE_READER_H_

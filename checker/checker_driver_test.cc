@@ -1,0 +1,130 @@
+#include "checker_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+#include "word_table.h"
+
+namespace {
+
+TEST(IsWordCharTest, ExactlyAsciiLettersAndDigits) {
+  for (int c = 0; c < 256; ++c) {
+    const bool expected =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    EXPECT_EQ(expected ? 1 : -1, is_word_char(static_cast<unsigned char>(c)))
+        << "byte " << c;
+  }
+}
+
+struct Found {
+  int start;
+  int length;
+  std::string word;
+  bool operator==(const Found&) const = default;
+};
+
+std::vector<Found> all_words(const std::string& piece) {
+  std::vector<Found> found;
+  int scan = 0;
+  int start = -1;
+  char word[kMaxWord + 1];
+  int len;
+  while ((len = next_word(piece.c_str(), &scan, word, &start)) > 0) {
+    found.push_back({start, len, word});
+  }
+  EXPECT_EQ(piece.size(), static_cast<std::size_t>(scan)) << piece;
+  return found;
+}
+
+TEST(NextWordTest, Cases) {
+  const std::string run35(35, 'x');
+  struct Case {
+    std::string piece;
+    std::vector<Found> expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" \t\n", {}},
+      {"cat dog\n", {{0, 3, "cat"}, {4, 3, "dog"}}},
+      {"don't", {{0, 3, "don"}, {4, 1, "t"}}},
+      {"well-known", {{0, 4, "well"}, {5, 5, "known"}}},
+      {"1986 19th", {{0, 4, "1986"}, {5, 4, "19th"}}},
+      {"\tcaf\xe9s", {{1, 3, "caf"}, {5, 1, "s"}}},
+      {std::string(29, 'y'), {{0, 29, std::string(29, 'y')}}},
+      {"a " + run35 + " b",
+       {{0, 1, "a"}, {2, 35, std::string(29, 'x')}, {38, 1, "b"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, all_words(c.piece)) << c.piece;
+  }
+}
+
+// Runs check_file over `text` with a dictionary of the words in `dict`.
+std::string check(const std::string& dict, const std::string& text) {
+  CapturedOutput out;
+  Checker checker(CheckerConfig{100, 1}, out.stream());
+  checker.dict_stream.assign(dict);
+  add_index_entry(checker.table, "a", 0);
+  BytesFile file(text);
+  ByteReader in(file.fd());
+  check_file(checker, in);
+  return out.text();
+}
+
+TEST(CheckFileTest, EchoAndMarkers) {
+  const std::string dict = "and\ncat\ndog\nthe\n";
+  const std::string line99 = std::string(95, ' ') + "teh" + " ";
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"\n", "\n"},
+      {"the cat\n", "the cat\n"},
+      {"teh cat\n", "teh cat\n***    \n"},
+      {"\tteh\n", "\tteh\n\t***\n"},
+      {"cat teh", "cat teh    ***"},
+      {"teh teh\n", "teh teh\n*** ***\n"},
+      {"the\r\ncat\r\n", "the\r\ncat\r\n"},
+      {"teh\r\n", "teh\r\n***\r\n"},
+      {"and\rteh\n", "and\rteh\n    ***\n"},
+      {"ca\rt\n", "ca\rt\n** *\n"},
+      {line99 + "\n", line99 + std::string(95, ' ') + "*** " + "\n"},
+      {std::string("teh\0teh\n", 8), "teh***"},
+      {std::string("\0teh\n", 5), ""},
+      {std::string(30, 'x') + "\n", std::string(30, 'x') + "\n" +
+                                        std::string(30, '*') + "\n"},
+      {"Dog's\n", "Dog's\n    *\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, check(dict, c.text)) << c.text;
+  }
+}
+
+TEST(CheckFileTest, CarriageReturnAndLineFeedCountOneByteOfThePiece) {
+  const std::string dict = "and\ncat\n";
+  // 98 bytes and CR LF: one piece of 99 bytes.
+  const std::string text98 = std::string(98, ' ') + "\r\n";
+  EXPECT_EQ(text98, check(dict, text98));
+  const std::string text97 = std::string(96, ' ') + "zz\r\n";
+  EXPECT_EQ(text97 + std::string(96, ' ') + "**\r\n", check(dict, text97));
+  // 99 bytes and CR LF: the line end is a piece of its own.
+  const std::string text99 = std::string(97, ' ') + "zz\r\n";
+  EXPECT_EQ(std::string(97, ' ') + "zz" + std::string(97, ' ') + "**\r\n",
+            check(dict, text99));
+}
+
+TEST(CheckFileTest, LongLinesAreCutIntoPiecesOf99Bytes) {
+  const std::string dict = "and\ncat\n";
+  std::string text = std::string(98, ' ') + "cat" + "\n";
+  // "c" ends the first piece and "at" begins the second: two unknown words.
+  EXPECT_EQ(std::string(98, ' ') + "c" + std::string(98, ' ') + "*" + "at\n" +
+                "**\n",
+            check(dict, text));
+}
+
+}  // namespace

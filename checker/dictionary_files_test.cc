@@ -1,0 +1,164 @@
+#include "dictionary_files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::uint64_t>>;
+
+// Every pair that repeated reads take from `bytes`.
+Pairs read_pairs(const std::string& bytes) {
+  BytesFile file(bytes);
+  ByteReader in(file.fd());
+  Pairs pairs;
+  std::string word;
+  std::uint64_t number = 0;
+  while (read_word_and_hex(in, &word, &number) == 1) {
+    pairs.emplace_back(word, number);
+    if (pairs.size() > 100) break;  // a read that never ends is a fault
+  }
+  return pairs;
+}
+
+TEST(ReadWordAndHexTest, Cases) {
+  constexpr std::uint64_t kMax = ~std::uint64_t{0};
+  struct Case {
+    std::string input;
+    Pairs expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" \t\r\n\v\f", {}},
+      {"apple 0\nfig 1e\nkiwi 3b\n", {{"apple", 0}, {"fig", 0x1e}, {"kiwi", 0x3b}}},
+      {"apple 0\r\nfig 22\r\n", {{"apple", 0}, {"fig", 0x22}}},
+      {"FIG 1E\nx AbCdEf", {{"FIG", 0x1e}, {"x", 0xabcdef}}},
+      {"a   \t 10", {{"a", 0x10}}},
+      {"a\n10\nb\n\n20", {{"a", 0x10}, {"b", 0x20}}},
+      // A word without a number keeps the number of the pair before it.
+      {"a 5\nw\nx 7", {{"a", 5}, {"w", 5}, {"x", 7}}},
+      // Hexadecimal letters after a word are its number.
+      {"a 5\nb\nc 7", {{"a", 5}, {"b", 0xc}, {"7", 0xc}}},
+      {"lonely", {{"lonely", 0}}},
+      // The first byte that is not a digit stays for the next read.
+      {"a 12zz 5", {{"a", 0x12}, {"zz", 5}}},
+      {"a 0x10", {{"a", 0}, {"x10", 0}}},
+      {"a -5", {{"a", 0}, {"-5", 0}}},
+      {"a +5 w 6", {{"a", 0}, {"+5", 0}, {"w", 6}}},
+      {"w " + std::string(40, 'f'), {{"w", kMax}}},
+      {"w 0000000000000000000000000000001", {{"w", 1}}},
+      {"w 10000000000000000", {{"w", kMax}}},
+      {"w ffffffffffffffff", {{"w", kMax}}},
+      {"w 123456789abcdef0", {{"w", 0x123456789abcdef0}}},
+      {std::string("ab\0cd 3", 7), {{"ab", 3}}},
+      {std::string(100, 'L') + " 9", {{std::string(100, 'L'), 9}}},
+      {"\x1a 1 \xff\x80 2", {{"\x1a", 1}, {"\xff\x80", 2}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, read_pairs(c.input)) << "input: " << c.input;
+  }
+}
+
+TEST(IsSampledTest, EveryIntervalthWordFromTheFirst) {
+  struct Case {
+    std::int64_t count;
+    std::int16_t interval;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, 5, 1},   {2, 5, -1},  {5, 5, -1},  {6, 5, 1},  {11, 5, 1},
+      {1, 20, 1},  {20, 20, -1}, {21, 20, 1}, {41, 20, 1}, {1, 1, 1},
+      {2, 1, 1},   {7, 1, 1},   {1, 2, 1},   {2, 2, -1}, {3, 2, 1},
+      {(std::int64_t{1} << 40) + 1, 5, -1}, {(std::int64_t{5} << 40) + 1, 5, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, is_sampled(c.count, c.interval))
+        << c.count << " / " << c.interval;
+  }
+}
+
+TEST(WriteIndexLineTest, Format) {
+  struct Case {
+    std::string word;
+    std::uint64_t offset;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"apple", 0, "apple 0\n"},
+      {"fig", 0x1e, "fig 1e\n"},
+      {"Kiwi", 0x3b, "Kiwi 3b\n"},
+      {"big", 0x80000000, "big 80000000\n"},
+      {"huge", 0x123456789ab, "huge 123456789ab\n"},
+      {"max", ~std::uint64_t{0}, "max ffffffffffffffff\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedOutput out;
+    write_index_line(c.word, c.offset, out.stream());
+    EXPECT_EQ(c.expected, out.text()) << c.word;
+  }
+}
+
+class BuildIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/build-index-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    unlink(index_path().c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string index_path() const { return dir_ + "/dictdx"; }
+  std::string index_contents() const {
+    std::ifstream in(index_path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in),
+                       std::istreambuf_iterator<char>());
+  }
+  std::string dir_;
+};
+
+TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
+  CapturedOutput out;
+  Checker checker(CheckerConfig{10, 5}, out.stream());
+  checker.dict_stream.assign(
+      "\n\n apple\r\nbanana\r\ncherry\r\ndate\r\nelder\r\nfig\r\n"
+      "grape\r\nhazel\r\niris\r\njuniper\r\nkiwi\r\n");
+  build_index(checker, index_path().c_str());
+  EXPECT_EQ("apple 0\nfig 25\nkiwi 47\n", index_contents());
+  ASSERT_EQ(3, checker.table.index_count);
+  EXPECT_EQ(0x47u, checker.table.entries[2].offset);
+  EXPECT_EQ("", out.text());
+}
+
+TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
+  CapturedOutput out;
+  Checker checker(CheckerConfig{2, 1}, out.stream());
+  checker.dict_stream.assign("a b c d");
+  build_index(checker, index_path().c_str());
+  EXPECT_EQ("a 0\nb 1\nc 3\nd 5\n", index_contents());
+  EXPECT_EQ(
+      "dictionary index too large or run out of memeory !!\n"
+      "dictionary index too large or run out of memeory !!\n",
+      out.text());
+  EXPECT_EQ(2, checker.table.index_count);
+}
+
+TEST_F(BuildIndexTest, NulEndsTheWordButNotTheRead) {
+  CapturedOutput out;
+  Checker checker(CheckerConfig{10, 1}, out.stream());
+  checker.dict_stream.assign(std::string("ab\0cd ef", 8));
+  build_index(checker, index_path().c_str());
+  EXPECT_EQ("ab 0\nef 5\n", index_contents());
+}
+
+}  // namespace

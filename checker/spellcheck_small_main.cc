@@ -1,0 +1,7 @@
+// spellcheck-small: the checker with the smaller table and sparser index.
+#include "checker_config.h"
+#include "checker_driver.h"
+
+int main(int argc, char** argv) {
+  return run_checker(kSpellcheckSmallConfig, argc, argv);
+}

@@ -1,0 +1,403 @@
+// Runs the built checker programs in a fresh directory, where they find
+// `dict` and `dictdx`, and compares standard output, standard error, the
+// exit status and the index file left behind, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+const std::string kSpellcheck = SPELLCHECK_PATH;
+const std::string kSmall = SPELLCHECK_SMALL_PATH;
+const std::string kFixtures = FIXTURE_DIR;
+
+constexpr char kBuildRefused[] =
+    "dictionary index too large or run out of memeory !!\n";
+constexpr char kLoadRefused[] =
+    "dictinary index too long or run out of memory !!\n";
+
+// `count` distinct words in the checker's order: w0000001, w0000002, ...
+std::string numbered_words(int count) {
+  std::string words;
+  char buf[32];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(buf, sizeof buf, "w%07d\n", i);
+    words += buf;
+  }
+  return words;
+}
+
+int count_lines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+class CheckerGoldenTest : public ::testing::Test {
+ protected:
+  RunResult run(const std::string& program,
+                const std::vector<std::string>& args = {},
+                const std::string& input = "") {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.input = input;
+    return run_program(program, args, options);
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    dir_.write(name, bytes);
+  }
+  std::string read(const std::string& name) { return dir_.read(name); }
+  bool exists(const std::string& name) { return dir_.exists(name); }
+
+  TempDir dir_;
+};
+
+// --- The index file ---------------------------------------------------------
+
+TEST_F(CheckerGoldenTest, ElevenWordIndexForBothProgramsAndLineEnds) {
+  const std::string words = read_file(kFixtures + "/checker/eleven.dict");
+  ASSERT_FALSE(words.empty());
+  struct Case {
+    std::string program;
+    bool crlf;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {kSpellcheck, false, "apple 0\nfig 1e\nkiwi 3b\n"},
+      {kSpellcheck, true, "apple 0\nfig 22\nkiwi 44\n"},
+      {kSmall, false, "apple 0\n"},
+      {kSmall, true, "apple 0\n"},
+  };
+  for (const Case& c : cases) {
+    unlink(dir_.file("dictdx").c_str());
+    write("dict", c.crlf ? with_crlf(words) : words);
+    RunResult r = run(c.program);
+    EXPECT_EQ("", r.out) << c.program;
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.expected, read("dictdx")) << c.program << " crlf=" << c.crlf;
+    // The second run reads the index and leaves it as it is.
+    r = run(c.program, {}, "");
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.expected, read("dictdx"));
+  }
+}
+
+TEST_F(CheckerGoldenTest, FiveAndSixWords) {
+  write("dict", "one\nthree\ntwo\nuno\nzwei\n");
+  run(kSpellcheck);
+  EXPECT_EQ("one 0\n", read("dictdx"));
+  unlink(dir_.file("dictdx").c_str());
+  write("dict", "one\nthree\ntwo\nuno\nzwei\nzz\n");
+  run(kSpellcheck);
+  EXPECT_EQ("one 0\nzz 16\n", read("dictdx"));
+}
+
+TEST_F(CheckerGoldenTest, LeadingBlankLinesKeepOffsetZero) {
+  write("dict", "\n\n  \talpha\nbeta\n");
+  write("text", "alpha beta\n");
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("alpha 0\n", read("dictdx"));
+  EXPECT_EQ("alpha beta\n", r.out);
+}
+
+TEST_F(CheckerGoldenTest, TableCapacityWhileBuildingAndLoading) {
+  struct Case {
+    std::string program;
+    int capacity;
+    int interval;
+  };
+  const Case cases[] = {{kSpellcheck, 10000, 5}, {kSmall, 3000, 20}};
+  for (const Case& c : cases) {
+    for (int extra = 0; extra <= 1; ++extra) {
+      const int words = c.capacity * c.interval + 1 + extra * c.interval;
+      unlink(dir_.file("dictdx").c_str());
+      write("dict", numbered_words(words));
+      write("text", "w0000001 w0000002 nosuchword\n");
+      RunResult r = run(c.program, {"text"});
+      std::string expected;
+      for (int i = 0; i <= extra; ++i) expected += kBuildRefused;
+      expected += "w0000001 w0000002 nosuchword\n                  **********\n";
+      EXPECT_EQ(expected, r.out) << c.program << " " << words;
+      EXPECT_EQ(c.capacity + 1 + extra, count_lines(read("dictdx")));
+      // The next run loads up to the capacity and says so once.
+      r = run(c.program, {"text"});
+      EXPECT_EQ(std::string(kLoadRefused) +
+                    "w0000001 w0000002 nosuchword\n                  **********\n",
+                r.out)
+          << c.program;
+      EXPECT_EQ(1, r.status);
+    }
+  }
+}
+
+TEST_F(CheckerGoldenTest, IndexOfOneProgramIsReadByTheOther) {
+  // 3000 * 5 + 6 words: the larger program writes 3002 lines.
+  write("dict", numbered_words(15006));
+  const std::string text = "w0000003 w0015006 w0014999 w0015007 w9\n";
+  const std::string marks = "                           ******** **\n";
+  write("text", text);
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ(text + marks, r.out);
+  EXPECT_EQ(3002, count_lines(read("dictdx")));
+  r = run(kSmall, {"text"});
+  EXPECT_EQ(kLoadRefused + text + marks, r.out);
+
+  // An index written by the smaller program serves the larger one.
+  unlink(dir_.file("dictdx").c_str());
+  r = run(kSmall, {"text"});
+  EXPECT_EQ(text + marks, r.out);
+  EXPECT_EQ(751, count_lines(read("dictdx")));
+  r = run(kSpellcheck, {"text"});
+  EXPECT_EQ(text + marks, r.out);
+  EXPECT_EQ("", r.err);
+}
+
+TEST_F(CheckerGoldenTest, HandEditedIndexIsReadLikeTheWrittenForm) {
+  write("dict", "apple\nbanana\ncherry\ndate\nelder\nfig\ngrape\n");
+  write("dictdx", "apple\t  0\r\nFIG\n1E\n");
+  write("text", "Apple fig GRAPE banana figs\n");
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("Apple fig GRAPE banana figs\n                       ****\n", r.out);
+  EXPECT_EQ("apple\t  0\r\nFIG\n1E\n", read("dictdx"));
+}
+
+// --- Marker lines -------------------------------------------------------------
+
+TEST_F(CheckerGoldenTest, MarkerLines) {
+  write("dict", "and\ncat\ndog\nthe\n");
+  const std::string line99 = std::string(96, ' ') + "teh";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"all known", "the cat\n\nand dog\n", "the cat\n\nand dog\n"},
+      {"three-letter words", "teh cat\n", "teh cat\n***    \n"},
+      {"tab", "the\tteh\n", "the\tteh\n   \t***\n"},
+      {"contraction", "dog't\n", "dog't\n    *\n"},
+      {"compound and digits", "cat-dgo 1986\n", "cat-dgo 1986\n    *** ****\n"},
+      {"twice", "teh teh\n", "teh teh\n*** ***\n"},
+      {"99-byte line", line99 + "\n", line99 + std::string(96, ' ') + "***\n"},
+      {"no final line feed", "cat teh", "cat teh    ***"},
+      {"empty line", "\n", "\n"},
+      {"30-letter run", std::string(30, 'a') + " cat\n",
+       std::string(30, 'a') + " cat\n" + std::string(30, '*') + "    \n"},
+      {"29-letter word", std::string(29, 'a') + "\n",
+       std::string(29, 'a') + "\n" + std::string(29, '*') + "\n"},
+      {"CRLF all known", "the cat\r\nand\r\n", "the cat\r\nand\r\n"},
+      {"CRLF marked", "teh\r\ncat\r\n", "teh\r\n***\r\ncat\r\n"},
+      {"lone CR", "cat\rteh\n", "cat\rteh\n    ***\n"},
+      {"0x1A is a separator like any other", "cat\x1a" "teh\n",
+       "cat\x1a" "teh\n    ***\n"},
+      {"high bytes", "caf\xe9 cat\n", "caf\xe9 cat\n***     \n"},
+      {"NUL ends the piece", std::string("teh\0cat\nteh\n", 12),
+       "teh***teh\n***\n"},
+  };
+  for (const Case& c : cases) {
+    write("text", c.text);
+    RunResult r = run(kSpellcheck, {"text"});
+    EXPECT_EQ(c.expected, r.out) << c.name;
+    EXPECT_EQ("", r.err) << c.name;
+    EXPECT_EQ(1, r.status) << c.name;
+  }
+}
+
+TEST_F(CheckerGoldenTest, UnknownWordsCarryOverToLaterFiles) {
+  write("dict", "and\ncat\n");
+  write("a", "Teh cat\n");
+  write("b", "teh and TEH\n");
+  RunResult r = run(kSmall, {"a", "b", "a"});
+  EXPECT_EQ("Teh cat\n***    \nteh and TEH\n***     ***\nTeh cat\n***    \n",
+            r.out);
+}
+
+TEST_F(CheckerGoldenTest, MissingFileBetweenTwoGoodOnes) {
+  write("dict", "and\ncat\n");
+  write("good1", "cat\nteh\n");
+  write("good3", "and\n");
+  RunResult r = run(kSpellcheck, {"good1", "missing", "good3"});
+  EXPECT_EQ("cat\nteh\n***\n", r.out);
+  EXPECT_EQ("Can't open missing!\n", r.err);
+  EXPECT_EQ(1, r.status);
+}
+
+TEST_F(CheckerGoldenTest, NoFilesNamed) {
+  write("dict", "and\ncat\n");
+  RunResult r = run(kSpellcheck);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("and 0\n", read("dictdx"));
+}
+
+TEST_F(CheckerGoldenTest, ReadableNonRegularFilesAreRead) {
+  write("dict", "and\ncat\n");
+  RunResult r = run(kSpellcheck, {"/dev/stdin"}, "cat teh\n");
+  EXPECT_EQ("cat teh\n    ***\n", r.out);
+  EXPECT_EQ("", r.err);
+}
+
+// --- Files that cannot be opened ---------------------------------------------
+
+TEST_F(CheckerGoldenTest, MissingDict) {
+  write("text", "cat\n");
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{}, {"text"}}) {
+    RunResult r = run(kSpellcheck, args);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("Can't open dict!\n", r.err);
+    EXPECT_EQ(1, r.status);
+    EXPECT_FALSE(exists("dictdx"));
+  }
+}
+
+TEST_F(CheckerGoldenTest, DirectoriesCannotBeOpened) {
+  // A directory as dict.
+  mkdir(dir_.file("dict").c_str(), 0755);
+  RunResult r = run(kSpellcheck);
+  EXPECT_EQ("Can't open dict!\n", r.err);
+  rmdir(dir_.file("dict").c_str());
+
+  // A directory as dictdx: neither read nor replaced.
+  write("dict", "cat\n");
+  mkdir(dir_.file("dictdx").c_str(), 0755);
+  r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("Can't open dictdx!\n", r.err);
+  EXPECT_EQ(1, r.status);
+  rmdir(dir_.file("dictdx").c_str());
+
+  // A directory as a text file.
+  mkdir(dir_.file("sub").c_str(), 0755);
+  write("text", "cat\n");
+  r = run(kSpellcheck, {"text", "sub", "text"});
+  EXPECT_EQ("cat\n", r.out);
+  EXPECT_EQ("Can't open sub!\n", r.err);
+  EXPECT_EQ(1, r.status);
+}
+
+TEST_F(CheckerGoldenTest, IndexThatCannotBeCreated) {
+  write("dict", "cat\n");
+  write("text", "cat\n");
+  ASSERT_EQ(0, symlink("no/such/folder/dictdx", dir_.file("dictdx").c_str()));
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("Can't open dictdx!\n", r.err);
+  EXPECT_EQ(1, r.status);
+}
+
+// --- Unusual dictionaries and indexes ----------------------------------------
+
+TEST_F(CheckerGoldenTest, EmptyDictAndEmptyIndex) {
+  write("text", "cat\n");
+  write("dict", " \n\n");
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("cat\n***\n", r.out);
+  EXPECT_TRUE(exists("dictdx"));
+  EXPECT_EQ("", read("dictdx"));
+
+  // An empty index over a real dictionary: lookups read from the start.
+  write("dict", "and\ncat\ndog\n");
+  write("dictdx", "");
+  write("text", "dog cat eel\n");
+  r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("dog cat eel\n        ***\n", r.out);
+  EXPECT_EQ("", read("dictdx"));
+}
+
+TEST_F(CheckerGoldenTest, LongDictionaryWordsAreHeldWhole) {
+  const std::string long40(40, 'm');
+  const std::string long120 = std::string(117, 'p') + "cat";
+  write("dict", "a\nb\nc\nd\ne\n" + long40 + "\nmzz\nn\no\np\n" + long120 +
+                    "\nq\nr\n");
+  write("text", "mzz cat q\n");
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("mzz cat q\n    ***  \n", r.out);
+  EXPECT_EQ("a 0\n" + long40 + " 9\n" + long120 + " 3c\n", read("dictdx"));
+  // Loaded from the index, the long words are whole too.
+  r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("mzz cat q\n    ***  \n", r.out);
+}
+
+TEST_F(CheckerGoldenTest, BadIndexLines) {
+  write("dict", "and\ncat\ndog\neel\nfox\n");
+  struct Case {
+    std::string name;
+    std::string dictdx;
+    std::string expected;
+  };
+  const std::string text = "and cat dog eel fox gnu\n";
+  const Case cases[] = {
+      {"word without number first", "and\n", text + "                    ***\n"},
+      {"word without number takes the previous offset", "and 0\ndog\n",
+       text + "                    ***\n"},
+      // Words of the blocks that start past the end are all unknown.
+      {"offset past the end", "and 0\ndog 1000\n",
+       text + "        *** *** *** ***\n"},
+      {"40-digit number", "and 0\ndog " + std::string(40, 'f') + "\n",
+       text + "        *** *** *** ***\n"},
+      {"binary garbage", std::string("\x01\xff\x00zz 3\n\x80", 9),
+       text + "***                 ***\n"},
+  };
+  for (const Case& c : cases) {
+    write("dictdx", c.dictdx);
+    write("text", text);
+    RunResult r = run(kSpellcheck, {"text"});
+    EXPECT_EQ(c.expected, r.out) << c.name;
+    EXPECT_EQ("", r.err) << c.name;
+    EXPECT_EQ(c.dictdx, read("dictdx")) << c.name;
+  }
+}
+
+TEST_F(CheckerGoldenTest, NulInsideADictionaryWord) {
+  write("dict", std::string("and\ncat\0x\ndog\n", 14));
+  write("text", "cat catx dog\n");
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("cat catx dog\n    ****    \n", r.out);
+  EXPECT_EQ("and 0\n", read("dictdx"));
+  unlink(dir_.file("dictdx").c_str());
+  write("dict", std::string("a\nb\nc\nca\ncb\ncat\0x\ndog\n", 22));
+  r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("cat catx dog\n    ****    \n", r.out);
+  EXPECT_EQ("a 0\ncat b\n", read("dictdx"));
+}
+
+TEST_F(CheckerGoldenTest, CrlfDictionary) {
+  write("dict", "and\r\nbat\r\ncat\r\ndog\r\neel\r\nfox\r\ngnu\r\n");
+  write("text", "gnu\r\nfox and\r\nyak\r\n");
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("gnu\r\nfox and\r\nyak\r\n***\r\n", r.out);
+  EXPECT_EQ("and 0\nfox 17\n", read("dictdx"));
+}
+
+TEST_F(CheckerGoldenTest, ControlByteInDictionaryIsPartOfAWord) {
+  write("dict", "and\ncat\x1a\ndog\n");
+  write("text", "cat dog\n");
+  RunResult r = run(kSpellcheck, {"text"});
+  EXPECT_EQ("cat dog\n***    \n", r.out);
+}
+
+}  // namespace
