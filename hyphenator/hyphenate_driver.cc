@@ -1,0 +1,223 @@
+#include "hyphenate_driver.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "pair_tables.h"
+#include "suffix_rules.h"
+
+namespace {
+
+// Input is read and output written in blocks of this many bytes.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+bool is_letter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool is_white_space(unsigned char c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+// Lowers A-Z only; every other byte, 0x80-0xFF included, stays as it is.
+char lowered(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Reads a file descriptor in large blocks and hands it out line by line.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd), block_(kBlockSize) {}
+
+  // Sets *line to the bytes up to the next line feed or the end of the
+  // input, without the line feed. Returns false when the input is at its end
+  // (or cannot be read) before any byte of a line; a last line without a
+  // line feed is delivered like any other.
+  bool read_line(std::string& line) {
+    line.clear();
+    bool got_bytes = false;
+    for (;;) {
+      if (pos_ == end_ && !fill()) return got_bytes;
+      got_bytes = true;
+      const char* start = block_.data() + pos_;
+      const void* feed = std::memchr(start, '\n', end_ - pos_);
+      if (feed != nullptr) {
+        const char* stop = static_cast<const char*>(feed);
+        line.append(start, stop);
+        pos_ += static_cast<std::size_t>(stop - start) + 1;
+        return true;
+      }
+      line.append(start, end_ - pos_);
+      pos_ = end_;
+    }
+  }
+
+ private:
+  // Refills the block; returns false at the end of the input or on an error,
+  // which ends the input for good.
+  bool fill() {
+    if (at_end_) return false;
+    for (;;) {
+      ssize_t n = ::read(fd_, block_.data(), block_.size());
+      if (n > 0) {
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      at_end_ = true;
+      return false;
+    }
+  }
+
+  int fd_;
+  std::vector<char> block_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+// Writes all of `bytes` to `fd`. A failed write is not noticed: what could
+// not be written is dropped.
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+void HyphenList::reset() {
+  entries.assign(1, 0);
+  cursor = 0;
+}
+
+void HyphenList::append(std::size_t position) {
+  if (cursor < entries.size()) {
+    entries[cursor] = position;
+  } else {
+    entries.push_back(position);
+  }
+  ++cursor;
+}
+
+void HyphenList::close() { append(0); }
+
+void HyphenList::sort() {
+  // Both stages append in descending order, so reversing puts the list in
+  // ascending order in linear time; the full sort only guards that order.
+  auto begin = entries.begin();
+  auto end = begin + static_cast<std::ptrdiff_t>(cursor - 1);
+  std::reverse(begin, end);
+  if (!std::is_sorted(begin, end)) std::sort(begin, end);
+}
+
+std::span<const std::size_t> HyphenList::positions() const {
+  auto terminator = std::find(entries.begin(), entries.end(), 0);
+  return {entries.data(),
+          static_cast<std::size_t>(terminator - entries.begin())};
+}
+
+bool is_vowel(unsigned char c) {
+  switch (lowered(static_cast<char>(c))) {
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'y':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<Position> previous_vowel(std::string_view token,
+                                       const WordSpan& span, Position p) {
+  for (Position q = p - 1; q >= span.first; --q) {
+    if (is_vowel(static_cast<unsigned char>(token[q]))) return q;
+  }
+  return std::nullopt;
+}
+
+void find_hyphens(std::string_view token, WordSpan& span, HyphenList& list) {
+  list.reset();
+  if (token.empty() || !is_letter(static_cast<unsigned char>(token[0]))) {
+    return;
+  }
+  std::size_t run = 1;
+  while (run < token.size() &&
+         is_letter(static_cast<unsigned char>(token[run]))) {
+    ++run;
+  }
+  span.first = 0;
+  span.last = static_cast<Position>(run) - 1;
+  span.stem_end = span.last;
+  if (run < token.size()) return;  // a non-letter follows the letters
+  if (span.last - span.first < 4) return;
+  strip_suffixes(token, span, list);
+  split_stem(token, span, list);
+  list.close();
+  if (list.entries[0] == 0) return;
+  list.sort();
+}
+
+bool next_token(std::string_view line, std::size_t& scan,
+                std::string_view& token) {
+  while (scan < line.size() &&
+         is_white_space(static_cast<unsigned char>(line[scan]))) {
+    ++scan;
+  }
+  if (scan >= line.size()) return false;
+  std::size_t start = scan;
+  while (scan < line.size() &&
+         !is_white_space(static_cast<unsigned char>(line[scan]))) {
+    ++scan;
+  }
+  token = line.substr(start, scan - start);
+  return true;
+}
+
+void hyphenate_token(std::string_view token, WordSpan& span, HyphenList& list,
+                     std::string& out) {
+  find_hyphens(token, span, list);
+  std::span<const std::size_t> hyphens = list.positions();
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    out.push_back(lowered(token[i]));
+    if (next < hyphens.size() && hyphens[next] == i + 1) {
+      out.push_back('-');
+      ++next;
+    }
+  }
+  out.push_back('\n');
+}
+
+int hyphenate_stream(int in_fd, int out_fd) {
+  LineReader reader(in_fd);
+  std::string line;
+  std::string out;
+  WordSpan span;
+  HyphenList list;
+  while (reader.read_line(line)) {
+    std::string_view text = line;
+    text = text.substr(0, text.find('\0'));  // a zero byte ends the line
+    std::size_t scan = 0;
+    std::string_view token;
+    while (next_token(text, scan, token)) {
+      hyphenate_token(token, span, list, out);
+      if (out.size() >= kBlockSize) {
+        write_all(out_fd, out);
+        out.clear();
+      }
+    }
+  }
+  write_all(out_fd, out);
+  return 0;
+}
