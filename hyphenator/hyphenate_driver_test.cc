@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,39 @@ TEST(FindHyphens, QualifyingTokens) {
                                  list.positions().end());
     EXPECT_EQ(c.positions, got) << c.token;
     EXPECT_EQ(c.last, span.last) << c.token;
+  }
+}
+
+TEST(FindHyphens, PositionsAreDistinctAscendingAndInsideTheWord) {
+  // Random words, biased towards the letters and endings of English so that
+  // both stages find work: the list must come out strictly ascending, from
+  // 1 to last, closed by a 0 entry, whatever the word.
+  std::mt19937 random(12345);
+  const std::vector<std::string> pieces = {
+      "a",  "e",  "i",    "o",    "u",    "y",    "b",   "c",   "st",
+      "th", "ng", "tion", "ness", "less", "al",   "ize", "ing", "ly",
+      "er", "ed", "s",    "ity",  "able", "ment", "ous", "ful", "x",
+      "q",  "w",  "z",    "ph",   "ck",   "TION", "Ly",  "rr",  "ee"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string word;
+    int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) word += pieces[random() % pieces.size()];
+    WordSpan span;
+    HyphenList list;
+    find_hyphens(word, span, list);
+    std::span<const std::size_t> got = list.positions();
+    if (word.size() < 5) {
+      EXPECT_TRUE(got.empty()) << word;
+      continue;
+    }
+    ASSERT_EQ(0u, list.entries[got.size()]) << word;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_GE(got[i], 1u) << word;
+      EXPECT_LE(got[i], word.size() - 1) << word;
+      if (i > 0) {
+        EXPECT_LT(got[i - 1], got[i]) << word;
+      }
+    }
   }
 }
 
