@@ -27,58 +27,16 @@ char lowered(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// Reads a file descriptor in large blocks and hands it out line by line.
-class LineReader {
- public:
-  explicit LineReader(int fd) : fd_(fd), block_(kBlockSize) {}
-
-  // Sets *line to the bytes up to the next line feed or the end of the
-  // input, without the line feed. Returns false when the input is at its end
-  // (or cannot be read) before any byte of a line; a last line without a
-  // line feed is delivered like any other.
-  bool read_line(std::string& line) {
-    line.clear();
-    bool got_bytes = false;
-    for (;;) {
-      if (pos_ == end_ && !fill()) return got_bytes;
-      got_bytes = true;
-      const char* start = block_.data() + pos_;
-      const void* feed = std::memchr(start, '\n', end_ - pos_);
-      if (feed != nullptr) {
-        const char* stop = static_cast<const char*>(feed);
-        line.append(start, stop);
-        pos_ += static_cast<std::size_t>(stop - start) + 1;
-        return true;
-      }
-      line.append(start, end_ - pos_);
-      pos_ = end_;
-    }
+// Reads up to block.size() bytes of `fd` into `block`. Returns the number
+// read, or 0 at the end of the input or on an error, which ends the input.
+std::size_t read_block(int fd, std::vector<char>& block) {
+  for (;;) {
+    ssize_t n = ::read(fd, block.data(), block.size());
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    return 0;
   }
-
- private:
-  // Refills the block; returns false at the end of the input or on an error,
-  // which ends the input for good.
-  bool fill() {
-    if (at_end_) return false;
-    for (;;) {
-      ssize_t n = ::read(fd_, block_.data(), block_.size());
-      if (n > 0) {
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return true;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      at_end_ = true;
-      return false;
-    }
-  }
-
-  int fd_;
-  std::vector<char> block_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  bool at_end_ = false;
-};
+}
 
 // Writes all of `bytes` to `fd`. A failed write is not noticed: what could
 // not be written is dropped.
@@ -200,24 +158,66 @@ void hyphenate_token(std::string_view token, WordSpan& span, HyphenList& list,
 }
 
 int hyphenate_stream(int in_fd, int out_fd) {
-  LineReader reader(in_fd);
-  std::string line;
+  // The input is scanned block by block without collecting whole lines: a
+  // token lying inside one block is handled where it lies, and only a token
+  // that runs across the end of a block is copied, into `pending`. So the
+  // memory used is bounded by the longest token, however long a line is.
+  std::vector<char> block(kBlockSize);
+  std::string pending;
   std::string out;
   WordSpan span;
   HyphenList list;
-  while (reader.read_line(line)) {
-    std::string_view text = line;
-    text = text.substr(0, text.find('\0'));  // a zero byte ends the line
-    std::size_t scan = 0;
-    std::string_view token;
-    while (next_token(text, scan, token)) {
-      hyphenate_token(token, span, list, out);
+  bool skipping = false;  // after a zero byte, up to the next line feed
+  auto flush_pending = [&] {
+    if (pending.empty()) return;
+    hyphenate_token(pending, span, list, out);
+    pending.clear();
+  };
+  for (;;) {
+    std::size_t n = read_block(in_fd, block);
+    if (n == 0) break;
+    const char* p = block.data();
+    const char* end = p + n;
+    while (p < end) {
       if (out.size() >= kBlockSize) {
         write_all(out_fd, out);
         out.clear();
       }
+      if (skipping) {
+        const void* feed =
+            std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (feed == nullptr) break;
+        p = static_cast<const char*>(feed) + 1;
+        skipping = false;
+        continue;
+      }
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (c == '\0' || is_white_space(c)) {
+        flush_pending();
+        skipping = (c == '\0');  // a zero byte ends its line
+        ++p;
+        continue;
+      }
+      const char* start = p;
+      while (p < end && *p != '\0' &&
+             !is_white_space(static_cast<unsigned char>(*p))) {
+        ++p;
+      }
+      if (p == end) {  // the token may go on in the next block
+        pending.append(start, p);
+        break;
+      }
+      if (pending.empty()) {
+        hyphenate_token(
+            std::string_view(start, static_cast<std::size_t>(p - start)), span,
+            list, out);
+      } else {
+        pending.append(start, p);
+        flush_pending();
+      }
     }
   }
+  flush_pending();
   write_all(out_fd, out);
   return 0;
 }

@@ -5,7 +5,7 @@
 // word state that the stages share; and the vowel helpers they both use.
 //
 // No bound is put on the length of a line or a token or on the number of
-// hyphen positions: buffers grow to the longest line seen and are reused.
+// hyphen positions: buffers grow to the longest token seen and are reused.
 #ifndef HYPHENATOR_HYPHENATE_DRIVER_H_
 #define HYPHENATOR_HYPHENATE_DRIVER_H_
 
@@ -74,9 +74,10 @@ bool next_token(std::string_view line, std::size_t& scan,
 void hyphenate_token(std::string_view token, WordSpan& span, HyphenList& list,
                      std::string& out);
 
-// Reads the file descriptor `in_fd` in large blocks, one line at a time, and
-// writes the hyphenated tokens to `out_fd` in large blocks. A zero byte ends
-// its line: the bytes after it, up to the line feed, give nothing. Input that
+// Reads the file descriptor `in_fd` in large blocks and writes the
+// hyphenated tokens of its lines to `out_fd` in large blocks, holding no
+// more than one token at a time. A zero byte ends its line: the bytes after
+// it, up to the line feed, give nothing. Input that
 // cannot be read counts as its end; failed writes are not noticed. Returns the
 // exit status, always 0.
 int hyphenate_stream(int in_fd, int out_fd);

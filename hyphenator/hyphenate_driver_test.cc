@@ -114,6 +114,53 @@ TEST(HyphenateStream, InputBeyondTheBlockSize) {
             Hyphenate(std::string("Rome\n") + long_word + "\nRome\n"));
 }
 
+// The output of `input` worked line by line, the plain way: each line cut
+// at its first zero byte, then cut into tokens.
+std::string HyphenateByLines(const std::string& input) {
+  std::string out;
+  WordSpan span;
+  HyphenList list;
+  std::size_t start = 0;
+  while (start < input.size()) {
+    std::size_t feed = input.find('\n', start);
+    if (feed == std::string::npos) feed = input.size();
+    std::string_view line(input.data() + start, feed - start);
+    line = line.substr(0, line.find('\0'));
+    std::size_t scan = 0;
+    std::string_view token;
+    while (next_token(line, scan, token)) {
+      hyphenate_token(token, span, list, out);
+    }
+    start = feed + 1;
+  }
+  return out;
+}
+
+TEST(HyphenateStream, SameAsLineByLineOnRandomInput) {
+  // Random bytes from a small alphabet, so that words, zero bytes, line
+  // feeds and other white space fall at every place relative to the read
+  // blocks, with lines and tokens of all lengths.
+  const std::string alphabet = "aeiouytnrslbcdmpABCXZ19'-\n \t\r\f\v";
+  std::mt19937 random(12345);
+  for (int round = 0; round < 8; ++round) {
+    std::string input;
+    std::size_t size = 100000 + random() % 200000;
+    while (input.size() < size) {
+      std::uint32_t r = random();
+      if (r % 997 == 0) {
+        input.push_back('\0');
+      } else if (r % 1009 == 0) {
+        input.append(5000 + r % 90000, 'a' + r % 26);  // a long token
+      } else if (r % 4 == 0) {
+        input.push_back(alphabet[r % alphabet.size()]);
+      } else {
+        input.push_back(alphabet[r % 16]);
+      }
+    }
+    ASSERT_EQ(HyphenateByLines(input), Hyphenate(input)) << "round " << round;
+  }
+}
+
 TEST(IsVowel, EveryByte) {
   const std::string vowels = "aeiouyAEIOUY";
   for (int c = 0; c < 256; ++c) {
