@@ -1,0 +1,68 @@
+// A word list held in memory for sorting: each input is read whole, in large
+// blocks, and its words are views into those bytes, so that a sort moves only
+// small fixed-size records and never copies a word.
+//
+// A word is a run of bytes other than white space (0x09-0x0D and 0x20), as
+// the checker reads its dictionary. A NUL byte inside a word ends the word
+// as the checker stores and compares it, so the order is decided by the
+// bytes before the first NUL; the bytes after it are still part of the word
+// and are written out unchanged.
+#ifndef DICTSORT_WORD_LIST_H_
+#define DICTSORT_WORD_LIST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "dict_stream.h"
+
+// Longest word that the checker's dictionary format admits.
+inline constexpr std::size_t kMaxDictWord = 29;
+
+// One word of the list: a view into the bytes of its input.
+struct ListWord {
+  // The key's first 8 bytes, each as its rank in the checker's byte order
+  // plus one (0 past the key's end), most significant first. Two words
+  // whose prefixes differ compare as their prefixes do, so that most
+  // comparisons of a sort never touch the words' bytes.
+  std::uint64_t prefix = 0;
+  const char* data = nullptr;
+  std::uint32_t size = 0;      // all bytes of the word
+  std::uint32_t key_size = 0;  // the bytes before its first NUL, if any
+
+  std::string_view text() const { return {data, size}; }
+  // The part of the word that decides its place in the order.
+  std::string_view key() const { return {data, key_size}; }
+};
+
+// Calls on_word(token, line) for every white-space-delimited word of
+// `bytes`, in order, until it returns false; `line` is the number of the
+// line that holds the word, counting line feeds from 1.
+template <typename OnWord>
+void for_each_word(std::string_view bytes, OnWord&& on_word) {
+  std::uint64_t line = 1;
+  const std::size_t n = bytes.size();
+  std::size_t p = 0;
+  for (;;) {
+    while (p < n && is_space_byte(static_cast<unsigned char>(bytes[p]))) {
+      if (bytes[p] == '\n') ++line;
+      ++p;
+    }
+    if (p >= n) return;
+    const std::size_t start = p;
+    while (p < n && !is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
+    if (!on_word(bytes.substr(start, p - start), line)) return;
+  }
+}
+
+// A ListWord for `token`. Returns false when the token is too long for the
+// record (4 GiB or more).
+bool make_list_word(std::string_view token, ListWord* word);
+
+// Sorts `words` stably in the checker's order of their keys; with `unique`,
+// keeps only the first (in input order) of the words whose keys compare
+// equal.
+void sort_words(std::vector<ListWord>* words, bool unique);
+
+#endif  // DICTSORT_WORD_LIST_H_
