@@ -1,0 +1,186 @@
+// Fuzz target for the checker's text files: any bytes, any line lengths,
+// checked against a small fixed dictionary and the index built from it.
+//
+// The text goes through the checker's real reading path (a file descriptor
+// and ByteReader) into check_file, whose output is collected in memory.
+// The whole output is then compared with what a plain model of the echo
+// and the marker lines gives: pieces of at most 99 bytes ending after a
+// line feed, a carriage return and line feed counted as one byte and
+// restored on output, a zero byte ending the text of its piece, and `*`
+// under every word that is not in the dictionary (any word of 30 or more
+// characters included). So the output minus its marker lines must be the
+// echo of the input, and the marker lines must stand exactly under the
+// unknown words.
+//
+// Each input is checked three times: as a first file and again as a second
+// file in one run (the second time the unknown words are answered from the
+// table), and in a run whose table is too small for the whole index (the
+// load message comes first and no unknown word can be recorded). The second
+// and third readings get their bytes in small chunks, so that every kind of
+// byte meets the end of a read.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "byte_reader.h"
+#include "checker_driver.h"
+#include "checker_state.h"
+#include "dictionary_files.h"
+#include "fuzz_io.h"
+
+namespace {
+
+// Sorted in the checker's order, with blank lines, CRLF line ends and
+// a word no text word can equal (it holds an apostrophe).
+constexpr char kDict[] =
+    "\n007\n1986\r\na\nabcdefghijklmnopqrstuvwxyzabc\nand\nApple\r\n"
+    "banana\ncat\ncats\ndog\ndon\ndon't\neel\nfig\ninformation\nkiwi\n"
+    "t\r\nthe\nzebra\n";
+constexpr int kIndexLines = 7;  // 19 words, every third one sampled
+constexpr CheckerConfig kRoomyConfig{10000, 3};
+constexpr CheckerConfig kCrampedConfig{5, 3};
+constexpr char kLoadRefused[] =
+    "dictinary index too long or run out of memory !!\n";
+
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+bool is_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+// The dictionary's words, lowered.
+const std::set<std::string>& known_words() {
+  static const std::set<std::string> words = [] {
+    std::set<std::string> set;
+    std::string word;
+    for (const char* p = kDict;; ++p) {
+      if (*p == '\0' || *p == ' ' || (*p >= 0x09 && *p <= 0x0D)) {
+        if (!word.empty()) set.insert(word);
+        word.clear();
+        if (*p == '\0') break;
+      } else {
+        word += lower(*p);
+      }
+    }
+    return set;
+  }();
+  return words;
+}
+
+bool is_known(std::string_view word) {
+  if (word.size() > 29) return false;
+  std::string lowered;
+  for (char c : word) lowered += lower(c);
+  return known_words().count(lowered) != 0;
+}
+
+// What checking `text` as one file writes.
+std::string expected_output(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::string raw;      // the piece as stored
+    std::string logical;  // the piece as the checker sees it
+    bool crlf = false;
+    while (i < text.size() && logical.size() < 99) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        raw += "\r\n";
+        logical += '\n';
+        crlf = true;
+        i += 2;
+        break;
+      }
+      raw += text[i];
+      logical += text[i];
+      if (text[i++] == '\n') break;
+    }
+    const std::size_t nul = logical.find('\0');
+    if (nul != std::string::npos) {
+      logical.resize(nul);
+      raw = logical;
+      crlf = false;
+    }
+    out += raw;
+    std::string marker;
+    bool marked = false;
+    for (std::size_t j = 0; j < logical.size();) {
+      if (!is_alnum(logical[j])) {
+        marker += logical[j] == '\t' || logical[j] == '\n' ? logical[j] : ' ';
+        ++j;
+        continue;
+      }
+      std::size_t end = j;
+      while (end < logical.size() && is_alnum(logical[end])) ++end;
+      const bool known = is_known(std::string_view(logical).substr(j, end - j));
+      marker.append(end - j, known ? ' ' : '*');
+      marked |= !known;
+      j = end;
+    }
+    if (marked) {
+      if (crlf) marker.insert(marker.size() - 1, "\r");
+      out += marker;
+    }
+  }
+  return out;
+}
+
+// Fills the checker's index from the scratch directory's `dict` and
+// `dictdx`, through the real loading path.
+void load(Checker& checker) {
+  InDirectory in(scratch_directory());
+  load_index(checker);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  write_file(scratch_directory() + "/dict", kDict);
+  // The first run builds the index that every later one loads.
+  MemoryStream out;
+  Checker checker(kRoomyConfig, out.file());
+  load(checker);
+  if (checker.table.index_count != kIndexLines || !out.contents().empty()) {
+    fuzz_fail("building the fixed index");
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string once = expected_output(text);
+  {
+    MemoryStream out;
+    Checker checker(kRoomyConfig, out.file());
+    load(checker);
+    const int fd = memory_file(text);
+    {
+      ByteReader reader(fd);
+      check_file(checker, reader);
+    }
+    close(fd);
+    ChunkedInput chunked(text, size);
+    ByteReader reader(chunked.fd());
+    check_file(checker, reader);
+    if (out.contents() != once + once) fuzz_fail("output of a roomy table");
+  }
+  {
+    MemoryStream out;
+    Checker checker(kCrampedConfig, out.file());
+    load(checker);
+    ChunkedInput chunked(text, size + 1);
+    ByteReader reader(chunked.fd());
+    check_file(checker, reader);
+    if (out.contents() != kLoadRefused + once) {
+      fuzz_fail("output of a cramped table");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,222 @@
+// Fuzz target for the checker's two files, `dict` and `dictdx`: any bytes
+// in either. The input is the contents of `dict`, optionally followed by
+// the separator line below and the contents of `dictdx`; without the
+// separator there is no `dictdx`, and the first run builds it.
+//
+// Each input makes two runs in a scratch directory, through the real
+// load_index: one with a table of 12 slots and every third word sampled,
+// then one with the spellcheck table, which loads the index file that the
+// first run left (built or given). Each run looks up the words it finds in
+// `dict` and a few fixed ones, every one twice. Checked on the way:
+// - a run answers a repeated word as it did the first time;
+// - a built index file has exactly one line "word offset" for every
+//   sampled word, and the build message once for every one the table
+//   refused; a given one is left as it was;
+// - when `dict` is sorted in the checker's order and the index was built
+//   from it, both runs answer exactly whether the word is in `dict` (the
+//   second run only when the index file reads back as it was written).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checker_state.h"
+#include "dict_stream.h"
+#include "dictionary_files.h"
+#include "fuzz_io.h"
+#include "word_table.h"
+
+namespace {
+
+constexpr std::string_view kSeparator = "\n==dictdx==\n";
+constexpr CheckerConfig kSmallConfig{12, 3};
+constexpr CheckerConfig kLargeConfig{10000, 5};
+constexpr char kBuildRefused[] =
+    "dictionary index too large or run out of memeory !!\n";
+constexpr char kLoadRefused[] =
+    "dictinary index too long or run out of memory !!\n";
+
+bool is_space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+bool is_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+unsigned char fold(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + 32) : u;
+}
+
+// The checker's word order, written out plainly.
+int order(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+struct DictWord {
+  std::string word;      // up to a zero byte, as stored and compared
+  std::uint64_t offset;  // in front of the white space before the token
+};
+
+std::vector<DictWord> dict_words(std::string_view dict) {
+  std::vector<DictWord> words;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t offset = pos;
+    while (pos < dict.size() && is_space(dict[pos])) ++pos;
+    if (pos == dict.size()) return words;
+    const std::size_t start = pos;
+    while (pos < dict.size() && !is_space(dict[pos])) ++pos;
+    std::string word(dict.substr(start, pos - start));
+    word.resize(word.find('\0') == std::string::npos ? word.size()
+                                                     : word.find('\0'));
+    words.push_back({word, offset});
+  }
+}
+
+std::string hex(std::uint64_t value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%llx",
+                static_cast<unsigned long long>(value));
+  return buf;
+}
+
+// The words to look up: 1 to 29 letters and digits each.
+std::vector<std::string> lookups(const std::vector<DictWord>& words) {
+  std::vector<std::string> result = {"a", "zzzz", "0", "Z9", "and"};
+  for (const DictWord& w : words) {
+    for (std::size_t i = 0; i < w.word.size() && result.size() < 40;) {
+      std::size_t end = i;
+      while (end < w.word.size() && is_alnum(w.word[end])) ++end;
+      if (end > i && end - i <= 29) {
+        std::string word = w.word.substr(i, end - i);
+        result.push_back(word);
+        // The same word in other capitals is the same word.
+        for (char& c : word) {
+          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        }
+        result.push_back(word);
+      }
+      i = end > i ? end : i + 1;
+    }
+  }
+  return result;
+}
+
+// Looks every word up twice; returns the first answers.
+std::vector<int> answers(Checker& checker,
+                         const std::vector<std::string>& words) {
+  std::vector<int> result;
+  for (const std::string& word : words) {
+    const int first = check_word(checker.table, checker.dict_stream, word);
+    if (first != 1 && first != -1) fuzz_fail("an answer other than 1 or -1");
+    result.push_back(first);
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (check_word(checker.table, checker.dict_stream, words[i]) != result[i]) {
+      fuzz_fail("a repeated lookup answered otherwise");
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = input.find(kSeparator);
+  const bool given = cut != std::string_view::npos;
+  const std::string_view dict = input.substr(0, cut);
+  const std::string_view dictdx =
+      given ? input.substr(cut + kSeparator.size()) : std::string_view();
+
+  const std::string& dir = scratch_directory();
+  write_file(dir + "/dict", dict);
+  if (given) {
+    write_file(dir + "/dictdx", dictdx);
+  } else {
+    unlink((dir + "/dictdx").c_str());
+  }
+
+  const std::vector<DictWord> words = dict_words(dict);
+  const std::vector<std::string> queries = lookups(words);
+  bool sorted = true;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    sorted &= order(words[i - 1].word, words[i].word) <= 0;
+  }
+
+  std::vector<int> small_answers;
+  {
+    MemoryStream out;
+    Checker checker(kSmallConfig, out.file());
+    {
+      InDirectory in(dir);
+      load_index(checker);
+    }
+    const std::string messages = out.contents();
+    const std::string index = read_file(dir + "/dictdx");
+    if (given) {
+      if (index != dictdx) fuzz_fail("a given index file was changed");
+      if (!messages.empty() && messages != kLoadRefused) {
+        fuzz_fail("messages of a load");
+      }
+    } else {
+      std::string expected_index;
+      std::string expected_messages;
+      int sampled = 0;
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i % 3 != 0) continue;
+        expected_index += words[i].word + " " + hex(words[i].offset) + "\n";
+        if (++sampled > kSmallConfig.capacity) {
+          expected_messages += kBuildRefused;
+        }
+      }
+      if (index != expected_index) fuzz_fail("the built index file");
+      if (messages != expected_messages) fuzz_fail("messages of a build");
+    }
+    small_answers = answers(checker, queries);
+  }
+
+  std::vector<int> large_answers;
+  {
+    MemoryStream out;
+    Checker checker(kLargeConfig, out.file());
+    {
+      InDirectory in(dir);
+      load_index(checker);
+    }
+    large_answers = answers(checker, queries);
+  }
+
+  // A token that begins with a zero byte is an empty word; its index line
+  // holds no word, so the next run reads that line otherwise. Only an index
+  // without such a line reads back as it was written.
+  bool reads_back = true;
+  for (std::size_t i = 0; i < words.size(); i += 3) {
+    reads_back &= !words[i].word.empty();
+  }
+  if (!given && sorted) {
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+      bool in_dict = false;
+      for (const DictWord& w : words) in_dict |= order(w.word, queries[i]) == 0;
+      const int expected = in_dict ? 1 : -1;
+      if (small_answers[i] != expected ||
+          (reads_back && large_answers[i] != expected)) {
+        std::fprintf(stderr, "word \"%s\": expected %d, answers %d and %d\n",
+                     queries[i].c_str(), expected, small_answers[i],
+                     large_answers[i]);
+        fuzz_fail("a lookup in a sorted dictionary");
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,87 @@
+// Input and output plumbing shared by the fuzz targets: the programs read
+// and write file descriptors and stdio streams, so the targets hand them
+// real ones that live in memory.
+#ifndef FUZZ_FUZZ_IO_H_
+#define FUZZ_FUZZ_IO_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// Ends the process with a message on standard error; libFuzzer then keeps
+// the input that led here.
+[[noreturn]] void fuzz_fail(const char* what);
+
+// A file descriptor that reads `bytes` from their start and then the end of
+// the input: an anonymous in-memory file.
+int memory_file(std::string_view bytes);
+
+// Everything `fd` holds, read from its start.
+std::string read_all(int fd);
+
+// A stdio stream that collects what is written to it in memory.
+class MemoryStream {
+ public:
+  MemoryStream();
+  ~MemoryStream();
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+
+  std::FILE* file() const { return file_; }
+  // What has been written so far.
+  std::string contents();
+
+ private:
+  std::FILE* file_;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A descriptor from which every read() returns one small chunk of `bytes`
+// and no more, however large the reader's buffer: a packet socket fed by a
+// thread of its own. The chunk sizes follow a fixed sequence seeded by
+// `seed`, so an input always meets the same block boundaries. After the
+// last chunk reads see the end of the input.
+class ChunkedInput {
+ public:
+  ChunkedInput(std::string bytes, std::size_t seed);
+  // Waits for the feeding thread and closes both ends.
+  ~ChunkedInput();
+  ChunkedInput(const ChunkedInput&) = delete;
+  ChunkedInput& operator=(const ChunkedInput&) = delete;
+
+  int fd() const { return read_fd_; }
+
+ private:
+  std::string bytes_;
+  int read_fd_ = -1;
+  int write_fd_ = -1;
+  std::thread feeder_;
+};
+
+// Runs the calling code with `dir` as the working directory and goes back
+// to the previous one afterwards; the programs find their files by name in
+// the current directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  int previous_;
+};
+
+// A fresh directory for the process's files, made once.
+const std::string& scratch_directory();
+
+// Contents of the file `path`, "" when it cannot be read.
+std::string read_file(const std::string& path);
+
+// Writes `bytes` to the file `path`, replacing it.
+void write_file(const std::string& path, std::string_view bytes);
+
+#endif  // FUZZ_FUZZ_IO_H_
