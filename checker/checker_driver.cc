@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dictionary_files.h"
+#include "fast_lookup.h"
 #include "word_table.h"
 
 namespace {
@@ -104,7 +105,7 @@ void check_file(Checker& checker, ByteReader& in) {
       // A run longer than any word the lookup takes is unknown as a whole.
       const bool unknown =
           word_len > kMaxWord ||
-          check_word(checker.table, checker.dict_stream,
+          check_word(checker.table, checker.dict_stream, checker.fast,
                      std::string_view(word, static_cast<std::size_t>(
                                                 word_len))) == -1;
       if (unknown) {

@@ -7,6 +7,7 @@
 
 #include "checker_config.h"
 #include "dict_stream.h"
+#include "fast_lookup.h"
 #include "word_table.h"
 
 struct Checker {
@@ -16,6 +17,7 @@ struct Checker {
   CheckerConfig config;
   WordTable table;
   DictStream dict_stream;  // `dict`, open from load_index to the end
+  FastLookup fast;         // derived from the table and `dict`, for speed
   std::FILE* out;          // where the echo, markers and messages go
 };
 

@@ -16,6 +16,15 @@ std::string_view word_of_token(std::string_view token) {
   return token.substr(0, static_cast<const char*>(nul) - token.data());
 }
 
+namespace {
+
+std::uint64_t next_contents_id() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+}  // namespace
+
 DictStream::~DictStream() { release(); }
 
 void DictStream::release() {
@@ -25,6 +34,7 @@ void DictStream::release() {
   owned_.clear();
   data_ = nullptr;
   size_ = 0;
+  id_ = next_contents_id();
 }
 
 void DictStream::assign(std::string bytes) {

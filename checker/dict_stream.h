@@ -37,12 +37,17 @@ class DictStream {
   void assign(std::string bytes);
 
   std::string_view bytes() const { return {data_, size_}; }
+  // A number that no other contents of any DictStream of this process
+  // share: it changes with every open and assign, so that data derived
+  // from the bytes can tell when they were replaced.
+  std::uint64_t id() const { return id_; }
 
  private:
   void release();
 
   const char* data_ = nullptr;
   std::size_t size_ = 0;
+  std::uint64_t id_ = 0;
   void* map_ = nullptr;  // set when data_ is a mapping of map_size_ bytes
   std::size_t map_size_ = 0;
   std::string owned_;
