@@ -1,0 +1,33 @@
+# The Debian package: `cpack -G DEB` in the build directory packs what
+# `cmake --install` installs, under /usr.
+set(SPELLTOOLS_MAINTAINER "spelltools maintainers <maintainers@spelltools.invalid>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+set(CPACK_PACKAGE_NAME "spelltools")
+set(CPACK_PACKAGE_VENDOR "spelltools")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${SPELLTOOLS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "spelling checker and hyphenator for plain ASCII text")
+set(CPACK_PACKAGE_DESCRIPTION
+    "spellcheck and spellcheck-small copy text files to standard output and \
+mark, under each line, the words missing from a sorted word list; dictsort \
+sorts a word list into the order they need. hyphenate writes each word of \
+its input on a line of its own with its hyphenation points.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLTOOLS_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "text")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The dependencies are read off the programs' shared libraries when
+# dpkg-shlibdeps (package dpkg-dev) is at hand; otherwise they are named.
+find_program(SPELLTOOLS_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(SPELLTOOLS_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+include(CPack)
