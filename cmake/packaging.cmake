@@ -22,9 +22,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLTOOLS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The dependencies are read off the programs' shared libraries when
-# dpkg-shlibdeps (package dpkg-dev) is at hand; otherwise they are named.
+# dpkg-shlibdeps (package dpkg-dev) and file are at hand; otherwise they are
+# named.
 find_program(SPELLTOOLS_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(SPELLTOOLS_DPKG_SHLIBDEPS)
+find_program(SPELLTOOLS_FILE file)
+if(SPELLTOOLS_DPKG_SHLIBDEPS AND SPELLTOOLS_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
