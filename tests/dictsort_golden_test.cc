@@ -183,6 +183,16 @@ TEST_F(DictsortGoldenTest, UsageErrorsAndUnreadableFiles) {
   }
 }
 
+TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.input = "b a\n";
+  options.stdout_path = "/dev/full";
+  const RunResult r = testing_support::run_program(kDictsort, {}, options);
+  EXPECT_EQ("dictsort: write error\n", r.err);
+  EXPECT_EQ(2, r.status);
+}
+
 TEST_F(DictsortGoldenTest, HelpAndVersion) {
   RunResult r = run({"--help"});
   EXPECT_EQ(0, r.status);
