@@ -24,6 +24,10 @@ man=$stage/usr/share/man
 for page in spellcheck spellcheck-small hyphenate dictsort; do
   [ -f "$man/man1/$page.1" ] || fail "$man/man1/$page.1 is not installed"
 done
+for page in spellcheck hyphenate dictsort; do
+  grep -q "^\.TH .*\"spelltools $version\"" "$man/man1/$page.1" ||
+    fail "$page.1 does not name version $version"
+done
 # The second checker's page sources the first one, as man does.
 if command -v groff >/dev/null 2>&1; then
   (cd "$man" && groff -man -Tutf8 -ww man1/spellcheck-small.1) |
