@@ -20,11 +20,13 @@
 // byte meets the end of a read.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_reader.h"
 #include "checker_driver.h"
@@ -34,13 +36,6 @@
 
 namespace {
 
-// Sorted in the checker's order, with blank lines, CRLF line ends and
-// a word no text word can equal (it holds an apostrophe).
-constexpr char kDict[] =
-    "\n007\n1986\r\na\nabcdefghijklmnopqrstuvwxyzabc\nand\nApple\r\n"
-    "banana\ncat\ncats\ndog\ndon\ndon't\neel\nfig\ninformation\nkiwi\n"
-    "t\r\nthe\nzebra\n";
-constexpr int kIndexLines = 7;  // 19 words, every third one sampled
 constexpr CheckerConfig kRoomyConfig{10000, 3};
 constexpr CheckerConfig kCrampedConfig{5, 3};
 constexpr char kLoadRefused[] =
@@ -55,19 +50,47 @@ bool is_alnum(char c) {
          (c >= 'a' && c <= 'z');
 }
 
-// The dictionary's words, lowered.
+// A few words of every kind (digits, capitals, a word of 29 letters, one
+// that no text word can equal since it holds an apostrophe) and every word
+// of two letters, so that the text has many known words to hit and the
+// dictionary reaches far beyond a small table's index.
+std::vector<std::string> dict_words() {
+  std::vector<std::string> words = {
+      "007",  "1986",  "a",           "abcdefghijklmnopqrstuvwxyzabc",
+      "and",  "Apple", "banana",      "cat",
+      "cats", "dog",   "don",         "don't",
+      "eel",  "fig",   "information", "kiwi",
+      "t",    "the",   "zebra"};
+  for (char x = 'a'; x <= 'z'; ++x) {
+    for (char y = 'a'; y <= 'z'; ++y) words.push_back({x, y});
+  }
+  auto folded = [](std::string w) {
+    for (char& c : w) c = lower(c);
+    return w;
+  };
+  std::sort(words.begin(), words.end(),
+            [&](const std::string& a, const std::string& b) {
+              return folded(a) < folded(b);
+            });
+  return words;
+}
+
+// The dictionary as stored: blank lines first, some CRLF line ends.
+std::string dict_bytes() {
+  std::string bytes = "\n\n";
+  int n = 0;
+  for (const std::string& w : dict_words()) {
+    bytes += w + (++n % 7 == 0 ? "\r\n" : "\n");
+  }
+  return bytes;
+}
+
 const std::set<std::string>& known_words() {
   static const std::set<std::string> words = [] {
     std::set<std::string> set;
-    std::string word;
-    for (const char* p = kDict;; ++p) {
-      if (*p == '\0' || *p == ' ' || (*p >= 0x09 && *p <= 0x0D)) {
-        if (!word.empty()) set.insert(word);
-        word.clear();
-        if (*p == '\0') break;
-      } else {
-        word += lower(*p);
-      }
+    for (std::string w : dict_words()) {
+      for (char& c : w) c = lower(c);
+      set.insert(w);
     }
     return set;
   }();
@@ -141,12 +164,14 @@ void load(Checker& checker) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  write_file(scratch_directory() + "/dict", kDict);
+  write_file(scratch_directory() + "/dict", dict_bytes());
   // The first run builds the index that every later one loads.
   MemoryStream out;
   Checker checker(kRoomyConfig, out.file());
   load(checker);
-  if (checker.table.index_count != kIndexLines || !out.contents().empty()) {
+  const int words = static_cast<int>(dict_words().size());
+  if (checker.table.index_count != (words - 1) / 3 + 1 ||
+      !out.contents().empty()) {
     fuzz_fail("building the fixed index");
   }
   return 0;

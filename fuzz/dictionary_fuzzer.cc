@@ -8,6 +8,8 @@
 // then one with the spellcheck table, which loads the index file that the
 // first run left (built or given). Each run looks up the words it finds in
 // `dict` and a few fixed ones, every one twice. Checked on the way:
+// - the driver's fast lookup gives the same answers as the plain
+//   check_word and leaves the same words in the table;
 // - a run answers a repeated word as it did the first time;
 // - a built index file has exactly one line "word offset" for every
 //   sampled word, and the build message once for every one the table
@@ -27,6 +29,7 @@
 #include "checker_state.h"
 #include "dict_stream.h"
 #include "dictionary_files.h"
+#include "fast_lookup.h"
 #include "fuzz_io.h"
 #include "word_table.h"
 
@@ -111,18 +114,57 @@ std::vector<std::string> lookups(const std::vector<DictWord>& words) {
   return result;
 }
 
-// Looks every word up twice; returns the first answers.
-std::vector<int> answers(Checker& checker,
-                         const std::vector<std::string>& words) {
-  std::vector<int> result;
-  for (const std::string& word : words) {
-    const int first = check_word(checker.table, checker.dict_stream, word);
-    if (first != 1 && first != -1) fuzz_fail("an answer other than 1 or -1");
-    result.push_back(first);
+// Looks every word up twice, through the driver's fast lookup and through
+// the plain check_word, each with a table of its own loaded from the same
+// files; both must give the same answers and leave the same slots. Returns
+// the first answers.
+std::vector<int> answers(const CheckerConfig& config,
+                         const std::vector<std::string>& words,
+                         std::string* messages) {
+  MemoryStream out;
+  Checker fast(config, out.file());
+  Checker plain(config, out.file());
+  {
+    InDirectory in(scratch_directory());
+    const bool builds = access("dictdx", F_OK) != 0;
+    load_index(fast);
+    *messages = out.contents();
+    // The plain table is filled the same way: built again when the first
+    // load built the index.
+    const std::string index = read_file("dictdx");
+    if (builds) unlink("dictdx");
+    load_index(plain);
+    if (read_file("dictdx") != index)
+      fuzz_fail("the index was built otherwise");
   }
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (check_word(checker.table, checker.dict_stream, words[i]) != result[i]) {
-      fuzz_fail("a repeated lookup answered otherwise");
+  std::vector<int> result;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const int a =
+          check_word(fast.table, fast.dict_stream, fast.fast, words[i]);
+      const int b = check_word(plain.table, plain.dict_stream, words[i]);
+      if (a != b) {
+        std::fprintf(stderr, "word \"%s\": fast %d, plain %d\n",
+                     words[i].c_str(), a, b);
+        fuzz_fail("the fast lookup answered otherwise than the plain one");
+      }
+      if (a != 1 && a != -1) fuzz_fail("an answer other than 1 or -1");
+      if (round == 0) {
+        result.push_back(a);
+      } else if (a != result[i]) {
+        fuzz_fail("a repeated lookup answered otherwise");
+      }
+    }
+  }
+  if (fast.table.entry_count != plain.table.entry_count ||
+      fast.table.index_count != plain.table.index_count) {
+    fuzz_fail("the fast lookup changed the table otherwise");
+  }
+  for (int slot = 0; slot < fast.table.entry_count; ++slot) {
+    const std::size_t i = static_cast<std::size_t>(slot);
+    if (std::string_view(fast.table.entries[i].word) !=
+        std::string_view(plain.table.entries[i].word)) {
+      fuzz_fail("the fast lookup recorded another word");
     }
   }
   return result;
@@ -154,48 +196,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     sorted &= order(words[i - 1].word, words[i].word) <= 0;
   }
 
-  std::vector<int> small_answers;
-  {
-    MemoryStream out;
-    Checker checker(kSmallConfig, out.file());
-    {
-      InDirectory in(dir);
-      load_index(checker);
+  std::string messages;
+  const std::vector<int> small_answers =
+      answers(kSmallConfig, queries, &messages);
+  const std::string index = read_file(dir + "/dictdx");
+  if (given) {
+    if (index != dictdx) fuzz_fail("a given index file was changed");
+    if (!messages.empty() && messages != kLoadRefused) {
+      fuzz_fail("messages of a load");
     }
-    const std::string messages = out.contents();
-    const std::string index = read_file(dir + "/dictdx");
-    if (given) {
-      if (index != dictdx) fuzz_fail("a given index file was changed");
-      if (!messages.empty() && messages != kLoadRefused) {
-        fuzz_fail("messages of a load");
-      }
-    } else {
-      std::string expected_index;
-      std::string expected_messages;
-      int sampled = 0;
-      for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i % 3 != 0) continue;
-        expected_index += words[i].word + " " + hex(words[i].offset) + "\n";
-        if (++sampled > kSmallConfig.capacity) {
-          expected_messages += kBuildRefused;
-        }
-      }
-      if (index != expected_index) fuzz_fail("the built index file");
-      if (messages != expected_messages) fuzz_fail("messages of a build");
+  } else {
+    std::string expected_index;
+    std::string expected_messages;
+    int sampled = 0;
+    for (std::size_t i = 0; i < words.size(); i += 3) {
+      expected_index += words[i].word + " " + hex(words[i].offset) + "\n";
+      if (++sampled > kSmallConfig.capacity) expected_messages += kBuildRefused;
     }
-    small_answers = answers(checker, queries);
+    if (index != expected_index) fuzz_fail("the built index file");
+    if (messages != expected_messages) fuzz_fail("messages of a build");
   }
-
-  std::vector<int> large_answers;
-  {
-    MemoryStream out;
-    Checker checker(kLargeConfig, out.file());
-    {
-      InDirectory in(dir);
-      load_index(checker);
-    }
-    large_answers = answers(checker, queries);
-  }
+  // The second run loads the index file that the first one left.
+  const std::vector<int> large_answers =
+      answers(kLargeConfig, queries, &messages);
+  if (read_file(dir + "/dictdx") != index) fuzz_fail("an index was changed");
 
   // A token that begins with a zero byte is an empty word; its index line
   // holds no word, so the next run reads that line otherwise. Only an index
