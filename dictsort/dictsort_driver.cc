@@ -42,7 +42,8 @@ constexpr char kVersion[] = "dictsort (spelltools) " SPELLTOOLS_VERSION "\n";
 
 // Output is gathered into blocks of about this size before it is written.
 constexpr std::size_t kWriteBlock = 1 << 20;
-// Inputs are read in blocks of this size.
+// An input of unknown size (a pipe) is read into a buffer that starts at
+// this size and doubles whenever it is full.
 constexpr std::size_t kReadBlock = 1 << 20;
 
 void write_bytes(std::FILE* stream, std::string_view bytes) {
