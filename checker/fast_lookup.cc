@@ -12,17 +12,6 @@ std::string_view word_at(const WordTable& table, int slot) {
   return table.entries[static_cast<std::size_t>(slot)].word;
 }
 
-// The hash of a folded word, so that words equal under compare_words hash
-// alike.
-std::uint64_t hash_folded(std::string_view word) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : word) {
-    h ^= fold(static_cast<unsigned char>(c));
-    h *= 0x100000001b3ull;
-  }
-  return h ^ (h >> 29);
-}
-
 // The first eight bytes of `word`, folded, as a big-endian number with zero
 // bytes after a shorter word. Where the keys of two words differ, their
 // order is that of compare_words: the first differing byte decides, and a
@@ -43,54 +32,88 @@ std::size_t cells_for(int capacity) {
   return n;
 }
 
-// The answer of the plain read forward from `pos`: exactly the loop of
-// check_word.
+// Folds A-Z to a-z in each of the eight bytes of `x` at once; every other
+// byte, 0x80-0xFF included, stays as it is.
+std::uint64_t fold_bytes(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  // The high bit of each byte: its low seven bits are at least 'A', and
+  // more than 'Z'. No byte carries into the next.
+  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
+  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t upper = at_least_a & ~past_z & ~x & (0x80 * kOnes);
+  return x | (upper >> 2);
+}
+
+std::uint64_t mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+// The answer of the plain read forward from `pos`: the loop of check_word.
+// Without a zero byte in the dictionary, a token is its word as it stands.
+template <bool kMayHoldNul>
 int read_forward_plain(std::string_view bytes, std::uint64_t pos,
                        std::string_view word) {
   std::string_view token;
   while (pos < bytes.size() && read_token(bytes, &pos, &token)) {
-    const int r = compare_words(word, word_of_token(token));
+    const int r =
+        compare_words(word, kMayHoldNul ? word_of_token(token) : token);
     if (r == 0) return 1;
     if (r < 0) return -1;
   }
   return -1;
 }
 
+int read_forward_plain(std::string_view bytes, std::uint64_t pos,
+                       std::string_view word, bool may_hold_nul) {
+  return may_hold_nul ? read_forward_plain<true>(bytes, pos, word)
+                      : read_forward_plain<false>(bytes, pos, word);
+}
+
 }  // namespace
 
-FoldedWord::FoldedWord(std::string_view word)
-    : original(word), hash(hash_folded(word)), size(word.size()) {
-  if (size <= kMaxBytes) {
-    for (std::size_t i = 0; i < size; ++i) {
-      bytes[i] = fold(static_cast<unsigned char>(word[i]));
+FoldedWord::FoldedWord(std::string_view word) : original(word), key{} {
+  const std::size_t n = word.size();
+  if (n != 0 && n <= kMaxBytes) {
+    key[1] = static_cast<unsigned char>(n);
+    std::memcpy(key + 2, word.data(), n);
+    std::uint64_t parts[4];
+    std::memcpy(parts, key, sizeof parts);
+    for (std::uint64_t& x : parts) x = fold_bytes(x);
+    std::memcpy(key, parts, sizeof parts);
+    hash = mix(parts[0] * 0x9e3779b97f4a7c15ull ^ mix(parts[1] + parts[2]) ^
+               (parts[3] * 0xc2b2ae3d27d4eb4full));
+  } else {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (char c : word) {
+      h ^= fold(static_cast<unsigned char>(c));
+      h *= 0x100000001b3ull;
     }
+    hash = mix(h);
   }
 }
 
 // --- UnknownSet ------------------------------------------------------------
 
-void UnknownSet::insert(std::uint64_t hash, int slot) {
+void UnknownSet::reset(int capacity, int index_count) {
+  cells_.assign(cells_for(capacity), Cell{0, -1});
+  index_count_ = index_count;
+  synced_ = index_count;
+}
+
+void UnknownSet::add(const WordTable& table, int slot) {
+  const std::uint64_t hash = FoldedWord(word_at(table, slot)).hash;
   const std::size_t mask = cells_.size() - 1;
   std::size_t i = static_cast<std::size_t>(hash) & mask;
   while (cells_[i].slot >= 0) i = (i + 1) & mask;
   cells_[i] = {static_cast<std::uint32_t>(hash >> 32), slot};
+  synced_ = slot + 1;
 }
 
-void UnknownSet::catch_up(const WordTable& table) {
-  if (table_ != &table || index_count_ != table.index_count ||
-      synced_ > table.entry_count) {
-    table_ = &table;
-    index_count_ = table.index_count;
-    synced_ = table.index_count;
-    cells_.assign(cells_for(table.capacity()), Cell{0, -1});
-  }
-  for (; synced_ < table.entry_count; ++synced_) {
-    insert(hash_folded(word_at(table, synced_)), synced_);
-  }
-}
-
-int UnknownSet::find(const WordTable& table, const FoldedWord& word) {
-  catch_up(table);
+int UnknownSet::find(const WordTable& table, const FoldedWord& word) const {
   if (synced_ == index_count_) return -1;  // the region is empty
   const std::size_t mask = cells_.size() - 1;
   const auto bits = static_cast<std::uint32_t>(word.hash >> 32);
@@ -107,9 +130,6 @@ int UnknownSet::find(const WordTable& table, const FoldedWord& word) {
 // --- IndexKeys -------------------------------------------------------------
 
 void IndexKeys::rebuild(const WordTable& table) {
-  table_ = &table;
-  index_count_ = table.index_count;
-  first_word_ = table.index_count > 0 ? table.entries[0].word : nullptr;
   keys_.resize(static_cast<std::size_t>(table.index_count));
   for (int slot = 0; slot < table.index_count; ++slot) {
     keys_[static_cast<std::size_t>(slot)] = key_of(word_at(table, slot));
@@ -123,15 +143,18 @@ int IndexKeys::compare_with(const WordTable& table, std::uint64_t key,
   return compare_words(word, word_at(table, slot));
 }
 
-int IndexKeys::find_block(const WordTable& table, std::string_view word) {
-  if (table_ != &table || index_count_ != table.index_count ||
-      (table.index_count > 0 && first_word_ != table.entries[0].word)) {
-    rebuild(table);
-  }
+int IndexKeys::find_block(const WordTable& table,
+                          const FoldedWord& folded) const {
   // The halving of find_block, step for step.
-  const int n = index_count_;
+  const int n = static_cast<int>(keys_.size());
   if (n <= 0) return -1;
-  const std::uint64_t key = key_of(word);
+  const std::string_view word = folded.original;
+  std::uint64_t key = 0;
+  if (folded.cacheable()) {
+    for (std::size_t i = 2; i < 10; ++i) key = (key << 8) | folded.key[i];
+  } else {
+    key = key_of(word);
+  }
   if (compare_with(table, key, word, n - 1) > 0) return n - 1;
   if (compare_with(table, key, word, 0) < 0) return 0;
   int lo = 0;
@@ -152,36 +175,30 @@ int IndexKeys::find_block(const WordTable& table, std::string_view word) {
 
 // --- AnswerCache -----------------------------------------------------------
 
-void AnswerCache::validate(const WordTable& table, const DictStream& dict) {
-  const char* first = table.index_count > 0 ? table.entries[0].word : nullptr;
-  if (!entries_.empty() && table_ == &table && dict_id_ == dict.id() &&
-      index_count_ == table.index_count && first_word_ == first) {
-    return;
-  }
-  entries_.assign(kEntries, Entry{});
-  table_ = &table;
-  dict_id_ = dict.id();
-  index_count_ = table.index_count;
-  first_word_ = first;
+void AnswerCache::reset() { entries_.assign(kEntries, Entry{}); }
+
+AnswerCache::State AnswerCache::find(const FoldedWord& word) const {
+  if (!word.cacheable()) return kNone;
+  const Entry& e = entries_[word.hash & (kEntries - 1)];
+  // Compares all but byte 0, eight bytes at a time.
+  static constexpr unsigned char kMaskBytes[8] = {0,    0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF};
+  std::uint64_t mask;
+  std::memcpy(&mask, kMaskBytes, sizeof mask);
+  std::uint64_t a[4];
+  std::uint64_t b[4];
+  std::memcpy(a, e.bytes, sizeof a);
+  std::memcpy(b, word.key, sizeof b);
+  const std::uint64_t diff =
+      ((a[0] ^ b[0]) & mask) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]);
+  if (diff != 0) return kNone;
+  return static_cast<State>(e.bytes[0]);
 }
 
-bool AnswerCache::find(const FoldedWord& word, int* answer) const {
-  if (word.size == 0 || word.size > FoldedWord::kMaxBytes) return false;
-  const Entry& e =
-      entries_[static_cast<std::size_t>(word.hash) & (kEntries - 1)];
-  if (e.size != word.size || std::memcmp(e.bytes, word.bytes, word.size) != 0) {
-    return false;
-  }
-  *answer = e.answer;
-  return true;
-}
-
-void AnswerCache::store(const FoldedWord& word, int answer) {
-  if (word.size == 0 || word.size > FoldedWord::kMaxBytes) return;
-  Entry& e = entries_[static_cast<std::size_t>(word.hash) & (kEntries - 1)];
-  e.size = static_cast<unsigned char>(word.size);
-  e.answer = static_cast<signed char>(answer);
-  std::memcpy(e.bytes, word.bytes, word.size);
+void AnswerCache::store(const FoldedWord& word, State state) {
+  Entry& e = entries_[word.hash & (kEntries - 1)];
+  std::memcpy(e.bytes, word.key, sizeof e.bytes);
+  e.bytes[0] = state;
 }
 
 // --- TailIndex -------------------------------------------------------------
@@ -230,28 +247,24 @@ void TailIndex::build(std::string_view bytes, std::uint64_t start) {
   }
 }
 
-int TailIndex::read_forward(const DictStream& dict, std::uint64_t start,
+int TailIndex::read_forward(std::string_view bytes, std::uint64_t start,
                             std::string_view word, bool* used) {
-  const std::string_view bytes = dict.bytes();
-  if (!built_ || dict_id_ != dict.id() || start_ != start) {
-    dict_id_ = dict.id();
-    build(bytes, start);
-  }
+  if (!built_ || start_ != start) build(bytes, start);
   *used = usable_;
   if (!usable_) return -1;
   // The words from start_ on ascend, so those that sort before `word` come
   // first and the plain read stops at the first word that does not. Find
   // the last sample that sorts before `word` and read on from there.
-  std::size_t lo = 0;  // samples_[lo] is the candidate; see below
-  std::size_t hi = samples_.size();
   std::string_view token;
   auto sorts_before = [&](std::size_t i) {
     std::uint64_t p = samples_[i];
     read_token(bytes, &p, &token);
     return compare_words(word, word_of_token(token)) > 0;
   };
-  if (!sorts_before(0)) return read_forward_plain(bytes, start_, word);
-  // Invariant: sample lo sorts before `word`; samples from hi on do not.
+  if (!sorts_before(0)) return read_forward_plain(bytes, start_, word, true);
+  // Sample lo sorts before `word`; the samples from hi on do not.
+  std::size_t lo = 0;
+  std::size_t hi = samples_.size();
   while (hi - lo > 1) {
     const std::size_t mid = lo + (hi - lo) / 2;
     if (sorts_before(mid)) {
@@ -260,29 +273,80 @@ int TailIndex::read_forward(const DictStream& dict, std::uint64_t start,
       hi = mid;
     }
   }
-  return read_forward_plain(bytes, samples_[lo], word);
+  return read_forward_plain(bytes, samples_[lo], word, true);
 }
 
-// --- check_word ------------------------------------------------------------
+// --- FastLookup ------------------------------------------------------------
 
-int check_word(WordTable& table, const DictStream& dict, FastLookup& fast,
-               std::string_view word) {
-  const FoldedWord folded(word);
-  if (fast.unknown.find(table, folded) == 1) return -1;
+void FastLookup::sync(const WordTable& table, const DictStream& dict) {
+  const char* first = table.index_count > 0 ? table.entries[0].word : nullptr;
+  if (table_ != &table || dict_id_ != dict.id() ||
+      index_count_ != table.index_count || first_word_ != first ||
+      unknown_.synced() > table.entry_count) {
+    table_ = &table;
+    dict_id_ = dict.id();
+    index_count_ = table.index_count;
+    first_word_ = first;
+    const std::string_view bytes = dict.bytes();
+    dict_has_nul_ = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+    unknown_.reset(table.capacity(), table.index_count);
+    index_.rebuild(table);
+    answers_.reset();
+    tail_.reset();
+  }
+  // Words that reached the unknown-word region since the last lookup are
+  // answered from the cache from now on.
+  for (int slot = unknown_.synced(); slot < table.entry_count; ++slot) {
+    unknown_.add(table, slot);
+    const FoldedWord word(word_at(table, slot));
+    if (word.cacheable()) answers_.store(word, AnswerCache::kRecorded);
+  }
+}
 
-  fast.answers.validate(table, dict);
-  int answer;
-  if (!fast.answers.find(folded, &answer)) {
-    const int slot = fast.index.find_block(table, word);
-    const std::uint64_t pos =
-        slot >= 0 ? table.entries[static_cast<std::size_t>(slot)].offset : 0;
+int FastLookup::read_dictionary(const WordTable& table, std::string_view bytes,
+                                const FoldedWord& word) {
+  const int slot = index_.find_block(table, word);
+  const std::uint64_t pos =
+      slot >= 0 ? table.entries[static_cast<std::size_t>(slot)].offset : 0;
+  if (slot == table.index_count - 1 || slot < 0) {
     bool used = false;
-    if (slot == table.index_count - 1 || slot < 0) {
-      answer = fast.tail.read_forward(dict, pos, word, &used);
-    }
-    if (!used) answer = read_forward_plain(dict.bytes(), pos, word);
-    fast.answers.store(folded, answer);
+    const int answer = tail_.read_forward(bytes, pos, word.original, &used);
+    if (used) return answer;
+  }
+  return read_forward_plain(bytes, pos, word.original, dict_has_nul_);
+}
+
+int FastLookup::check_word(WordTable& table, const DictStream& dict,
+                           std::string_view word) {
+  sync(table, dict);
+  const FoldedWord folded(word);
+  // The cache holds every cacheable word of the unknown-word region that
+  // it has not lost to another word, so a hit answers find_unknown too.
+  switch (answers_.find(folded)) {
+    case AnswerCache::kKnown:
+      return 1;
+    case AnswerCache::kRecorded:
+      return -1;
+    case AnswerCache::kUnknown:
+      add_unknown_word(table, word);
+      return -1;
+    case AnswerCache::kNone:
+      break;
+  }
+  if (unknown_.find(table, folded) == 1) {
+    if (folded.cacheable()) answers_.store(folded, AnswerCache::kRecorded);
+    return -1;
+  }
+  const int answer = read_dictionary(table, dict.bytes(), folded);
+  if (folded.cacheable()) {
+    answers_.store(folded,
+                   answer == 1 ? AnswerCache::kKnown : AnswerCache::kUnknown);
   }
   if (answer == -1) add_unknown_word(table, word);
   return answer;
+}
+
+int check_word(WordTable& table, const DictStream& dict, FastLookup& fast,
+               std::string_view word) {
+  return fast.check_word(table, dict, word);
 }

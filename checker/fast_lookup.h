@@ -37,82 +37,86 @@ struct FoldedWord {
 
   explicit FoldedWord(std::string_view word);
 
+  bool cacheable() const { return key[1] != 0; }
+
   std::string_view original;
   std::uint64_t hash;
-  std::size_t size;                  // original.size()
-  unsigned char bytes[kMaxBytes]{};  // folded; valid when size <= kMaxBytes
+  // For a cacheable word: a zero byte (the place of a cached state), its
+  // length, its folded bytes, then zero bytes. All zero for an empty word
+  // or one longer than kMaxBytes.
+  unsigned char key[32];
 };
 
 class UnknownSet {
  public:
+  // Empties the set, for a table with `capacity` slots whose unknown-word
+  // region starts at `index_count`.
+  void reset(int capacity, int index_count);
+  // Takes in slot `slot`, the next of the region.
+  void add(const WordTable& table, int slot);
+  // Slots below this are in the set.
+  int synced() const { return synced_; }
   // find_unknown's answer: 1 if a word of the table's unknown-word region
   // compares equal to `word`, else -1.
-  int find(const WordTable& table, const FoldedWord& word);
+  int find(const WordTable& table, const FoldedWord& word) const;
 
  private:
-  void catch_up(const WordTable& table);
-  void insert(std::uint64_t hash, int slot);
-
   struct Cell {
     std::uint32_t hash_bits;
     int slot;  // -1: empty
   };
   std::vector<Cell> cells_;  // a power of two, at least twice the region
-  const WordTable* table_ = nullptr;
-  int index_count_ = -1;  // the region starts here
-  int synced_ = 0;        // slots below this are in the set
+  int index_count_ = 0;      // the region starts here
+  int synced_ = 0;
 };
 
 class IndexKeys {
  public:
+  void rebuild(const WordTable& table);
   // find_block's answer, by the same halving over the same slots.
-  int find_block(const WordTable& table, std::string_view word);
+  int find_block(const WordTable& table, const FoldedWord& word) const;
 
  private:
-  void rebuild(const WordTable& table);
   int compare_with(const WordTable& table, std::uint64_t key,
                    std::string_view word, int slot) const;
 
   std::vector<std::uint64_t> keys_;  // folded first 8 bytes, big-endian
-  const WordTable* table_ = nullptr;
-  int index_count_ = -1;
-  const char* first_word_ = nullptr;  // to notice a table filled anew
 };
 
 class AnswerCache {
  public:
-  static constexpr std::size_t kEntries = 1 << 14;  // 512 KiB in all
+  // What is known of a word.
+  enum State : unsigned char {
+    kNone = 0,      // nothing cached
+    kKnown = 1,     // in the dictionary
+    kUnknown = 2,   // not in the dictionary, not in the unknown-word region
+    kRecorded = 3,  // in the unknown-word region
+  };
+  static constexpr std::size_t kEntries = 1 << 16;  // 2 MiB in all
 
-  // Empties the cache unless its answers came from this dictionary and
-  // index.
-  void validate(const WordTable& table, const DictStream& dict);
-  // Sets *answer and returns true when an answer for `word` is cached.
-  bool find(const FoldedWord& word, int* answer) const;
-  void store(const FoldedWord& word, int answer);
+  void reset();
+  State find(const FoldedWord& word) const;
+  // REQUIRES: word.cacheable().
+  void store(const FoldedWord& word, State state);
 
  private:
-  struct Entry {
-    unsigned char size;  // 0: empty
-    signed char answer;  // 1 or -1
-    unsigned char bytes[FoldedWord::kMaxBytes];
+  // The key of a FoldedWord with the state in byte 0.
+  struct alignas(32) Entry {
+    unsigned char bytes[32];
   };
-  static_assert(sizeof(Entry) == 32);
 
   std::vector<Entry> entries_;
-  const WordTable* table_ = nullptr;
-  std::uint64_t dict_id_ = 0;
-  int index_count_ = -1;
-  const char* first_word_ = nullptr;
 };
 
 class TailIndex {
  public:
-  // The answer of the plain read of `dict` forward from `start`, the offset
-  // of the last index entry: 1 when a word equal to `word` comes before any
-  // word that sorts after it, -1 otherwise. Sets *used to false, answering
-  // nothing, when the words from `start` on are too few to be worth it or
-  // not in ascending order.
-  int read_forward(const DictStream& dict, std::uint64_t start,
+  void reset() { built_ = false; }
+  // The answer of the plain read of `bytes` forward from `start`, the
+  // offset of the last index entry: 1 when a word equal to `word` comes
+  // before any word that sorts after it, -1 otherwise. Sets *used to false,
+  // answering nothing, when the words from `start` on are too few to be
+  // worth it or not in ascending order.
+  int read_forward(std::string_view bytes, std::uint64_t start,
                    std::string_view word, bool* used);
 
  private:
@@ -125,7 +129,6 @@ class TailIndex {
 
   bool built_ = false;
   bool usable_ = false;
-  std::uint64_t dict_id_ = 0;
   std::uint64_t start_ = 0;
   std::size_t stride_ = 16;
   // The offset of every stride-th word from `start` on (the first
@@ -133,11 +136,31 @@ class TailIndex {
   std::vector<std::uint64_t> samples_;
 };
 
-struct FastLookup {
-  UnknownSet unknown;
-  IndexKeys index;
-  AnswerCache answers;
-  TailIndex tail;
+// The fast structures of one table and one dictionary. They are rebuilt
+// when the table, its index or the dictionary's contents are not those they
+// were built from, and they take in the unknown words that the table gained
+// since the last lookup, however it gained them.
+class FastLookup {
+ public:
+  // check_word's answer and its change to the table.
+  int check_word(WordTable& table, const DictStream& dict,
+                 std::string_view word);
+
+ private:
+  void sync(const WordTable& table, const DictStream& dict);
+  int read_dictionary(const WordTable& table, std::string_view bytes,
+                      const FoldedWord& word);
+
+  UnknownSet unknown_;
+  IndexKeys index_;
+  AnswerCache answers_;
+  TailIndex tail_;
+  bool dict_has_nul_ = false;
+  // What the structures were built from.
+  const WordTable* table_ = nullptr;
+  std::uint64_t dict_id_ = 0;
+  int index_count_ = -1;
+  const char* first_word_ = nullptr;
 };
 
 // check_word through the fast structures: the same answer as

@@ -48,10 +48,13 @@ class Differential : public ::testing::TestWithParam<Case> {
   // Words over a small alphabet, so that prefixes, equal words and words
   // that differ only in case are common.
   std::string random_word(int max_len) {
-    static const char kChars[] = "abcdeABCDE019";
+    // Besides letters and digits, the bytes next to A-Z and a-z, and
+    // bytes whose low seven bits are capitals: none of them folds.
+    static const char kChars[] = "abcdeABCDE019zZ@[`{\xc1\xda";
     std::string w;
     const int len = uniform(1, max_len);
-    for (int i = 0; i < len; ++i) w.push_back(kChars[uniform(0, 12)]);
+    const int last = uniform(0, 3) == 0 ? 20 : 12;
+    for (int i = 0; i < len; ++i) w.push_back(kChars[uniform(0, last)]);
     return w;
   }
 
