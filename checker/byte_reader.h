@@ -32,6 +32,20 @@ class ByteReader {
     if (pos_ == len_ && !fill()) return -1;
     return buf_[pos_];
   }
+  // The bytes that get() would return next, as many as are buffered (at
+  // least one unless the input is at its end), without taking them: sets
+  // *size to their number, 0 at the end of the input.
+  const unsigned char* buffered(std::size_t* size) {
+    if (pos_ == len_ && !fill()) {
+      *size = 0;
+      return buf_;
+    }
+    *size = len_ - pos_;
+    return buf_ + pos_;
+  }
+  // Takes `n` of the buffered bytes.
+  // REQUIRES: n is at most the size that buffered() gave.
+  void skip(std::size_t n) { pos_ += n; }
 
  private:
   bool fill();

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,15 +22,36 @@ int read_piece(ByteReader& in, char* line, bool* crlf) {
   int n = 0;
   *crlf = false;
   while (n < kMaxPiece) {
-    int c = in.get();
-    if (c < 0) break;
-    if (c == '\r' && in.peek() == '\n') {
-      in.get();
-      c = '\n';
+    std::size_t size;
+    const unsigned char* bytes = in.buffered(&size);
+    if (size == 0) break;
+    // Copies the plain bytes straight from the buffer, up to a line end.
+    const std::size_t limit =
+        std::min(size, static_cast<std::size_t>(kMaxPiece - n));
+    std::size_t i = limit;
+    if (const void* lf = std::memchr(bytes, '\n', i)) {
+      i = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) -
+                                   bytes);
+    }
+    if (const void* cr = std::memchr(bytes, '\r', i)) {
+      i = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) -
+                                   bytes);
+    }
+    std::memcpy(line + n, bytes, i);
+    n += static_cast<int>(i);
+    in.skip(i);
+    if (i == limit) continue;
+    in.skip(1);
+    if (bytes[i] == '\r') {
+      if (in.peek() != '\n') {
+        line[n++] = '\r';
+        continue;
+      }
+      in.skip(1);
       *crlf = true;
     }
-    line[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+    line[n++] = '\n';
+    break;
   }
   line[n] = '\0';
   return n;
@@ -45,19 +68,30 @@ void write_piece(std::FILE* out, const char* text, int len, bool crlf) {
   }
 }
 
+// The word characters: the ASCII letters and digits.
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') ||
+                                         (c >= 'A' && c <= 'Z') ||
+                                         (c >= 'a' && c <= 'z');
+  }
+  return table;
+}();
+
 }  // namespace
 
-int is_word_char(unsigned char c) {
-  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-      (c >= 'a' && c <= 'z')) {
-    return 1;
-  }
-  return -1;
-}
+int is_word_char(unsigned char c) { return kWordChars[c] ? 1 : -1; }
 
-int next_word(const char* piece, int* scan, char* word, int* word_start) {
+namespace {
+
+// next_word without the copy: finds the next word of `piece` from `*scan`,
+// sets `*word_start` to its first byte and `*scan` past its last, and
+// returns its length; 0, leaving `*scan` on the terminating zero, when the
+// piece holds no further word.
+int find_word(const char* piece, int* scan, int* word_start) {
   int pos = *scan;
-  while (is_word_char(static_cast<unsigned char>(piece[pos])) != 1) {
+  while (!kWordChars[static_cast<unsigned char>(piece[pos])]) {
     if (piece[pos] == '\0') {
       *scan = pos;
       return 0;
@@ -65,21 +99,26 @@ int next_word(const char* piece, int* scan, char* word, int* word_start) {
     ++pos;
   }
   *word_start = pos;
-  int len = 0;
-  while (is_word_char(static_cast<unsigned char>(piece[pos])) == 1) {
-    if (len < kMaxWord) word[len] = piece[pos];
-    ++len;
-    ++pos;
-  }
-  word[len < kMaxWord ? len : kMaxWord] = '\0';
+  const int start = pos;
+  while (kWordChars[static_cast<unsigned char>(piece[pos])]) ++pos;
   *scan = pos;
+  return pos - start;
+}
+
+}  // namespace
+
+int next_word(const char* piece, int* scan, char* word, int* word_start) {
+  const int len = find_word(piece, scan, word_start);
+  if (len == 0) return 0;
+  const int kept = len < kMaxWord ? len : kMaxWord;
+  std::memcpy(word, piece + *word_start, static_cast<std::size_t>(kept));
+  word[kept] = '\0';
   return len;
 }
 
 void check_file(Checker& checker, ByteReader& in) {
   char line[kMaxPiece + 1];
   char marker[kMaxPiece + 1];
-  char word[kMaxWord + 1];
   for (;;) {
     bool crlf = false;
     const int stored = read_piece(in, line, &crlf);
@@ -90,25 +129,30 @@ void check_file(Checker& checker, ByteReader& in) {
     if (len < stored) crlf = false;
     write_piece(checker.out, line, len, crlf);
 
-    // The marker line keeps the piece's tabs and line feed so that on a
-    // fixed-width display each `*` stands under a byte of its word.
-    for (int i = 0; i < len; ++i) {
-      marker[i] = (line[i] == '\t' || line[i] == '\n') ? line[i] : ' ';
-    }
-    marker[len] = '\0';
-
     int marked = -1;
     int scan = 0;
     int word_start = 0;
     int word_len;
-    while ((word_len = next_word(line, &scan, word, &word_start)) > 0) {
+    // The words are looked up where they stand in the piece; next_word
+    // would copy each first.
+    while ((word_len = find_word(line, &scan, &word_start)) > 0) {
       // A run longer than any word the lookup takes is unknown as a whole.
       const bool unknown =
           word_len > kMaxWord ||
           check_word(checker.table, checker.dict_stream, checker.fast,
-                     std::string_view(word, static_cast<std::size_t>(
-                                                word_len))) == -1;
+                     std::string_view(line + word_start,
+                                      static_cast<std::size_t>(word_len))) ==
+              -1;
       if (unknown) {
+        // The marker line keeps the piece's tabs and line feed so that on a
+        // fixed-width display each `*` stands under a byte of its word. It
+        // is made when the piece's first unknown word is found.
+        if (marked != 1) {
+          for (int i = 0; i < len; ++i) {
+            marker[i] = (line[i] == '\t' || line[i] == '\n') ? line[i] : ' ';
+          }
+          marker[len] = '\0';
+        }
         marked = 1;
         std::memset(marker + word_start, '*',
                     static_cast<std::size_t>(scan - word_start));

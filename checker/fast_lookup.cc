@@ -1,5 +1,6 @@
 #include "fast_lookup.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -7,6 +8,15 @@ namespace {
 constexpr unsigned char fold(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
 }
+
+// fold() of every byte.
+constexpr std::array<unsigned char, 256> kFolded = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = fold(static_cast<unsigned char>(c));
+  }
+  return table;
+}();
 
 std::string_view word_at(const WordTable& table, int slot) {
   return table.entries[static_cast<std::size_t>(slot)].word;
@@ -30,19 +40,6 @@ std::size_t cells_for(int capacity) {
   std::size_t n = 16;
   while (n < 2 * static_cast<std::size_t>(capacity > 0 ? capacity : 0)) n *= 2;
   return n;
-}
-
-// Folds A-Z to a-z in each of the eight bytes of `x` at once; every other
-// byte, 0x80-0xFF included, stays as it is.
-std::uint64_t fold_bytes(std::uint64_t x) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  const std::uint64_t low7 = x & (0x7F * kOnes);
-  // The high bit of each byte: its low seven bits are at least 'A', and
-  // more than 'Z'. No byte carries into the next.
-  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
-  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
-  const std::uint64_t upper = at_least_a & ~past_z & ~x & (0x80 * kOnes);
-  return x | (upper >> 2);
 }
 
 std::uint64_t mix(std::uint64_t h) {
@@ -79,11 +76,11 @@ FoldedWord::FoldedWord(std::string_view word) : original(word), key{} {
   const std::size_t n = word.size();
   if (n != 0 && n <= kMaxBytes) {
     key[1] = static_cast<unsigned char>(n);
-    std::memcpy(key + 2, word.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      key[2 + i] = kFolded[static_cast<unsigned char>(word[i])];
+    }
     std::uint64_t parts[4];
     std::memcpy(parts, key, sizeof parts);
-    for (std::uint64_t& x : parts) x = fold_bytes(x);
-    std::memcpy(key, parts, sizeof parts);
     hash = mix(parts[0] * 0x9e3779b97f4a7c15ull ^ mix(parts[1] + parts[2]) ^
                (parts[3] * 0xc2b2ae3d27d4eb4full));
   } else {
@@ -318,7 +315,7 @@ int FastLookup::read_dictionary(const WordTable& table, std::string_view bytes,
 
 int FastLookup::check_word(WordTable& table, const DictStream& dict,
                            std::string_view word) {
-  sync(table, dict);
+  if (!current(table, dict)) sync(table, dict);
   const FoldedWord folded(word);
   // The cache holds every cacheable word of the unknown-word region that
   // it has not lost to another word, so a hit answers find_unknown too.
@@ -344,9 +341,4 @@ int FastLookup::check_word(WordTable& table, const DictStream& dict,
   }
   if (answer == -1) add_unknown_word(table, word);
   return answer;
-}
-
-int check_word(WordTable& table, const DictStream& dict, FastLookup& fast,
-               std::string_view word) {
-  return fast.check_word(table, dict, word);
 }

@@ -147,6 +147,14 @@ class FastLookup {
                  std::string_view word);
 
  private:
+  // True when the structures are those of `table` and `dict` and have taken
+  // in the whole unknown-word region.
+  bool current(const WordTable& table, const DictStream& dict) const {
+    return table_ == &table && unknown_.synced() == table.entry_count &&
+           dict_id_ == dict.id() && index_count_ == table.index_count &&
+           first_word_ ==
+               (table.index_count > 0 ? table.entries[0].word : nullptr);
+  }
   void sync(const WordTable& table, const DictStream& dict);
   int read_dictionary(const WordTable& table, std::string_view bytes,
                       const FoldedWord& word);
@@ -167,7 +175,9 @@ class FastLookup {
 // check_word(table, dict, word), and the same change to the table.
 // REQUIRES: the index region does not change while `fast` is used with
 // this table, except by starting a new table.
-int check_word(WordTable& table, const DictStream& dict, FastLookup& fast,
-               std::string_view word);
+inline int check_word(WordTable& table, const DictStream& dict,
+                      FastLookup& fast, std::string_view word) {
+  return fast.check_word(table, dict, word);
+}
 
 #endif  // CHECKER_FAST_LOOKUP_H_
