@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@ namespace {
 
 TEST(IsWordCharTest, ExactlyAsciiLettersAndDigits) {
   for (int c = 0; c < 256; ++c) {
-    const bool expected =
-        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool expected = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                          (c >= 'a' && c <= 'z');
     EXPECT_EQ(expected ? 1 : -1, is_word_char(static_cast<unsigned char>(c)))
         << "byte " << c;
   }
@@ -96,8 +97,8 @@ TEST(CheckFileTest, EchoAndMarkers) {
       {line99 + "\n", line99 + std::string(95, ' ') + "*** " + "\n"},
       {std::string("teh\0teh\n", 8), "teh***"},
       {std::string("\0teh\n", 5), ""},
-      {std::string(30, 'x') + "\n", std::string(30, 'x') + "\n" +
-                                        std::string(30, '*') + "\n"},
+      {std::string(30, 'x') + "\n",
+       std::string(30, 'x') + "\n" + std::string(30, '*') + "\n"},
       {"Dog's\n", "Dog's\n    *\n"},
   };
   for (const Case& c : cases) {
@@ -122,9 +123,83 @@ TEST(CheckFileTest, LongLinesAreCutIntoPiecesOf99Bytes) {
   const std::string dict = "and\ncat\n";
   std::string text = std::string(98, ' ') + "cat" + "\n";
   // "c" ends the first piece and "at" begins the second: two unknown words.
-  EXPECT_EQ(std::string(98, ' ') + "c" + std::string(98, ' ') + "*" + "at\n" +
-                "**\n",
-            check(dict, text));
+  EXPECT_EQ(
+      std::string(98, ' ') + "c" + std::string(98, ' ') + "*" + "at\n" + "**\n",
+      check(dict, text));
+}
+
+// The pieces, echo and markers of `text` worked out byte by byte, for a
+// dictionary that knows every word but "teh".
+std::string expected_output(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::string piece;
+    bool crlf = false;
+    while (piece.size() < 99 && i < text.size()) {
+      char c = text[i++];
+      if (c == '\r' && i < text.size() && text[i] == '\n') {
+        c = text[i++];
+        crlf = true;
+      }
+      piece.push_back(c);
+      if (c == '\n') break;
+    }
+    const std::size_t nul = piece.find('\0');
+    if (nul != std::string::npos) {
+      piece.resize(nul);
+      crlf = false;
+    }
+    std::string marker;
+    for (char c : piece) marker.push_back(c == '\t' || c == '\n' ? c : ' ');
+    bool marked = false;
+    for (std::size_t at = piece.find("teh"); at != std::string::npos;
+         at = piece.find("teh", at + 1)) {
+      const auto is_word = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0;
+      };
+      if ((at > 0 && is_word(piece[at - 1])) ||
+          (at + 3 < piece.size() && is_word(piece[at + 3]))) {
+        continue;
+      }
+      marker.replace(at, 3, "***");
+      marked = true;
+    }
+    const auto restore = [crlf](std::string s) {
+      if (crlf) {
+        s.back() = '\r';
+        s.push_back('\n');
+      }
+      return s;
+    };
+    out += restore(piece);
+    if (marked) out += restore(marker);
+  }
+  return out;
+}
+
+// Line ends, carriage returns, zero bytes and unknown words placed on and
+// around the edges of the input buffer, where a piece is put together from
+// two reads.
+TEST(CheckFileTest, PiecesAcrossInputBufferEdges) {
+  const std::string dict = "and\ncat\nlast\n";
+  const std::string tails[] = {"\r\n",      "\r",      "\n",
+                               "teh\r\n",   "teh\n",   "\rteh",
+                               "cat\r\r\n", "\0teh\n", "teh"};
+  const std::size_t edge = ByteReader::kBufferSize;
+  for (const std::string& tail : tails) {
+    for (std::size_t before = edge - 4; before <= edge + 1; ++before) {
+      // Filler lines of known words, then one long run of blanks so that
+      // `tail` begins at `before`.
+      std::string text;
+      while (text.size() + 50 < before) text += "cat and cat\tand\n";
+      text += std::string(before - text.size(), ' ');
+      text += tail;
+      text += " and teh\r\nlast";
+      ASSERT_EQ(expected_output(text), check(dict, text))
+          << "tail " << tail.size() << " at " << before;
+    }
+  }
 }
 
 }  // namespace
