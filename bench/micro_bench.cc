@@ -1,0 +1,186 @@
+// Micro-benchmarks of the operations on the lookup and hyphenation paths.
+// The dictionary and the words are made up here from a fixed seed, so that
+// runs on different machines measure the same work.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checker_config.h"
+#include "dict_stream.h"
+#include "dictionary_files.h"
+#include "fast_lookup.h"
+#include "hyphenate_driver.h"
+#include "pair_tables.h"
+#include "suffix_rules.h"
+#include "word_table.h"
+
+namespace {
+
+std::vector<std::string> random_words(std::size_t count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> length(3, 12);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string w;
+    const int n = length(rng);
+    for (int j = 0; j < n; ++j) w.push_back(static_cast<char>(letter(rng)));
+    words.push_back(w);
+  }
+  return words;
+}
+
+// A sorted dictionary of 35,000 words, its index as `spellcheck` builds it
+// and a stream of lookups: half dictionary words (some capitalised), half
+// words that are not in it.
+struct LookupSetup {
+  explicit LookupSetup(CheckerConfig config) : table(config.capacity) {
+    std::vector<std::string> words = random_words(35000, 1);
+    std::sort(words.begin(), words.end(),
+              [](const std::string& a, const std::string& b) {
+                return compare_words(a, b) < 0;
+              });
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    std::string bytes;
+    for (const std::string& w : words) bytes.append(w).append("\n");
+    dict.assign(bytes);
+    std::uint64_t pos = 0;
+    std::int64_t count = 0;
+    std::string_view token;
+    for (std::uint64_t offset = pos; read_token(dict.bytes(), &pos, &token);
+         offset = pos) {
+      if (is_sampled(++count, config.sample_interval) == 1) {
+        add_index_entry(table, token, offset);
+      }
+    }
+    std::mt19937 rng(2);
+    const std::vector<std::string> others = random_words(2000, 3);
+    for (int i = 0; i < 4096; ++i) {
+      std::string w = (i % 2 == 0) ? words[rng() % words.size()]
+                                   : others[rng() % others.size()];
+      if (i % 8 == 0) w[0] = static_cast<char>(w[0] - 0x20);
+      lookups.push_back(w);
+    }
+  }
+
+  DictStream dict;
+  WordTable table;
+  std::vector<std::string> lookups;
+};
+
+void BM_CheckWordPlain(benchmark::State& state) {
+  LookupSetup setup(kSpellcheckConfig);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& w = setup.lookups[i++ & 4095];
+    benchmark::DoNotOptimize(check_word(setup.table, setup.dict, w));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CheckWordPlain);
+
+void BM_CheckWordFast(benchmark::State& state) {
+  LookupSetup setup(kSpellcheckConfig);
+  FastLookup fast;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& w = setup.lookups[i++ & 4095];
+    benchmark::DoNotOptimize(check_word(setup.table, setup.dict, fast, w));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CheckWordFast);
+
+void BM_FindBlock(benchmark::State& state) {
+  LookupSetup setup(kSpellcheckConfig);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        find_block(setup.table, setup.lookups[i++ & 4095]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindBlock);
+
+void BM_FindUnknownFullRegion(benchmark::State& state) {
+  LookupSetup setup(kSpellcheckConfig);
+  // Fills the unknown-word region, as a long text of mostly unknown words
+  // does.
+  for (const std::string& w : random_words(20000, 4)) {
+    add_unknown_word(setup.table, w);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        find_unknown(setup.table, setup.lookups[i++ & 4095]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindUnknownFullRegion);
+
+std::vector<std::string> hyphenation_words() {
+  std::vector<std::string> words = random_words(4096, 5);
+  // Real endings, so that the suffix rules have work to do.
+  const char* const endings[] = {"ness", "ation", "ing", "less", "ity",
+                                 "ment", "able",  "ed",  "ly",   "tion"};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i] += endings[i % 10];
+  }
+  return words;
+}
+
+void BM_FindHyphens(benchmark::State& state) {
+  const std::vector<std::string> words = hyphenation_words();
+  WordSpan span;
+  HyphenList list;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    find_hyphens(words[i++ & 4095], span, list);
+    benchmark::DoNotOptimize(list.entries.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindHyphens);
+
+void BM_StripSuffixes(benchmark::State& state) {
+  const std::vector<std::string> words = hyphenation_words();
+  WordSpan span;
+  HyphenList list;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& w = words[i++ & 4095];
+    list.reset();
+    span.first = 0;
+    span.last = static_cast<Position>(w.size()) - 1;
+    span.stem_end = span.last;
+    strip_suffixes(w, span, list);
+    benchmark::DoNotOptimize(span.stem_end);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StripSuffixes);
+
+void BM_SplitStem(benchmark::State& state) {
+  const std::vector<std::string> words = hyphenation_words();
+  WordSpan span;
+  HyphenList list;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& w = words[i++ & 4095];
+    list.reset();
+    span.first = 0;
+    span.last = static_cast<Position>(w.size()) - 1;
+    span.stem_end = span.last;
+    split_stem(w, span, list);
+    benchmark::DoNotOptimize(span.stem_end);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SplitStem);
+
+}  // namespace
+
+BENCHMARK_MAIN();
