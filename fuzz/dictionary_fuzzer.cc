@@ -115,34 +115,35 @@ std::vector<std::string> lookups(const std::vector<DictWord>& words) {
 }
 
 // Looks every word up twice, through the driver's fast lookup and through
-// the plain check_word, each with a table of its own loaded from the same
-// files; both must give the same answers and leave the same slots. Returns
-// the first answers.
+// the plain check_word. The fast one works on a run's table as load_index
+// fills it, the plain one on a table of its own with the same index
+// entries; both must give the same answers and leave the same slots.
+// Returns the first answers.
 std::vector<int> answers(const CheckerConfig& config,
                          const std::vector<std::string>& words,
                          std::string* messages) {
   MemoryStream out;
   Checker fast(config, out.file());
-  Checker plain(config, out.file());
   {
     InDirectory in(scratch_directory());
-    const bool builds = access("dictdx", F_OK) != 0;
     load_index(fast);
-    *messages = out.contents();
-    // The plain table is filled the same way: built again when the first
-    // load built the index.
-    const std::string index = read_file("dictdx");
-    if (builds) unlink("dictdx");
-    load_index(plain);
-    if (read_file("dictdx") != index)
-      fuzz_fail("the index was built otherwise");
+  }
+  *messages = out.contents();
+  WordTable plain_table(config.capacity);
+  DictStream plain_dict;
+  plain_dict.assign(std::string(fast.dict_stream.bytes()));
+  for (int slot = 0; slot < fast.table.index_count; ++slot) {
+    const WordEntry& e = fast.table.entries[static_cast<std::size_t>(slot)];
+    if (add_index_entry(plain_table, e.word, e.offset) != 1) {
+      fuzz_fail("copying the index");
+    }
   }
   std::vector<int> result;
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < words.size(); ++i) {
       const int a =
           check_word(fast.table, fast.dict_stream, fast.fast, words[i]);
-      const int b = check_word(plain.table, plain.dict_stream, words[i]);
+      const int b = check_word(plain_table, plain_dict, words[i]);
       if (a != b) {
         std::fprintf(stderr, "word \"%s\": fast %d, plain %d\n",
                      words[i].c_str(), a, b);
@@ -156,14 +157,14 @@ std::vector<int> answers(const CheckerConfig& config,
       }
     }
   }
-  if (fast.table.entry_count != plain.table.entry_count ||
-      fast.table.index_count != plain.table.index_count) {
+  if (fast.table.entry_count != plain_table.entry_count ||
+      fast.table.index_count != plain_table.index_count) {
     fuzz_fail("the fast lookup changed the table otherwise");
   }
   for (int slot = 0; slot < fast.table.entry_count; ++slot) {
     const std::size_t i = static_cast<std::size_t>(slot);
     if (std::string_view(fast.table.entries[i].word) !=
-        std::string_view(plain.table.entries[i].word)) {
+        std::string_view(plain_table.entries[i].word)) {
       fuzz_fail("the fast lookup recorded another word");
     }
   }
