@@ -358,6 +358,53 @@ static_assert(list_holds('n', {0x09, 0x61, 0x6C, 0xE9, 0xFA, 0x61, 0xF4, 0x69,
 static_assert(list_holds('e', {0xE1}, /*last_only=*/true));  // -e/NS
 static_assert(list_holds('s', {0xC1}, /*last_only=*/true));  // -s/N
 
+// The rules that can match a word, by its last two letters: for each
+// selecting letter and each letter before it (or none, index 26), the
+// offsets of the rules of that letter's list whose stored letters are none
+// or end with that letter, in the list's order. A rule left out cannot
+// match, so the first rule of a candidate list that matches is the first
+// rule of the whole list that matches, and stripping only tries fewer.
+constexpr int kNoLetter = kLetters;
+
+struct CandidateTable {
+  // For pair (selecting letter s, letter before p): offsets
+  // start[s * 27 + p] to start[s * 27 + p + 1] - 1 of `rules`.
+  std::array<std::int16_t, kLetters * (kLetters + 1) + 1> start = {};
+  std::array<std::int16_t, 1024> rules = {};
+};
+
+constexpr CandidateTable make_candidates() {
+  CandidateTable table;
+  int at = 0;
+  for (int s = 0; s < kLetters; ++s) {
+    for (int p = 0; p <= kLetters; ++p) {
+      table.start[static_cast<std::size_t>(s * (kLetters + 1) + p)] =
+          static_cast<std::int16_t>(at);
+      const std::int16_t offset = kSuffixTable.suffix_index[s];
+      if (offset == kNoList) continue;
+      for (std::size_t r = static_cast<std::size_t>(offset);
+           kSuffixTable.rules[r] != 0;
+           r += kSuffixTable.rules[r] & kRuleLengthMask) {
+        const int n = (kSuffixTable.rules[r] & kRuleLengthMask) - 1;
+        const bool fits =
+            n == 0 ||
+            (p != kNoLetter &&
+             (kSuffixTable.rules[r + static_cast<std::size_t>(n)] &
+              ~kLetterMark) == 'a' + p);
+        if (fits) {
+          table.rules[static_cast<std::size_t>(at++)] =
+              static_cast<std::int16_t>(r);
+        }
+      }
+    }
+  }
+  table.start[static_cast<std::size_t>(kLetters * (kLetters + 1))] =
+      static_cast<std::int16_t>(at);
+  return table;
+}
+
+constexpr CandidateTable kCandidates = make_candidates();
+
 char folded(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
@@ -403,12 +450,23 @@ void strip_suffixes(std::string_view word, WordSpan& span, HyphenList& list) {
   for (;;) {
     const Position e = span.stem_end;
     if (e < span.first) return;
-    SuffixRule rule = rule_list(word[e]);
-    if (rule.bytes == nullptr) return;
-    while (rule.length() != 0 && !rule_matches(rule, word, span.first, e)) {
-      rule = rule.next();
+    const int s = folded(word[e]) - 'a';
+    if (s < 0 || s >= kLetters) return;
+    const int p = e > span.first ? folded(word[e - 1]) - 'a' : kNoLetter;
+    const std::size_t pair = static_cast<std::size_t>(
+        s * (kLetters + 1) + (p >= 0 && p < kLetters ? p : kNoLetter));
+    SuffixRule rule = {nullptr};
+    for (int k = kCandidates.start[pair]; k < kCandidates.start[pair + 1];
+         ++k) {
+      const SuffixRule candidate = {
+          kSuffixTable.rules.data() +
+          kCandidates.rules[static_cast<std::size_t>(k)]};
+      if (rule_matches(candidate, word, span.first, e)) {
+        rule = candidate;
+        break;
+      }
     }
-    if (rule.length() == 0) return;
+    if (rule.bytes == nullptr) return;
     // Marks from right to left: the end mark belongs to e itself, the mark
     // of the stored letter compared with e - i to e - i.
     const int n = rule.stored_count();
