@@ -157,6 +157,14 @@ TEST(BadInput, CheckerTextFiles) {
   const std::string before_cut = repeat("cat\n", kBlock / 4 - 1) + "cat\r";
   const std::string block_cut = before_cut + "\nteh\r\n";
 
+  // Short known lines up to near the end of the first read block.
+  const std::string lines = repeat("cat\n", kBlock / 4 - 1);  // 4 bytes short
+  const std::string nul_at_cut = lines + "teh" + std::string(1, '\0') +
+                                 "junk\nteh\n";  // the NUL ends the block
+  const std::string run_prefix = repeat("cat\n", kBlock / 4 - 9);
+  const std::string run_across = run_prefix + std::string(150, 'a') + "\n";
+  const std::string word_across = lines + "  cat teh\n";  // "cat" is cut
+
   std::vector<std::pair<std::string, std::string>> many_files;
   std::vector<std::string> many_names;
   std::string many_out;
@@ -249,6 +257,34 @@ TEST(BadInput, CheckerTextFiles) {
        {{"text", block_cut}},
        {"text"},
        block_cut + "***\r\n",
+       "",
+       "and 0\n"},
+      {"a NUL as the last byte of a read block",
+       kSpellcheck,
+       kDict,
+       std::nullopt,
+       {{"text", nul_at_cut}},
+       {"text"},
+       lines + "teh***teh\n***\n",
+       "",
+       "and 0\n"},
+      {"a 99-byte piece across the end of a read block",
+       kSpellcheck,
+       kDict,
+       std::nullopt,
+       {{"text", run_across}},
+       {"text"},
+       run_prefix + std::string(99, 'a') + std::string(99, '*') +
+           std::string(51, 'a') + "\n" + std::string(51, '*') + "\n",
+       "",
+       "and 0\n"},
+      {"a word across the end of a read block",
+       kSpellcheck,
+       kDict,
+       std::nullopt,
+       {{"text", word_across}},
+       {"text"},
+       word_across + "      ***\n",
        "",
        "and 0\n"},
       {"2,000 text files on one command line", kSmall, kDict, std::nullopt,
