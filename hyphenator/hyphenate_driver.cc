@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "pair_tables.h"
@@ -49,6 +50,15 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
+// a, e, i, o, u and y in either case.
+constexpr std::array<bool, 256> kVowels = [] {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view("aeiouyAEIOUY")) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
 }  // namespace
 
 void HyphenList::reset() {
@@ -82,19 +92,7 @@ std::span<const std::size_t> HyphenList::positions() const {
           static_cast<std::size_t>(terminator - entries.begin())};
 }
 
-bool is_vowel(unsigned char c) {
-  switch (lowered(static_cast<char>(c))) {
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'y':
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_vowel(unsigned char c) { return kVowels[c]; }
 
 std::optional<Position> previous_vowel(std::string_view token,
                                        const WordSpan& span, Position p) {
@@ -146,15 +144,19 @@ void hyphenate_token(std::string_view token, WordSpan& span, HyphenList& list,
                      std::string& out) {
   find_hyphens(token, span, list);
   std::span<const std::size_t> hyphens = list.positions();
+  // The line's length is known in advance, so it is written in place.
+  const std::size_t at = out.size();
+  out.resize(at + token.size() + hyphens.size() + 1);
+  char* o = out.data() + at;
   std::size_t next = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
-    out.push_back(lowered(token[i]));
+    *o++ = lowered(token[i]);
     if (next < hyphens.size() && hyphens[next] == i + 1) {
-      out.push_back('-');
+      *o++ = '-';
       ++next;
     }
   }
-  out.push_back('\n');
+  *o = '\n';
 }
 
 int hyphenate_stream(int in_fd, int out_fd) {
