@@ -1,5 +1,6 @@
 #include "fast_lookup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -133,6 +134,13 @@ void IndexKeys::rebuild(const WordTable& table) {
   }
 }
 
+std::uint64_t IndexKeys::key_for(const FoldedWord& word) {
+  if (!word.cacheable()) return key_of(word.original);
+  std::uint64_t key = 0;
+  for (std::size_t i = 2; i < 10; ++i) key = (key << 8) | word.key[i];
+  return key;
+}
+
 int IndexKeys::compare_with(const WordTable& table, std::uint64_t key,
                             std::string_view word, int slot) const {
   const std::uint64_t other = keys_[static_cast<std::size_t>(slot)];
@@ -146,12 +154,7 @@ int IndexKeys::find_block(const WordTable& table,
   const int n = static_cast<int>(keys_.size());
   if (n <= 0) return -1;
   const std::string_view word = folded.original;
-  std::uint64_t key = 0;
-  if (folded.cacheable()) {
-    for (std::size_t i = 2; i < 10; ++i) key = (key << 8) | folded.key[i];
-  } else {
-    key = key_of(word);
-  }
+  const std::uint64_t key = key_for(folded);
   if (compare_with(table, key, word, n - 1) > 0) return n - 1;
   if (compare_with(table, key, word, 0) < 0) return 0;
   int lo = 0;
@@ -273,6 +276,59 @@ int TailIndex::read_forward(std::string_view bytes, std::uint64_t start,
   return read_forward_plain(bytes, samples_[lo], word, true);
 }
 
+// --- DictTokens ------------------------------------------------------------
+
+void DictTokens::build(std::string_view bytes) {
+  usable_ = false;
+  keys_.clear();
+  starts_.clear();
+  lengths_.clear();
+  if (bytes.size() > 0xFFFFFFFFu ||
+      std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+    return;
+  }
+  std::uint64_t pos = 0;
+  std::string_view token;
+  while (pos < bytes.size() && read_token(bytes, &pos, &token)) {
+    if (keys_.size() == kMaxWords) {
+      keys_ = {};
+      starts_ = {};
+      lengths_ = {};
+      return;
+    }
+    keys_.push_back(key_of(token));
+    starts_.push_back(static_cast<std::uint32_t>(token.data() - bytes.data()));
+    lengths_.push_back(static_cast<std::uint32_t>(token.size()));
+  }
+  usable_ = true;
+}
+
+long DictTokens::first_word_at(std::uint64_t pos) const {
+  if (!usable_) return -1;
+  const auto it = std::lower_bound(starts_.begin(), starts_.end(), pos);
+  const long t = static_cast<long>(it - starts_.begin());
+  if (t > 0) {
+    const auto before = static_cast<std::size_t>(t - 1);
+    if (std::uint64_t{starts_[before]} + lengths_[before] > pos) return -1;
+  }
+  return t;
+}
+
+int DictTokens::read_forward(std::string_view bytes, long first,
+                             std::string_view word, std::uint64_t key) const {
+  const auto n = keys_.size();
+  for (auto i = static_cast<std::size_t>(first); i < n; ++i) {
+    // Where the keys differ they give compare_words' answer.
+    const std::uint64_t k = keys_[i];
+    if (key < k) return -1;
+    if (key > k) continue;
+    const int r = compare_words(word, bytes.substr(starts_[i], lengths_[i]));
+    if (r == 0) return 1;
+    if (r < 0) return -1;
+  }
+  return -1;
+}
+
 // --- FastLookup ------------------------------------------------------------
 
 void FastLookup::sync(const WordTable& table, const DictStream& dict) {
@@ -290,6 +346,12 @@ void FastLookup::sync(const WordTable& table, const DictStream& dict) {
     index_.rebuild(table);
     answers_.reset();
     tail_.reset();
+    tokens_.build(bytes);
+    slot_words_.resize(static_cast<std::size_t>(table.index_count));
+    for (int slot = 0; slot < table.index_count; ++slot) {
+      const auto s = static_cast<std::size_t>(slot);
+      slot_words_[s] = tokens_.first_word_at(table.entries[s].offset);
+    }
   }
   // Words that reached the unknown-word region since the last lookup are
   // answered from the cache from now on.
@@ -309,6 +371,12 @@ int FastLookup::read_dictionary(const WordTable& table, std::string_view bytes,
     bool used = false;
     const int answer = tail_.read_forward(bytes, pos, word.original, &used);
     if (used) return answer;
+  }
+  const long first =
+      slot >= 0 ? slot_words_[static_cast<std::size_t>(slot)] : 0;
+  if (tokens_.usable() && first >= 0) {
+    return tokens_.read_forward(bytes, first, word.original,
+                                IndexKeys::key_for(word));
   }
   return read_forward_plain(bytes, pos, word.original, dict_has_nul_);
 }

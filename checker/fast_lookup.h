@@ -14,6 +14,8 @@
 //    word. The answer of a dictionary read depends only on the folded word,
 //    the dictionary's bytes and the index, none of which change during a
 //    run.
+//  - DictTokens: the dictionary's words with their first eight folded
+//    bytes, for the short reads forward from an index entry.
 //  - TailIndex: every few words' offsets behind the last index entry, for
 //    the long reads forward that a dictionary larger than the index's reach
 //    makes. Used only when those words are in ascending order, where a
@@ -75,6 +77,10 @@ class IndexKeys {
   void rebuild(const WordTable& table);
   // find_block's answer, by the same halving over the same slots.
   int find_block(const WordTable& table, const FoldedWord& word) const;
+  // The first eight bytes of `word`, folded, as a big-endian number with
+  // zero bytes after a shorter word. Where the keys of two words differ,
+  // they sort as the words do under compare_words.
+  static std::uint64_t key_for(const FoldedWord& word);
 
  private:
   int compare_with(const WordTable& table, std::uint64_t key,
@@ -136,6 +142,33 @@ class TailIndex {
   std::vector<std::uint64_t> samples_;
 };
 
+// The dictionary's words as an array: where each starts, how long it is and
+// its first eight folded bytes, so that a read forward compares numbers
+// and touches the bytes only where those tie. Kept for dictionaries of at
+// most kMaxWords words without a zero byte; larger ones are read the plain
+// way.
+class DictTokens {
+ public:
+  static constexpr std::size_t kMaxWords = 1 << 18;  // 4 MiB at most
+
+  void build(std::string_view bytes);
+  bool usable() const { return usable_; }
+  // The number of the first word that a read from `pos` yields, the number
+  // of words when it yields none, or -1 when `pos` lies inside a word (the
+  // read would yield the rest of it) or the array is not usable.
+  long first_word_at(std::uint64_t pos) const;
+  // The answer of the plain read forward, starting at word `first`.
+  // REQUIRES: usable(); `key` is the key of `word` as IndexKeys makes it.
+  int read_forward(std::string_view bytes, long first, std::string_view word,
+                   std::uint64_t key) const;
+
+ private:
+  bool usable_ = false;
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> lengths_;
+};
+
 // The fast structures of one table and one dictionary. They are rebuilt
 // when the table, its index or the dictionary's contents are not those they
 // were built from, and they take in the unknown words that the table gained
@@ -163,6 +196,10 @@ class FastLookup {
   IndexKeys index_;
   AnswerCache answers_;
   TailIndex tail_;
+  DictTokens tokens_;
+  // For each index slot, the word of tokens_ at which its block starts
+  // (first_word_at of its offset).
+  std::vector<long> slot_words_;
   bool dict_has_nul_ = false;
   // What the structures were built from.
   const WordTable* table_ = nullptr;

@@ -32,6 +32,7 @@ struct Case {
   bool sorted;
   bool random_offsets;  // index offsets as a hand-edited dictdx might hold
   bool flaky;           // allocations fail now and then
+  bool nul_in_dict;     // zero bytes inside some dictionary words
   int lookups;
 };
 
@@ -113,8 +114,15 @@ TEST_P(Differential, FastPathsGiveThePlainAnswersAndTable) {
   const Case& c = GetParam();
   const std::vector<std::string> dict_words = make_dict_words(c);
   std::string bytes = uniform(0, 1) ? "  \n" : "";
-  for (const std::string& w : dict_words)
-    bytes.append(w).append(random_space());
+  for (const std::string& w : dict_words) {
+    bytes.append(w);
+    // A zero byte ends a word as it is compared, though not as it is read.
+    if (c.nul_in_dict && uniform(0, 9) == 0) {
+      bytes.push_back('\0');
+      bytes.append(random_word(3));
+    }
+    bytes.append(random_space());
+  }
 
   DictStream dict;
   dict.assign(bytes);
@@ -162,18 +170,20 @@ TEST_P(Differential, FastPathsGiveThePlainAnswersAndTable) {
 // stops short of the dictionary's end where capacity * interval is smaller
 // than the dictionary.
 const Case kCases[] = {
-    {"SortedSmallTable", 60, 5, 200, true, false, false, 3000},
-    {"SortedPastTheIndexReach", 20, 3, 3000, true, false, false, 3000},
-    {"SortedEveryWordIndexed", 400, 1, 300, true, false, false, 2000},
-    {"SortedLargeRoom", 5000, 20, 4000, true, false, false, 4000},
-    {"UnsortedDict", 40, 4, 1500, false, false, false, 3000},
-    {"UnsortedEveryWordIndexed", 100, 1, 60, false, false, false, 1000},
-    {"RandomOffsets", 50, 5, 800, true, true, false, 2000},
-    {"FlakyMemory", 80, 5, 600, true, false, true, 3000},
-    {"FlakyMemoryUnsorted", 80, 2, 600, false, false, true, 3000},
-    {"EmptyDict", 10, 5, 0, true, false, false, 200},
-    {"OneWordDict", 10, 5, 1, true, false, false, 200},
-    {"NoRoomForUnknownWords", 4, 1, 4, true, false, false, 500},
+    {"SortedSmallTable", 60, 5, 200, true, false, false, false, 3000},
+    {"SortedPastTheIndexReach", 20, 3, 3000, true, false, false, false, 3000},
+    {"SortedEveryWordIndexed", 400, 1, 300, true, false, false, false, 2000},
+    {"SortedLargeRoom", 5000, 20, 4000, true, false, false, false, 4000},
+    {"UnsortedDict", 40, 4, 1500, false, false, false, false, 3000},
+    {"UnsortedEveryWordIndexed", 100, 1, 60, false, false, false, false, 1000},
+    {"RandomOffsets", 50, 5, 800, true, true, false, false, 2000},
+    {"FlakyMemory", 80, 5, 600, true, false, true, false, 3000},
+    {"FlakyMemoryUnsorted", 80, 2, 600, false, false, true, false, 3000},
+    {"EmptyDict", 10, 5, 0, true, false, false, false, 200},
+    {"OneWordDict", 10, 5, 1, true, false, false, false, 200},
+    {"NoRoomForUnknownWords", 4, 1, 4, true, false, false, false, 500},
+    {"ZeroBytesInDict", 50, 5, 800, true, false, false, true, 2000},
+    {"ZeroBytesPastTheIndexReach", 20, 3, 2000, true, false, false, true, 2000},
 };
 
 INSTANTIATE_TEST_SUITE_P(RandomWordStreams, Differential,
