@@ -12,12 +12,14 @@
 // echo of the input, and the marker lines must stand exactly under the
 // unknown words.
 //
-// Each input is checked three times: as a first file and again as a second
-// file in one run (the second time the unknown words are answered from the
-// table), and in a run whose table is too small for the whole index (the
-// load message comes first and no unknown word can be recorded). The second
-// and third readings get their bytes in small chunks, so that every kind of
-// byte meets the end of a read.
+// Each input is checked in three runs: as a first file and again as a
+// second file (the second time the unknown words are answered from the
+// table); the same in a run whose table has room for three unknown words
+// only, so that later ones are looked up again each time; and in a run
+// whose table is too small for the whole index (the load message comes
+// first and no unknown word can be recorded). Some of the readings get
+// their bytes in small chunks, so that every kind of byte meets the end of
+// a read.
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +40,10 @@ namespace {
 
 constexpr CheckerConfig kRoomyConfig{10000, 3};
 constexpr CheckerConfig kCrampedConfig{5, 3};
+// The number of words of the dictionary below.
+constexpr int kDictWords = 19 + 26 * 26;
+// Room for its whole index and three unknown words.
+constexpr CheckerConfig kNearlyFullConfig{(kDictWords - 1) / 3 + 1 + 3, 3};
 constexpr char kLoadRefused[] =
     "dictinary index too long or run out of memory !!\n";
 
@@ -170,7 +176,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Checker checker(kRoomyConfig, out.file());
   load(checker);
   const int words = static_cast<int>(dict_words().size());
-  if (checker.table.index_count != (words - 1) / 3 + 1 ||
+  if (words != kDictWords || checker.table.index_count != (words - 1) / 3 + 1 ||
       !out.contents().empty()) {
     fuzz_fail("building the fixed index");
   }
@@ -195,6 +201,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     ByteReader reader(chunked.fd());
     check_file(checker, reader);
     if (out.contents() != once + once) fuzz_fail("output of a roomy table");
+  }
+  {
+    MemoryStream out;
+    Checker checker(kNearlyFullConfig, out.file());
+    load(checker);
+    for (int file = 0; file < 2; ++file) {
+      const int fd = memory_file(text);
+      ByteReader reader(fd);
+      check_file(checker, reader);
+      close(fd);
+    }
+    if (out.contents() != once + once) {
+      fuzz_fail("output of a nearly full table");
+    }
   }
   {
     MemoryStream out;
