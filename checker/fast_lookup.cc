@@ -329,6 +329,27 @@ int DictTokens::read_forward(std::string_view bytes, long first,
   return -1;
 }
 
+int DictTokens::search_ascending(std::string_view bytes, long first,
+                                 std::string_view word,
+                                 std::uint64_t key) const {
+  auto compare = [&](std::size_t i) {
+    const std::uint64_t k = keys_[i];
+    if (key != k) return key < k ? -1 : 1;
+    return compare_words(word, bytes.substr(starts_[i], lengths_[i]));
+  };
+  std::size_t lo = static_cast<std::size_t>(first);
+  std::size_t hi = keys_.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (compare(mid) > 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo < keys_.size() && compare(lo) == 0 ? 1 : -1;
+}
+
 // --- FastLookup ------------------------------------------------------------
 
 void FastLookup::sync(const WordTable& table, const DictStream& dict) {
@@ -367,14 +388,20 @@ int FastLookup::read_dictionary(const WordTable& table, std::string_view bytes,
   const int slot = index_.find_block(table, word);
   const std::uint64_t pos =
       slot >= 0 ? table.entries[static_cast<std::size_t>(slot)].offset : 0;
+  const long first =
+      slot >= 0 ? slot_words_[static_cast<std::size_t>(slot)] : 0;
+  const bool in_tokens = tokens_.usable() && first >= 0;
   if (slot == table.index_count - 1 || slot < 0) {
+    // Behind the last index entry the read may run far.
+    if (in_tokens && tail_.ascending(bytes, pos)) {
+      return tokens_.search_ascending(bytes, first, word.original,
+                                      IndexKeys::key_for(word));
+    }
     bool used = false;
     const int answer = tail_.read_forward(bytes, pos, word.original, &used);
     if (used) return answer;
   }
-  const long first =
-      slot >= 0 ? slot_words_[static_cast<std::size_t>(slot)] : 0;
-  if (tokens_.usable() && first >= 0) {
+  if (in_tokens) {
     return tokens_.read_forward(bytes, first, word.original,
                                 IndexKeys::key_for(word));
   }

@@ -124,6 +124,12 @@ class TailIndex {
   // worth it or not in ascending order.
   int read_forward(std::string_view bytes, std::uint64_t start,
                    std::string_view word, bool* used);
+  // Whether the words from `start` on are many and in ascending order, so
+  // that a halving over them finds where the plain read would stop.
+  bool ascending(std::string_view bytes, std::uint64_t start) {
+    if (!built_ || start_ != start) build(bytes, start);
+    return usable_;
+  }
 
  private:
   // Tails of at most this many words are read the plain way.
@@ -161,6 +167,11 @@ class DictTokens {
   // REQUIRES: usable(); `key` is the key of `word` as IndexKeys makes it.
   int read_forward(std::string_view bytes, long first, std::string_view word,
                    std::uint64_t key) const;
+  // The same answer for words from `first` on that are in ascending order,
+  // found by halving: the plain read stops at the first of them that does
+  // not sort before `word`.
+  int search_ascending(std::string_view bytes, long first,
+                       std::string_view word, std::uint64_t key) const;
 
  private:
   bool usable_ = false;
