@@ -132,17 +132,28 @@ void check_file(Checker& checker, ByteReader& in) {
     int marked = -1;
     int scan = 0;
     int word_start = 0;
-    int word_len;
-    // The words are looked up where they stand in the piece; next_word
-    // would copy each first.
-    while ((word_len = find_word(line, &scan, &word_start)) > 0) {
+    // The words are looked up where they stand in the piece (next_word
+    // would copy each first), and each word is found and folded one step
+    // ahead, so that what its lookup reads is fetched while the word
+    // before it is looked up.
+    const auto folded = [&line](int start, int length) {
+      return FoldedWord(
+          length <= kMaxWord
+              ? std::string_view(line + start, static_cast<std::size_t>(length))
+              : std::string_view());
+    };
+    int word_len = find_word(line, &scan, &word_start);
+    FoldedWord word = folded(word_start, word_len);
+    while (word_len > 0) {
+      int next_scan = scan;
+      int next_start = 0;
+      const int next_len = find_word(line, &next_scan, &next_start);
+      const FoldedWord next = folded(next_start, next_len);
+      checker.fast.prefetch(next);
       // A run longer than any word the lookup takes is unknown as a whole.
-      const bool unknown =
-          word_len > kMaxWord ||
-          check_word(checker.table, checker.dict_stream, checker.fast,
-                     std::string_view(line + word_start,
-                                      static_cast<std::size_t>(word_len))) ==
-              -1;
+      const bool unknown = word_len > kMaxWord ||
+                           checker.fast.check_word(
+                               checker.table, checker.dict_stream, word) == -1;
       if (unknown) {
         // The marker line keeps the piece's tabs and line feed so that on a
         // fixed-width display each `*` stands under a byte of its word. It
@@ -157,6 +168,10 @@ void check_file(Checker& checker, ByteReader& in) {
         std::memset(marker + word_start, '*',
                     static_cast<std::size_t>(scan - word_start));
       }
+      word_len = next_len;
+      word_start = next_start;
+      scan = next_scan;
+      word = next;
     }
     if (marked == 1) write_piece(checker.out, marker, len, crlf);
   }

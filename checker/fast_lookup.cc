@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -76,12 +77,20 @@ int read_forward_plain(std::string_view bytes, std::uint64_t pos,
 FoldedWord::FoldedWord(std::string_view word) : original(word), key{} {
   const std::size_t n = word.size();
   if (n != 0 && n <= kMaxBytes) {
-    key[1] = static_cast<unsigned char>(n);
+    // The key is put together in four words, in the byte order of memory,
+    // and stored at once: the hash reads the words where they were made.
+    std::uint64_t parts[4] = {0, 0, 0, 0};
+    auto put = [&parts](std::size_t at, unsigned char byte) {
+      const std::size_t k = at % 8;
+      const std::size_t shift =
+          std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
+      parts[at / 8] |= std::uint64_t{byte} << shift;
+    };
+    put(1, static_cast<unsigned char>(n));
     for (std::size_t i = 0; i < n; ++i) {
-      key[2 + i] = kFolded[static_cast<unsigned char>(word[i])];
+      put(2 + i, kFolded[static_cast<unsigned char>(word[i])]);
     }
-    std::uint64_t parts[4];
-    std::memcpy(parts, key, sizeof parts);
+    std::memcpy(key, parts, sizeof parts);
     hash = mix(parts[0] * 0x9e3779b97f4a7c15ull ^ mix(parts[1] + parts[2]) ^
                (parts[3] * 0xc2b2ae3d27d4eb4full));
   } else {
@@ -409,9 +418,9 @@ int FastLookup::read_dictionary(const WordTable& table, std::string_view bytes,
 }
 
 int FastLookup::check_word(WordTable& table, const DictStream& dict,
-                           std::string_view word) {
+                           const FoldedWord& folded) {
   if (!current(table, dict)) sync(table, dict);
-  const FoldedWord folded(word);
+  const std::string_view word = folded.original;
   // The cache holds every cacheable word of the unknown-word region that
   // it has not lost to another word, so a hit answers find_unknown too.
   switch (answers_.find(folded)) {

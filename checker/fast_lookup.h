@@ -104,6 +104,11 @@ class AnswerCache {
   State find(const FoldedWord& word) const;
   // REQUIRES: word.cacheable().
   void store(const FoldedWord& word, State state);
+  void prefetch(const FoldedWord& word) const {
+    if (!entries_.empty()) {
+      __builtin_prefetch(entries_.data() + (word.hash & (kEntries - 1)));
+    }
+  }
 
  private:
   // The key of a FoldedWord with the state in byte 0.
@@ -188,7 +193,16 @@ class FastLookup {
  public:
   // check_word's answer and its change to the table.
   int check_word(WordTable& table, const DictStream& dict,
-                 std::string_view word);
+                 std::string_view word) {
+    return check_word(table, dict, FoldedWord(word));
+  }
+  // The same, for a word folded beforehand.
+  int check_word(WordTable& table, const DictStream& dict,
+                 const FoldedWord& word);
+  // Asks the processor to fetch what a lookup of `word` reads first, so
+  // that a caller that knows the next word can have it fetched while the
+  // current one is looked up. Changes nothing.
+  void prefetch(const FoldedWord& word) const { answers_.prefetch(word); }
 
  private:
   // True when the structures are those of `table` and `dict` and have taken
