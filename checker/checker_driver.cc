@@ -117,7 +117,9 @@ int next_word(const char* piece, int* scan, char* word, int* word_start) {
 }
 
 void check_file(Checker& checker, ByteReader& in) {
-  char line[kMaxPiece + 1];
+  // All of `line` is set once, so that reading past a word inside it (see
+  // FoldedWord) reads bytes of earlier pieces, never unset ones.
+  char line[kMaxPiece + 1] = {};
   char marker[kMaxPiece + 1];
   for (;;) {
     bool crlf = false;
@@ -137,10 +139,10 @@ void check_file(Checker& checker, ByteReader& in) {
     // ahead, so that what its lookup reads is fetched while the word
     // before it is looked up.
     const auto folded = [&line](int start, int length) {
+      if (length > kMaxWord) return FoldedWord(std::string_view());
       return FoldedWord(
-          length <= kMaxWord
-              ? std::string_view(line + start, static_cast<std::size_t>(length))
-              : std::string_view());
+          std::string_view(line + start, static_cast<std::size_t>(length)),
+          sizeof line - static_cast<std::size_t>(start));
     };
     int word_len = find_word(line, &scan, &word_start);
     FoldedWord word = folded(word_start, word_len);

@@ -44,6 +44,19 @@ std::size_t cells_for(int capacity) {
   return n;
 }
 
+// Folds A-Z to a-z in each of the eight bytes of `x` at once; every other
+// byte, 0x80-0xFF included, stays as it is.
+std::uint64_t fold_bytes(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  // The high bit of each byte: set when its low seven bits are at least
+  // 'A', and when they are more than 'Z'. No byte carries into the next.
+  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
+  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t upper = at_least_a & ~past_z & ~x & (0x80 * kOnes);
+  return x | (upper >> 2);
+}
+
 std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
@@ -74,33 +87,44 @@ int read_forward_plain(std::string_view bytes, std::uint64_t pos,
 
 }  // namespace
 
-FoldedWord::FoldedWord(std::string_view word) : original(word), key{} {
+FoldedWord::FoldedWord(std::string_view word, std::size_t readable)
+    : original(word), key{} {
   const std::size_t n = word.size();
-  if (n != 0 && n <= kMaxBytes) {
-    // The key is put together in four words, in the byte order of memory,
-    // and stored at once: the hash reads the words where they were made.
-    std::uint64_t parts[4] = {0, 0, 0, 0};
-    auto put = [&parts](std::size_t at, unsigned char byte) {
-      const std::size_t k = at % 8;
-      const std::size_t shift =
-          std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
-      parts[at / 8] |= std::uint64_t{byte} << shift;
-    };
-    put(1, static_cast<unsigned char>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-      put(2 + i, kFolded[static_cast<unsigned char>(word[i])]);
-    }
-    std::memcpy(key, parts, sizeof parts);
-    hash = mix(parts[0] * 0x9e3779b97f4a7c15ull ^ mix(parts[1] + parts[2]) ^
-               (parts[3] * 0xc2b2ae3d27d4eb4full));
-  } else {
+  if (n == 0 || n > kMaxBytes) {
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (char c : word) {
       h ^= fold(static_cast<unsigned char>(c));
       h *= 0x100000001b3ull;
     }
     hash = mix(h);
+    return;
   }
+  // The key is put together in four words, in the byte order of memory,
+  // and stored at once: the hash reads the words where they were made.
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  auto shift = [](std::size_t k) { return kLittle ? 8 * k : 56 - 8 * k; };
+  std::uint64_t parts[4] = {0, 0, 0, 0};
+  for (std::size_t at = 0; at < n; at += 8) {
+    const std::size_t m = n - at < 8 ? n - at : 8;  // bytes of the word
+    std::uint64_t x = 0;
+    if (at + 8 <= readable) {
+      std::memcpy(&x, word.data() + at, 8);
+      if (m < 8) {
+        const std::uint64_t low = (std::uint64_t{1} << (8 * m)) - 1;
+        x &= kLittle ? low : ~(~std::uint64_t{0} >> (8 * m));
+      }
+    } else {
+      for (std::size_t k = 0; k < m; ++k) {
+        x |= std::uint64_t{static_cast<unsigned char>(word[at + k])}
+             << shift(k);
+      }
+    }
+    parts[at / 8] = fold_bytes(x);
+  }
+  parts[3] |= std::uint64_t{n} << shift(kMaxBytes % 8);
+  std::memcpy(key, parts, sizeof parts);
+  hash = mix(parts[0] * 0x9e3779b97f4a7c15ull ^ mix(parts[1] + parts[2]) ^
+             (parts[3] * 0xc2b2ae3d27d4eb4full));
 }
 
 // --- UnknownSet ------------------------------------------------------------
@@ -146,7 +170,7 @@ void IndexKeys::rebuild(const WordTable& table) {
 std::uint64_t IndexKeys::key_for(const FoldedWord& word) {
   if (!word.cacheable()) return key_of(word.original);
   std::uint64_t key = 0;
-  for (std::size_t i = 2; i < 10; ++i) key = (key << 8) | word.key[i];
+  for (std::size_t i = 0; i < 8; ++i) key = (key << 8) | word.key[i];
   return key;
 }
 
@@ -189,9 +213,9 @@ void AnswerCache::reset() { entries_.assign(kEntries, Entry{}); }
 AnswerCache::State AnswerCache::find(const FoldedWord& word) const {
   if (!word.cacheable()) return kNone;
   const Entry& e = entries_[word.hash & (kEntries - 1)];
-  // Compares all but byte 0, eight bytes at a time.
-  static constexpr unsigned char kMaskBytes[8] = {0,    0xFF, 0xFF, 0xFF,
-                                                  0xFF, 0xFF, 0xFF, 0xFF};
+  // Compares all but the state byte, eight bytes at a time.
+  static constexpr unsigned char kMaskBytes[8] = {0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0};
   std::uint64_t mask;
   std::memcpy(&mask, kMaskBytes, sizeof mask);
   std::uint64_t a[4];
@@ -199,15 +223,15 @@ AnswerCache::State AnswerCache::find(const FoldedWord& word) const {
   std::memcpy(a, e.bytes, sizeof a);
   std::memcpy(b, word.key, sizeof b);
   const std::uint64_t diff =
-      ((a[0] ^ b[0]) & mask) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]);
+      (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | ((a[3] ^ b[3]) & mask);
   if (diff != 0) return kNone;
-  return static_cast<State>(e.bytes[0]);
+  return static_cast<State>(e.bytes[kStateByte]);
 }
 
 void AnswerCache::store(const FoldedWord& word, State state) {
   Entry& e = entries_[word.hash & (kEntries - 1)];
   std::memcpy(e.bytes, word.key, sizeof e.bytes);
-  e.bytes[0] = state;
+  e.bytes[kStateByte] = state;
 }
 
 // --- TailIndex -------------------------------------------------------------

@@ -37,15 +37,19 @@ struct FoldedWord {
   // Words longer than this are looked up but not cached.
   static constexpr std::size_t kMaxBytes = 30;
 
-  explicit FoldedWord(std::string_view word);
+  explicit FoldedWord(std::string_view word) : FoldedWord(word, word.size()) {}
+  // The same, reading the word eight bytes at a time where `readable` bytes
+  // from word.data() on may be read (the bytes past the word are not used).
+  // REQUIRES: readable >= word.size().
+  FoldedWord(std::string_view word, std::size_t readable);
 
-  bool cacheable() const { return key[1] != 0; }
+  bool cacheable() const { return key[kMaxBytes] != 0; }
 
   std::string_view original;
   std::uint64_t hash;
-  // For a cacheable word: a zero byte (the place of a cached state), its
-  // length, its folded bytes, then zero bytes. All zero for an empty word
-  // or one longer than kMaxBytes.
+  // For a cacheable word: its folded bytes, zero bytes up to byte 29, its
+  // length in byte 30 and a zero byte (the place of a cached state). All
+  // zero for an empty word or one longer than kMaxBytes.
   unsigned char key[32];
 };
 
@@ -111,10 +115,11 @@ class AnswerCache {
   }
 
  private:
-  // The key of a FoldedWord with the state in byte 0.
+  // The key of a FoldedWord with the state in its last byte.
   struct alignas(32) Entry {
     unsigned char bytes[32];
   };
+  static constexpr std::size_t kStateByte = 31;
 
   std::vector<Entry> entries_;
 };

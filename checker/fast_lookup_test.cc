@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -191,6 +192,38 @@ INSTANTIATE_TEST_SUITE_P(RandomWordStreams, Differential,
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return info.param.name;
                          });
+
+// Folding eight bytes at a time, with bytes of any value after the word,
+// gives the key and hash of folding byte by byte; words that differ only in
+// A-Z case share them.
+TEST(FoldedWordTest, WideReadsAndCaseGiveTheSameKey) {
+  std::mt19937 rng(7);
+  const std::string bytes = "aAzZ@[`{09\xc1\xda\xff\x80";
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t n = rng() % 34;
+    std::string buffer;
+    for (std::size_t i = 0; i < n + 24; ++i) {
+      buffer.push_back(bytes[rng() % bytes.size()]);
+    }
+    const std::string_view word(buffer.data(), n);
+    const std::string alone(word);  // nothing after it to read
+    const FoldedWord plain(alone);
+    std::string upper(word);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    }
+    const FoldedWord upper_word(upper);
+    for (std::size_t readable = n; readable <= buffer.size(); ++readable) {
+      const FoldedWord wide(word, readable);
+      ASSERT_EQ(plain.hash, wide.hash) << n << " " << readable;
+      ASSERT_EQ(0, std::memcmp(plain.key, wide.key, sizeof plain.key))
+          << n << " " << readable;
+    }
+    EXPECT_EQ(plain.hash, upper_word.hash) << word;
+    EXPECT_EQ(0, std::memcmp(plain.key, upper_word.key, sizeof plain.key));
+    EXPECT_EQ(n >= 1 && n <= FoldedWord::kMaxBytes, plain.cacheable());
+  }
+}
 
 // A fast lookup used with a second table and dictionary starts afresh
 // rather than answer from what it learnt of the first.
