@@ -57,16 +57,40 @@ int read_piece(ByteReader& in, char* line, bool* crlf) {
   return n;
 }
 
-// Writes the first `len` bytes of `text`; when the text ends in a line
-// feed that came from a carriage return and line feed, writes that pair.
-void write_piece(std::FILE* out, const char* text, int len, bool crlf) {
-  if (crlf) {
-    std::fwrite(text, 1, static_cast<std::size_t>(len - 1), out);
-    std::fwrite("\r\n", 1, 2, out);
-  } else {
-    std::fwrite(text, 1, static_cast<std::size_t>(len), out);
+// Collects the output of check_file and hands it to the stream in large
+// blocks, rather than two calls for every piece; what is collected is
+// written out before check_file returns.
+class PieceWriter {
+ public:
+  explicit PieceWriter(std::FILE* out) : out_(out) {}
+  ~PieceWriter() { flush(); }
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+
+  // Writes the first `len` bytes of `text`; when the text ends in a line
+  // feed that came from a carriage return and line feed, writes that pair.
+  void write_piece(const char* text, int len, bool crlf) {
+    // A piece is at most kMaxPiece bytes, and one more for the pair.
+    if (size_ + kMaxPiece + 1 > sizeof buffer_) flush();
+    const auto n = static_cast<std::size_t>(crlf ? len - 1 : len);
+    std::memcpy(buffer_ + size_, text, n);
+    size_ += n;
+    if (crlf) {
+      buffer_[size_++] = '\r';
+      buffer_[size_++] = '\n';
+    }
   }
-}
+
+  void flush() {
+    std::fwrite(buffer_, 1, size_, out_);
+    size_ = 0;
+  }
+
+ private:
+  std::FILE* out_;
+  std::size_t size_ = 0;
+  char buffer_[64 * 1024];
+};
 
 // The word characters: the ASCII letters and digits.
 constexpr std::array<bool, 256> kWordChars = [] {
@@ -121,6 +145,7 @@ void check_file(Checker& checker, ByteReader& in) {
   // FoldedWord) reads bytes of earlier pieces, never unset ones.
   char line[kMaxPiece + 1] = {};
   char marker[kMaxPiece + 1];
+  PieceWriter writer(checker.out);
   for (;;) {
     bool crlf = false;
     const int stored = read_piece(in, line, &crlf);
@@ -129,7 +154,7 @@ void check_file(Checker& checker, ByteReader& in) {
     // is neither echoed nor checked.
     const int len = static_cast<int>(std::strlen(line));
     if (len < stored) crlf = false;
-    write_piece(checker.out, line, len, crlf);
+    writer.write_piece(line, len, crlf);
 
     int marked = -1;
     int scan = 0;
@@ -175,7 +200,7 @@ void check_file(Checker& checker, ByteReader& in) {
       scan = next_scan;
       word = next;
     }
-    if (marked == 1) write_piece(checker.out, marker, len, crlf);
+    if (marked == 1) writer.write_piece(marker, len, crlf);
   }
 }
 
