@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 void fuzz_fail(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -64,6 +67,87 @@ std::string MemoryStream::contents() {
   return std::string(data_, size_);
 }
 
+namespace {
+
+// Sends `bytes` to the packet socket `fd` in chunks whose sizes follow a
+// sequence seeded by `seed`, then shuts the sending side.
+void feed(int fd, const std::string& bytes, std::size_t seed) {
+  std::uint64_t x = seed * 0x9E3779B97F4A7C15u + 1;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    // Mostly tiny chunks, so that every kind of byte meets a boundary, now
+    // and then a longer one. Never an empty one: a packet of no bytes would
+    // read as the end of the input.
+    std::size_t size = 1 + (x >> 33) % 7;
+    if ((x >> 20) % 8 == 0) size = 1 + (x >> 40) % 300;
+    if (size > bytes.size() - pos) size = bytes.size() - pos;
+    ssize_t n = send(fd, bytes.data() + pos, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the reader has gone
+    pos += static_cast<std::size_t>(n);
+  }
+  shutdown(fd, SHUT_WR);
+}
+
+// One thread for the whole process feeds each ChunkedInput in turn. A
+// thread made for every input would do as well, but the sanitizers keep a
+// little memory for every thread ever made, which adds up over millions of
+// inputs.
+class Feeder {
+ public:
+  // Never destroyed: the thread waits for work until the process ends.
+  static Feeder& instance() {
+    static Feeder* const feeder = new Feeder;
+    return *feeder;
+  }
+
+  // Starts feeding `*bytes` to `fd`; returns at once.
+  // REQUIRES: the previous feed has been waited for.
+  void start(int fd, const std::string* bytes, std::size_t seed) {
+    std::lock_guard<std::mutex> lock(mu_);
+    fd_ = fd;
+    bytes_ = bytes;
+    seed_ = seed;
+    busy_ = true;
+    cv_.notify_all();
+  }
+
+  // Waits until the feed that start() began is done.
+  void wait() {
+    std::unique_lock<std::mutex> lock(mu_);
+    cv_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  Feeder() : thread_([this] { run(); }) { thread_.detach(); }
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      cv_.wait(lock, [this] { return busy_; });
+      const int fd = fd_;
+      const std::string* bytes = bytes_;
+      const std::size_t seed = seed_;
+      lock.unlock();
+      feed(fd, *bytes, seed);
+      lock.lock();
+      busy_ = false;
+      cv_.notify_all();
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool busy_ = false;
+  int fd_ = -1;
+  const std::string* bytes_ = nullptr;
+  std::size_t seed_ = 0;
+  std::thread thread_;  // last, so that it starts with the rest in place
+};
+
+}  // namespace
+
 ChunkedInput::ChunkedInput(std::string bytes, std::size_t seed)
     : bytes_(std::move(bytes)) {
   int fds[2];
@@ -72,30 +156,13 @@ ChunkedInput::ChunkedInput(std::string bytes, std::size_t seed)
   }
   read_fd_ = fds[0];
   write_fd_ = fds[1];
-  feeder_ = std::thread([this, seed] {
-    std::uint64_t x = seed * 0x9E3779B97F4A7C15u + 1;
-    std::size_t pos = 0;
-    while (pos < bytes_.size()) {
-      x = x * 6364136223846793005u + 1442695040888963407u;
-      // Mostly tiny chunks, so that every kind of byte meets a boundary,
-      // now and then a longer one. Never an empty one: a packet of no
-      // bytes would read as the end of the input.
-      std::size_t size = 1 + (x >> 33) % 7;
-      if ((x >> 20) % 8 == 0) size = 1 + (x >> 40) % 300;
-      if (size > bytes_.size() - pos) size = bytes_.size() - pos;
-      ssize_t n = send(write_fd_, bytes_.data() + pos, size, MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // the reader has gone
-      pos += static_cast<std::size_t>(n);
-    }
-    shutdown(write_fd_, SHUT_WR);
-  });
+  Feeder::instance().start(write_fd_, &bytes_, seed);
 }
 
 ChunkedInput::~ChunkedInput() {
   // Closing the reading end first frees a feeder that still waits for room.
   shutdown(read_fd_, SHUT_RDWR);
-  feeder_.join();
+  Feeder::instance().wait();
   close(read_fd_);
   close(write_fd_);
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <thread>
 
 // Ends the process with a message on standard error; libFuzzer then keeps
 // the input that led here.
@@ -40,14 +39,14 @@ class MemoryStream {
 };
 
 // A descriptor from which every read() returns one small chunk of `bytes`
-// and no more, however large the reader's buffer: a packet socket fed by a
-// thread of its own. The chunk sizes follow a fixed sequence seeded by
-// `seed`, so an input always meets the same block boundaries. After the
-// last chunk reads see the end of the input.
+// and no more, however large the reader's buffer: a packet socket fed by
+// another thread. The chunk sizes follow a fixed sequence seeded by `seed`,
+// so an input always meets the same block boundaries. After the last chunk
+// reads see the end of the input. One ChunkedInput at a time.
 class ChunkedInput {
  public:
   ChunkedInput(std::string bytes, std::size_t seed);
-  // Waits for the feeding thread and closes both ends.
+  // Waits for the feeding to end and closes both ends.
   ~ChunkedInput();
   ChunkedInput(const ChunkedInput&) = delete;
   ChunkedInput& operator=(const ChunkedInput&) = delete;
@@ -58,7 +57,6 @@ class ChunkedInput {
   std::string bytes_;
   int read_fd_ = -1;
   int write_fd_ = -1;
-  std::thread feeder_;
 };
 
 // Runs the calling code with `dir` as the working directory and goes back
