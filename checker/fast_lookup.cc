@@ -1,7 +1,6 @@
 #include "fast_lookup.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -10,15 +9,6 @@ namespace {
 constexpr unsigned char fold(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
 }
-
-// fold() of every byte.
-constexpr std::array<unsigned char, 256> kFolded = [] {
-  std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = fold(static_cast<unsigned char>(c));
-  }
-  return table;
-}();
 
 std::string_view word_at(const WordTable& table, int slot) {
   return table.entries[static_cast<std::size_t>(slot)].word;
