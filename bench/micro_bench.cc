@@ -145,6 +145,15 @@ void BM_FindHyphens(benchmark::State& state) {
 }
 BENCHMARK(BM_FindHyphens);
 
+// Sets up `span` and `list` for a stage run on the whole of `word`, as
+// find_hyphens does before its first stage.
+void start_word(const std::string& word, WordSpan& span, HyphenList& list) {
+  list.reset();
+  span.first = 0;
+  span.last = static_cast<Position>(word.size()) - 1;
+  span.stem_end = span.last;
+}
+
 void BM_StripSuffixes(benchmark::State& state) {
   const std::vector<std::string> words = hyphenation_words();
   WordSpan span;
@@ -152,10 +161,7 @@ void BM_StripSuffixes(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const std::string& w = words[i++ & 4095];
-    list.reset();
-    span.first = 0;
-    span.last = static_cast<Position>(w.size()) - 1;
-    span.stem_end = span.last;
+    start_word(w, span, list);
     strip_suffixes(w, span, list);
     benchmark::DoNotOptimize(span.stem_end);
   }
@@ -170,10 +176,7 @@ void BM_SplitStem(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const std::string& w = words[i++ & 4095];
-    list.reset();
-    span.first = 0;
-    span.last = static_cast<Position>(w.size()) - 1;
-    span.stem_end = span.last;
+    start_word(w, span, list);
     split_stem(w, span, list);
     benchmark::DoNotOptimize(span.stem_end);
   }

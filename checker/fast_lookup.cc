@@ -174,26 +174,11 @@ int IndexKeys::compare_with(const WordTable& table, std::uint64_t key,
 int IndexKeys::find_block(const WordTable& table,
                           const FoldedWord& folded) const {
   // The halving of find_block, step for step.
-  const int n = static_cast<int>(keys_.size());
-  if (n <= 0) return -1;
   const std::string_view word = folded.original;
   const std::uint64_t key = key_for(folded);
-  if (compare_with(table, key, word, n - 1) > 0) return n - 1;
-  if (compare_with(table, key, word, 0) < 0) return 0;
-  int lo = 0;
-  int hi = n;
-  while (hi - lo > 1) {
-    const int mid = lo + (hi - lo) / 2;
-    const int r = compare_with(table, key, word, mid);
-    if (r < 0) {
-      hi = mid;
-    } else if (r == 0) {
-      return mid;
-    } else {
-      lo = mid;
-    }
-  }
-  return lo;
+  return find_block_by(static_cast<int>(keys_.size()), [&](int slot) {
+    return compare_with(table, key, word, slot);
+  });
 }
 
 // --- AnswerCache -----------------------------------------------------------

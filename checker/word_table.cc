@@ -89,24 +89,9 @@ int find_unknown(const WordTable& table, std::string_view word) {
 }
 
 int find_block(const WordTable& table, std::string_view word) {
-  const int n = table.index_count;
-  if (n <= 0) return -1;
-  if (compare_words(word, word_at(table, n - 1)) > 0) return n - 1;
-  if (compare_words(word, word_at(table, 0)) < 0) return 0;
-  int lo = 0;
-  int hi = n;
-  while (hi - lo > 1) {
-    const int mid = lo + (hi - lo) / 2;
-    const int r = compare_words(word, word_at(table, mid));
-    if (r < 0) {
-      hi = mid;
-    } else if (r == 0) {
-      return mid;
-    } else {
-      lo = mid;
-    }
-  }
-  return lo;
+  return find_block_by(table.index_count, [&](int slot) {
+    return compare_words(word, word_at(table, slot));
+  });
 }
 
 void add_unknown_word(WordTable& table, std::string_view word) {

@@ -66,6 +66,31 @@ int find_unknown(const WordTable& table, std::string_view word);
 // Returns -1 when the index region is empty.
 int find_block(const WordTable& table, std::string_view word);
 
+// find_block's halving over `n` index slots, where compare(i) is
+// compare_words of the word looked up and the word of slot i. Shared by
+// find_block and the faster lookups, which compare by other means but must
+// land on the same slot.
+template <typename Compare>
+int find_block_by(int n, Compare compare) {
+  if (n <= 0) return -1;
+  if (compare(n - 1) > 0) return n - 1;
+  if (compare(0) < 0) return 0;
+  int lo = 0;
+  int hi = n;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    const int r = compare(mid);
+    if (r < 0) {
+      hi = mid;
+    } else if (r == 0) {
+      return mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return lo;
+}
+
 // Appends `word` to the unknown-word region; does nothing when the table is
 // full or no memory is left.
 void add_unknown_word(WordTable& table, std::string_view word);
