@@ -1,0 +1,400 @@
+// The checker's whole text loop, run through the fast lookup, against a
+// model of the same loop made of the plain operations of word_table.h: the
+// output bytes and the unknown-word region must come out the same for any
+// dictionary and index, also where the table fills during the run. And a
+// dictionary too large for the fast lookup's word array, where the fast
+// lookup takes other paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_reader.h"
+#include "checker_driver.h"
+#include "checker_state.h"
+#include "dict_stream.h"
+#include "dictionary_files.h"
+#include "fast_lookup.h"
+#include "test_util.h"
+#include "word_table.h"
+
+namespace {
+
+bool is_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+// What check_file writes for `text`, with every word of at most 29 bytes
+// looked up by the plain check_word in `table`.
+std::string model_output(std::string_view text, WordTable& table,
+                         const DictStream& dict) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::string raw;    // the piece as stored
+    std::string piece;  // the piece as read: CR LF is one line feed
+    bool crlf = false;
+    while (i < text.size() && piece.size() < 99) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        raw += "\r\n";
+        piece += '\n';
+        crlf = true;
+        i += 2;
+        break;
+      }
+      raw += text[i];
+      piece += text[i];
+      if (text[i++] == '\n') break;
+    }
+    const std::size_t nul = piece.find('\0');
+    if (nul != std::string::npos) {
+      piece.resize(nul);
+      raw = piece;
+      crlf = false;
+    }
+    out += raw;
+    std::string marker;
+    bool marked = false;
+    for (std::size_t j = 0; j < piece.size();) {
+      if (!is_alnum(piece[j])) {
+        marker += piece[j] == '\t' || piece[j] == '\n' ? piece[j] : ' ';
+        ++j;
+        continue;
+      }
+      std::size_t end = j;
+      while (end < piece.size() && is_alnum(piece[end])) ++end;
+      const std::string_view word = std::string_view(piece).substr(j, end - j);
+      const bool unknown =
+          word.size() > 29 || check_word(table, dict, word) == -1;
+      marker.append(word.size(), unknown ? '*' : ' ');
+      marked = marked || unknown;
+      j = end;
+    }
+    if (marked) {
+      if (crlf) marker.insert(marker.size() - 1, "\r");
+      out += marker;
+    }
+  }
+  return out;
+}
+
+// Where the index offsets point.
+enum class Offsets {
+  kBuilt,        // as build_index takes them
+  kInsideWords,  // some into a word, the last entry's included
+  kPastTheEnd,   // some at or far past the end of the dictionary
+  kShuffled,     // the entries out of dictionary order
+};
+
+struct DriverCase {
+  const char* name;
+  int capacity;
+  std::int16_t interval;
+  int dict_words;
+  int index_limit;  // at most this many index entries, as a dictdx of an
+                    // older or shorter dictionary holds; -1: no limit
+  bool sorted;
+  Offsets offsets;
+  bool nul_in_dict;
+  int files;
+  int text_bytes;  // of each file
+};
+
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
+
+class DriverDifferential : public ::testing::TestWithParam<DriverCase> {
+ protected:
+  std::mt19937 rng{20261222};
+
+  int uniform(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+  }
+
+  // Dictionary words: letters and digits in both cases, bytes that fold
+  // differently from letters (0x5B-0x60, 0x80-0xFF, '@', '{'), long shared
+  // prefixes, now and then a word past 29 and past 99 bytes.
+  std::string dict_word() {
+    static const char kBytes[] = "abcABCzZ09@[\\]^_`{\x7f\x80\xc1\xda\xff";
+    std::string w = uniform(0, 2) == 0 ? "Sharedpre" : "";
+    const int kind = uniform(0, 30);
+    const int len = kind == 0 ? uniform(30, 130) : uniform(1, 10);
+    const int last = uniform(0, 2) == 0 ? static_cast<int>(sizeof kBytes) - 2
+                                        : 8;  // letters and digits only
+    for (int i = 0; i < len; ++i) w.push_back(kBytes[uniform(0, last)]);
+    return w;
+  }
+
+  std::string text_word() {
+    static const char kAlnum[] = "abcABCzZ09";
+    std::string w;
+    const int len = uniform(0, 12) == 0 ? uniform(28, 31) : uniform(1, 10);
+    for (int i = 0; i < len; ++i) w.push_back(kAlnum[uniform(0, 9)]);
+    return w;
+  }
+
+  std::string make_dict(const DriverCase& c, std::vector<std::string>* words) {
+    for (int i = 0; i < c.dict_words; ++i) words->push_back(dict_word());
+    if (c.sorted) {
+      std::stable_sort(words->begin(), words->end(),
+                       [](const std::string& a, const std::string& b) {
+                         return compare_words(a, b) < 0;
+                       });
+    }
+    static const char* const kSpaces[] = {"\n", "\r\n", " ", "\t\n", "\n\n"};
+    std::string bytes = "\r\n";
+    for (const std::string& w : *words) {
+      bytes += w;
+      if (c.nul_in_dict && uniform(0, 7) == 0)
+        bytes += std::string(1, '\0') + "q";
+      bytes += kSpaces[uniform(0, 4)];
+    }
+    return bytes;
+  }
+
+  void fill_index(const DriverCase& c, const std::string& bytes,
+                  WordTable& plain, WordTable& fast) {
+    std::vector<std::pair<std::string, std::uint64_t>> entries;
+    std::uint64_t pos = 0;
+    std::int64_t count = 0;
+    for (;;) {
+      std::uint64_t offset = pos;
+      std::string_view token;
+      if (!read_token(bytes, &pos, &token)) break;
+      if (is_sampled(++count, c.interval) != 1) continue;
+      const auto start =
+          static_cast<std::uint64_t>(token.data() - bytes.data());
+      if (c.offsets == Offsets::kInsideWords && uniform(0, 2) == 0) {
+        offset = start + static_cast<std::uint64_t>(uniform(0, 2));
+      } else if (c.offsets == Offsets::kPastTheEnd && uniform(0, 3) == 0) {
+        offset = uniform(0, 1)
+                     ? bytes.size() + static_cast<std::uint64_t>(uniform(0, 1))
+                     : ~std::uint64_t{0};
+      }
+      entries.emplace_back(word_of_token(token), offset);
+    }
+    if (c.index_limit >= 0 &&
+        entries.size() > static_cast<std::size_t>(c.index_limit)) {
+      entries.resize(static_cast<std::size_t>(c.index_limit));
+    }
+    if (c.offsets == Offsets::kShuffled) {
+      std::shuffle(entries.begin(), entries.end(), rng);
+    }
+    if (c.offsets == Offsets::kInsideWords && !entries.empty()) {
+      // The last entry starts the long read behind the index.
+      entries.back().second += 1;
+    }
+    for (const auto& [word, offset] : entries) {
+      const int added = add_index_entry(plain, word, offset);
+      ASSERT_EQ(added, add_index_entry(fast, word, offset));
+      if (added == -1) break;
+    }
+  }
+
+  // A text of words of the dictionary (in other capitals, cut short, split
+  // where they hold other bytes), other words, runs of 28 to 31 word
+  // characters, CR LF, lone CR, NUL, tabs, punctuation and long lines.
+  std::string make_text(const std::vector<std::string>& dict_words,
+                        std::size_t size) {
+    std::string text;
+    while (text.size() < size) {
+      const int kind = uniform(0, 14);
+      if (kind < 6 && !dict_words.empty()) {
+        std::string w = dict_words[static_cast<std::size_t>(
+            uniform(0, static_cast<int>(dict_words.size()) - 1))];
+        for (char& ch : w) {
+          if (!is_alnum(ch)) ch = '-';
+          if (ch >= 'a' && ch <= 'z' && uniform(0, 3) == 0) ch -= 0x20;
+        }
+        if (uniform(0, 4) == 0) w.pop_back();
+        text += w;
+      } else if (kind < 10) {
+        text += text_word();
+      } else if (kind == 10) {
+        text += "\r\n";
+      } else if (kind == 11) {
+        text += uniform(0, 1) ? "\n" : "\r";
+      } else if (kind == 12) {
+        text += uniform(0, 3) == 0 ? std::string(1, '\0') : "\t";
+      } else {
+        text += "',.-"[uniform(0, 3)];
+      }
+      if (uniform(0, 1) == 0) text += ' ';
+    }
+    text.resize(size);
+    return text;
+  }
+};
+
+TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
+  const DriverCase& c = GetParam();
+  std::vector<std::string> dict_words;
+  const std::string bytes = make_dict(c, &dict_words);
+
+  DictStream plain_dict;
+  plain_dict.assign(bytes);
+  WordTable plain(c.capacity);
+  CapturedOutput out;
+  Checker checker(CheckerConfig{c.capacity, c.interval}, out.stream());
+  checker.dict_stream.assign(bytes);
+  fill_index(c, bytes, plain, checker.table);
+
+  std::string expected;
+  for (int f = 0; f < c.files; ++f) {
+    std::string text =
+        make_text(dict_words, static_cast<std::size_t>(c.text_bytes));
+    if (text.size() > 2 * ByteReader::kBufferSize) {
+      // A CR LF split by the end of the first read, a word by the second.
+      text.replace(ByteReader::kBufferSize - 1, 2, "\r\n");
+      text.replace(2 * ByteReader::kBufferSize - 3, 6, "wOrdxy");
+    }
+    expected += model_output(text, plain, plain_dict);
+    BytesFile file(text);
+    ByteReader in(file.fd());
+    check_file(checker, in);
+  }
+  const std::string got = out.text();
+  ASSERT_EQ(expected.size(), got.size());
+  EXPECT_TRUE(expected == got)
+      << "first difference at byte "
+      << std::mismatch(expected.begin(), expected.end(), got.begin()).first -
+             expected.begin();
+  ASSERT_EQ(plain.index_count, checker.table.index_count);
+  ASSERT_EQ(plain.entry_count, checker.table.entry_count);
+  for (int slot = plain.index_count; slot < plain.entry_count; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    EXPECT_STREQ(plain.entries[s].word, checker.table.entries[s].word)
+        << "slot " << slot;
+  }
+}
+
+// The tables but the last ones have room for some tens of unknown words and
+// fill during the first file, so that later unknown words are looked up
+// again at every occurrence.
+const DriverCase kDriverCases[] = {
+    {"TableFillsDuringTheRun", 150, 5, 600, -1, true, Offsets::kBuilt, false, 3,
+     6000},
+    {"IndexStopsShortOfTheEnd", 100, 3, 1500, 40, true, Offsets::kBuilt, false,
+     2, 5000},
+    {"UnsortedDictionary", 250, 4, 800, -1, false, Offsets::kBuilt, false, 2,
+     5000},
+    {"OffsetsInsideWords", 300, 5, 1200, 150, true, Offsets::kInsideWords,
+     false, 2, 5000},
+    {"OffsetsPastTheEnd", 200, 5, 600, -1, true, Offsets::kPastTheEnd, false, 2,
+     5000},
+    {"ShuffledIndex", 200, 5, 600, -1, true, Offsets::kShuffled, false, 2,
+     5000},
+    {"ZeroBytesInDictionary", 300, 4, 1200, 200, true, Offsets::kInsideWords,
+     true, 2, 5000},
+    {"EmptyDictionary", 20, 5, 0, -1, true, Offsets::kBuilt, false, 2, 3000},
+    {"NoRoomForUnknownWords", 30, 5, 400, -1, true, Offsets::kBuilt, false, 2,
+     3000},
+    {"TextOverSeveralReads", 450, 5, 2000, -1, true, Offsets::kBuilt, false, 1,
+     2 * static_cast<int>(ByteReader::kBufferSize) + 500},
+};
+
+INSTANTIATE_TEST_SUITE_P(RandomRuns, DriverDifferential,
+                         ::testing::ValuesIn(kDriverCases),
+                         [](const ::testing::TestParamInfo<DriverCase>& info) {
+                           return info.param.name;
+                         });
+
+// A dictionary of more words than the fast lookup keeps in its word array,
+// with an index that stops a few thousand words short of its end: in order,
+// with two words swapped behind the index, and with zero bytes.
+TEST(LargeDictionaryTest, FastAnswersAsThePlainLookup) {
+  std::mt19937 rng(99);
+  const int words = static_cast<int>(DictTokens::kMaxWords) + 1;
+  constexpr std::int16_t kInterval = 5;
+  const int index_entries = (words - 3000) / kInterval;
+  const int capacity = index_entries + 50;  // room for 50 unknown words
+  // The words in ascending order without a sort: the number of each word
+  // in base 6 over digits that ascend under compare_words, letters in
+  // either case, trailing lowest digits dropped (so prefixes come first);
+  // now and then a word twice, in other capitals.
+  static const char kDigits[] = "0[abz\xc1";
+  std::vector<std::string> dict_words;
+  for (int i = 0; static_cast<int>(dict_words.size()) < words; ++i) {
+    std::string w;
+    for (int n = i, k = 0; k < 7; ++k, n /= 6) {
+      w.insert(w.begin(), kDigits[n % 6]);
+    }
+    while (w.size() > 1 && w.back() == '0') w.pop_back();
+    for (char& c : w) {
+      if (c >= 'a' && c <= 'z' && rng() % 3 == 0) c -= 0x20;
+    }
+    dict_words.push_back(w);
+    if (rng() % 50 == 0) {
+      for (char& c : w) {
+        if (c >= 'A' && c <= 'Z') c += 0x20;
+      }
+      dict_words.push_back(w);
+    }
+  }
+  dict_words.resize(static_cast<std::size_t>(words));
+  ASSERT_TRUE(std::is_sorted(dict_words.begin(), dict_words.end(),
+                             [](const std::string& a, const std::string& b) {
+                               return compare_words(a, b) < 0;
+                             }));
+  for (int variant = 0; variant < 3; ++variant) {
+    std::vector<std::string> list = dict_words;
+    if (variant == 1)
+      std::swap(list[list.size() - 10], list[list.size() - 900]);
+    std::string bytes;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      bytes += list[i];
+      if (variant == 2 && i % 1000 == 999) bytes += std::string(1, '\0') + "b";
+      bytes += '\n';
+    }
+    DictStream dict;
+    dict.assign(bytes);
+    WordTable plain(capacity);
+    WordTable fast_table(capacity);
+    std::uint64_t pos = 0;
+    std::int64_t count = 0;
+    for (;;) {
+      const std::uint64_t offset = pos;
+      std::string_view token;
+      if (!read_token(bytes, &pos, &token)) break;
+      if (is_sampled(++count, kInterval) != 1) continue;
+      if (plain.index_count == index_entries) break;
+      const std::string_view word = word_of_token(token);
+      ASSERT_EQ(1, add_index_entry(plain, word, offset));
+      ASSERT_EQ(1, add_index_entry(fast_table, word, offset));
+    }
+    FastLookup fast;
+    // First the last index word, in its own and in other capitals, where
+    // the read behind the index starts, and the dictionary's last word;
+    // then half of the words from behind the index.
+    const std::string last =
+        list[static_cast<std::size_t>((index_entries - 1) * kInterval)];
+    std::string last_upper = last;
+    for (char& c : last_upper) {
+      if (c >= 'a' && c <= 'z') c -= 0x20;
+    }
+    for (int q = 0; q < 400; ++q) {
+      std::string w = list[q % 2 == 0 ? rng() % list.size()
+                                      : list.size() - 1 - rng() % 3000];
+      if (rng() % 4 == 0) w.pop_back();
+      if (rng() % 4 == 0) w.push_back('a');
+      if (w.empty()) w = "b";
+      if (q < 2) w = q == 0 ? last : last_upper;
+      if (q == 2) w = list.back();
+      ASSERT_EQ(check_word(plain, dict, w),
+                check_word(fast_table, dict, fast, w))
+          << "variant " << variant << " word " << w;
+    }
+    ASSERT_EQ(plain.entry_count, fast_table.entry_count) << variant;
+    for (int slot = index_entries; slot < plain.entry_count; ++slot) {
+      const auto s = static_cast<std::size_t>(slot);
+      ASSERT_STREQ(plain.entries[s].word, fast_table.entries[s].word);
+    }
+  }
+}
+
+}  // namespace
