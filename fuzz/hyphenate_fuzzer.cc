@@ -8,7 +8,9 @@
 // text of its line, tokens are separated by white space), and each output
 // line must be its token lowered, with a '-' inserted at no place or, for a
 // word of five or more letters and nothing else, between two of its
-// letters, never two in a row.
+// letters, never two in a row. Beyond that, the line must have its hyphens
+// exactly before the positions that find_hyphens lists for the token, so
+// that any quicker path the stream takes gives the same hyphens.
 #include <unistd.h>
 
 #include <cstddef>
@@ -54,6 +56,26 @@ std::vector<std::string_view> tokens_of(std::string_view input) {
   return tokens;
 }
 
+// The output line of `token`, with a hyphen before each position that
+// find_hyphens lists.
+std::string line_of(std::string_view token) {
+  WordSpan span;
+  HyphenList list;
+  find_hyphens(token, span, list);
+  std::string line;
+  std::size_t next = 0;
+  const auto positions = list.positions();
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    if (next < positions.size() && positions[next] == i) {
+      line += '-';
+      ++next;
+    }
+    line += lower(token[i]);
+  }
+  if (next != positions.size()) fuzz_fail("a hyphen position past the token");
+  return line;
+}
+
 // Whether `line` is `token` lowered with hyphens where they may stand.
 bool is_output_of(std::string_view line, std::string_view token) {
   bool word = token.size() >= 5;
@@ -84,9 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (std::string_view token : tokens_of(input)) {
     const std::size_t feed = output.find('\n', pos);
     if (feed == std::string::npos) fuzz_fail("fewer lines than tokens");
-    if (!is_output_of(std::string_view(output).substr(pos, feed - pos),
-                      token)) {
-      fuzz_fail("a line that is not its token");
+    const std::string_view line =
+        std::string_view(output).substr(pos, feed - pos);
+    if (!is_output_of(line, token)) fuzz_fail("a line that is not its token");
+    if (line != line_of(token)) {
+      fuzz_fail("hyphens other than those find_hyphens lists");
     }
     pos = feed + 1;
   }
