@@ -10,6 +10,7 @@
 #define HYPHENATOR_HYPHENATE_DRIVER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +49,33 @@ struct HyphenList {
   // The positions before the terminator.
   std::span<const std::size_t> positions() const;
 };
+
+// A word of at most kShortWordLetters letters, prepared for the fast forms
+// of the stages (strip_short_suffixes, split_short_stem): its letters lowered
+// and stored after kShortWordPad zero bytes, so that a stage may read up to
+// eight bytes before any position without a bounds test, and a rule that
+// would reach before the word meets zero bytes, which never match a letter.
+// A set of positions of the word is a 64-bit mask, bit p for position p;
+// positions run from 0 (first) to last.
+constexpr std::size_t kShortWordLetters = 64;
+constexpr std::size_t kShortWordPad = 8;
+struct ShortWord {
+  alignas(8) char bytes[kShortWordPad + kShortWordLetters];
+  Position last;         // the word's last letter; first is 0
+  std::uint64_t vowels;  // the positions of its vowels
+
+  const char* letters() const { return bytes + kShortWordPad; }
+};
+
+// Prepares `word` from `token`: lowers it into word.bytes after the zero
+// pad and sets last and vowels. Returns true when every byte of the token is
+// an ASCII letter; the lowered bytes are stored whatever they are.
+// REQUIRES: 1 <= token.size() <= kShortWordLetters.
+bool prepare_short_word(std::string_view token, ShortWord& word);
+
+// The hyphen positions of a prepared word of at least 5 letters: those that
+// find_hyphens lists for it, as a mask.
+std::uint64_t short_word_hyphens(const ShortWord& word);
 
 // Returns true for a, e, i, o, u and y in either case.
 bool is_vowel(unsigned char c);

@@ -1,5 +1,7 @@
 #include "pair_tables.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace {
@@ -258,6 +260,51 @@ static_assert(across_split_pairs[0] == 0x1A && across_split_pairs[1] == 0x66 &&
               across_split_pairs[2] == 0x22 && across_split_pairs[12] == 0x29);
 static_assert(word_start_row[0] == 0x30 && word_start_row[12] == 0x20);
 
+namespace {
+
+// Unpacked copies of the tables for split_short_stem: one byte a score, the
+// score of the pair (x, y) at index (x & 31) * 32 + (y & 31), so that the
+// bytes of lowered letters index it directly (a letter's low five bits are
+// 1 to 26). The copy of word_start_row holds its row in every row, since the
+// byte before the first letter is the pad's zero byte.
+using UnpackedTable = std::array<std::uint8_t, 32 * 32>;
+
+constexpr UnpackedTable unpack(std::span<const std::uint8_t> table) {
+  UnpackedTable scores = {};
+  const int rows = static_cast<int>(table.size()) / kPairRowBytes;
+  for (int x = 0; x < 32; ++x) {
+    const int row = rows == 1 ? 0 : x - 1;
+    if (row < 0 || row >= rows) continue;
+    for (int y = 1; y <= 26; ++y) {
+      scores[static_cast<std::size_t>(x * 32 + y)] =
+          static_cast<std::uint8_t>(score_at(table, row, y - 1));
+    }
+  }
+  return scores;
+}
+
+constexpr UnpackedTable kStartScores = unpack(word_start_row);
+constexpr UnpackedTable kSecondScores = unpack(second_letter_pairs);
+constexpr UnpackedTable kBeforeScores = unpack(before_split_pairs);
+constexpr UnpackedTable kAcrossScores = unpack(across_split_pairs);
+constexpr UnpackedTable kAfterScores = unpack(after_split_pairs);
+
+constexpr std::size_t unpacked_index(char first, char second) {
+  return static_cast<std::size_t>((first & 31) * 32 + (second & 31));
+}
+
+// The copies agree with the packed tables (spot checks here; the unit tests
+// compare split_short_stem with split_stem on many words).
+static_assert(kAcrossScores[unpacked_index('a', 'b')] == 0xA &&
+              kAcrossScores[unpacked_index('x', 'x')] == 0xF &&
+              kAfterScores[unpacked_index('z', 'h')] == 0xF &&
+              kBeforeScores[unpacked_index('q', 'x')] == 0xF &&
+              kSecondScores[unpacked_index('a', 'x')] == 0xF &&
+              kStartScores[unpacked_index('\0', 'a')] == 3 &&
+              kStartScores[unpacked_index('t', 'y')] == 2);
+
+}  // namespace
+
 int pair_score(char first, char second, std::span<const std::uint8_t> table) {
   return score_at(table, folded(first) - 'a', folded(second) - 'a');
 }
@@ -297,4 +344,44 @@ void split_stem(std::string_view word, WordSpan& span, HyphenList& list) {
     span.stem_end = *p;
     if (best > kCutThreshold) list.append(static_cast<std::size_t>(chosen));
   }
+}
+
+Position split_short_stem(const ShortWord& word, Position stem_end,
+                          std::uint64_t& hyphens) {
+  const auto* w = reinterpret_cast<const unsigned char*>(word.letters());
+  const Position last = word.last;
+  // The vowels from the first letter to the stem end, taken from the
+  // highest down.
+  std::uint64_t vowels =
+      stem_end >= 63 ? word.vowels
+                     : word.vowels & ((std::uint64_t{1} << (stem_end + 1)) - 1);
+  if (vowels == 0) return stem_end;
+  Position q = 63 - std::countl_zero(vowels);
+  vowels &= ~(std::uint64_t{1} << q);
+  while (vowels != 0) {
+    const Position p = 63 - std::countl_zero(vowels);
+    vowels &= ~(std::uint64_t{1} << p);
+    int best = 0;
+    Position chosen = 0;
+    const Position end = std::min(q, last - 1);
+    for (Position k = p; k < end; ++k) {
+      // At k = 0 the byte before k is the pad's zero byte, a row that the
+      // copy of word_start_row holds too.
+      const UnpackedTable& left =
+          k >= 2 ? kBeforeScores : (k == 1 ? kSecondScores : kStartScores);
+      const unsigned a = w[k - 1] & 31u;
+      const unsigned b = w[k] & 31u;
+      const unsigned c = w[k + 1] & 31u;
+      const unsigned d = w[k + 2] & 31u;
+      const int score = left[a << 5 | b] * kAcrossScores[b << 5 | c] *
+                        kAfterScores[c << 5 | d];
+      if (score > best) {  // of equal scores the leftmost stays chosen
+        best = score;
+        chosen = k + 1;
+      }
+    }
+    if (best > kCutThreshold) hyphens |= std::uint64_t{1} << chosen;
+    q = p;
+  }
+  return q;
 }

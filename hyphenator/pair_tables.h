@@ -46,4 +46,11 @@ int pair_score(char first, char second, std::span<const std::uint8_t> table);
 // REQUIRES: word[first..last] are letters, at least 5 of them.
 void split_stem(std::string_view word, WordSpan& span, HyphenList& list);
 
+// split_stem on a prepared short word with the stem ending at `stem_end`
+// (from -1 to word.last): adds the positions that split_stem would append to
+// `hyphens` and returns the stem_end that it would leave. The scores are
+// read from unpacked copies of the tables, one byte a score.
+Position split_short_stem(const ShortWord& word, Position stem_end,
+                          std::uint64_t& hyphens);
+
 #endif  // HYPHENATOR_PAIR_TABLES_H_

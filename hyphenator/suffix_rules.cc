@@ -1,7 +1,9 @@
 #include "suffix_rules.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -369,7 +371,7 @@ constexpr int kNoLetter = kLetters;
 struct CandidateTable {
   // For pair (selecting letter s, letter before p): offsets
   // start[s * 27 + p] to start[s * 27 + p + 1] - 1 of `rules`.
-  std::array<std::int16_t, kLetters * (kLetters + 1) + 1> start = {};
+  std::array<std::int16_t, kLetters*(kLetters + 1) + 1> start = {};
   std::array<std::int16_t, 1024> rules = {};
 };
 
@@ -387,10 +389,9 @@ constexpr CandidateTable make_candidates() {
            r += kSuffixTable.rules[r] & kRuleLengthMask) {
         const int n = (kSuffixTable.rules[r] & kRuleLengthMask) - 1;
         const bool fits =
-            n == 0 ||
-            (p != kNoLetter &&
-             (kSuffixTable.rules[r + static_cast<std::size_t>(n)] &
-              ~kLetterMark) == 'a' + p);
+            n == 0 || (p != kNoLetter &&
+                       (kSuffixTable.rules[r + static_cast<std::size_t>(n)] &
+                        ~kLetterMark) == 'a' + p);
         if (fits) {
           table.rules[static_cast<std::size_t>(at++)] =
               static_cast<std::int16_t>(r);
@@ -404,6 +405,131 @@ constexpr CandidateTable make_candidates() {
 }
 
 constexpr CandidateTable kCandidates = make_candidates();
+
+// The rules as strip_short_suffixes matches them. The eight bytes before
+// the stem end e (positions e - 8 to e - 1) are read as one 64-bit number;
+// a rule matches when those bytes, under the rule's mask, equal its stored
+// letters placed where they must lie. A rule without stored letters has
+// the mask 0 and matches at once. As in kCandidates, only the rules that can
+// match a word's last two letters are tried, in their stored order; the
+// pair is indexed by the low five bits of the two bytes (1 to 26 for a
+// letter, 0 for the zero byte before the word), so a lowered letter needs
+// no decoding.
+constexpr int kShortKeys = 32 * 32;
+// The most stored letters that the eight bytes before e hold.
+constexpr int kShortStored = 8;
+
+struct ShortRule {
+  std::uint64_t letters;  // the stored letters, where they must lie
+  std::uint64_t mask;     // 0xFF in each byte that holds one
+};
+
+struct ShortAction {
+  std::uint16_t marks;  // bit i: a mark on position e - i (bit 0: end mark)
+  std::uint8_t reach;   // the largest i with a mark
+  std::uint8_t flags;   // kRuleStopFlag and kRuleNoHyphenFlag of the header
+};
+
+// The shift that brings byte j (from 0, the lowest address) of an 8-byte
+// load to the low end of the number.
+constexpr int byte_shift(int j) {
+  return std::endian::native == std::endian::little ? 8 * j : 8 * (7 - j);
+}
+
+// Calls visit(offset) for each rule of kSuffixTable that can match a word
+// whose last letter has the low five bits s and the letter before it p, in
+// stored order.
+template <typename Visit>
+constexpr void for_each_short_candidate(int s, int p, Visit visit) {
+  if (s < 1 || s > kLetters) return;
+  const std::int16_t offset = kSuffixTable.suffix_index[s - 1];
+  if (offset == kNoList) return;
+  for (std::size_t r = static_cast<std::size_t>(offset);
+       kSuffixTable.rules[r] != 0;
+       r += kSuffixTable.rules[r] & kRuleLengthMask) {
+    const int n = (kSuffixTable.rules[r] & kRuleLengthMask) - 1;
+    if (n == 0 || (p >= 1 && p <= kLetters &&
+                   (kSuffixTable.rules[r + static_cast<std::size_t>(n)] &
+                    ~kLetterMark) == 'a' + p - 1)) {
+      visit(r);
+    }
+  }
+}
+
+constexpr std::size_t short_rule_count() {
+  std::size_t count = 0;
+  for (int key = 0; key < kShortKeys; ++key) {
+    for_each_short_candidate(key >> 5, key & 31, [&](std::size_t) { ++count; });
+  }
+  return count;
+}
+
+constexpr bool rules_fit_short_form() {
+  for (std::int16_t offset : kSuffixTable.suffix_index) {
+    if (offset == kNoList) continue;
+    for (std::size_t r = static_cast<std::size_t>(offset);
+         kSuffixTable.rules[r] != 0;
+         r += kSuffixTable.rules[r] & kRuleLengthMask) {
+      if ((kSuffixTable.rules[r] & kRuleLengthMask) - 1 > kShortStored) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+static_assert(rules_fit_short_form(),
+              "every ending must fit the eight bytes before the stem end");
+
+struct ShortRuleTable {
+  // For the key (s << 5) | p: entries start[key] to start[key + 1] - 1.
+  std::array<std::uint16_t, kShortKeys + 1> start = {};
+  std::array<ShortRule, short_rule_count()> rules = {};
+  std::array<ShortAction, short_rule_count()> actions = {};
+};
+
+constexpr ShortRuleTable make_short_rules() {
+  ShortRuleTable table;
+  std::size_t at = 0;
+  for (int key = 0; key < kShortKeys; ++key) {
+    table.start[static_cast<std::size_t>(key)] = static_cast<std::uint16_t>(at);
+    for_each_short_candidate(key >> 5, key & 31, [&](std::size_t r) {
+      const std::uint8_t header = kSuffixTable.rules[r];
+      const int n = (header & kRuleLengthMask) - 1;
+      ShortRule rule = {0, 0};
+      ShortAction action = {0, 0, 0};
+      if (header & kRuleEndMark) action.marks = 1;
+      for (int k = 0; k < n; ++k) {
+        // Stored letter k is compared with position e - (n - k), byte
+        // 8 - (n - k) of the load.
+        const std::uint8_t byte =
+            kSuffixTable.rules[r + 1 + static_cast<std::size_t>(k)];
+        const int shift = byte_shift(kShortStored - (n - k));
+        rule.letters |=
+            std::uint64_t{static_cast<std::uint8_t>(byte & ~kLetterMark)}
+            << shift;
+        rule.mask |= std::uint64_t{0xFF} << shift;
+        if (byte & kLetterMark) {
+          action.marks =
+              static_cast<std::uint16_t>(action.marks | (1u << (n - k)));
+        }
+      }
+      for (int i = 0; i <= n; ++i) {
+        if (action.marks & (1u << i))
+          action.reach = static_cast<std::uint8_t>(i);
+      }
+      action.flags = static_cast<std::uint8_t>(
+          header & (kRuleStopFlag | kRuleNoHyphenFlag));
+      table.rules[at] = rule;
+      table.actions[at] = action;
+      ++at;
+    });
+  }
+  table.start[kShortKeys] = static_cast<std::uint16_t>(at);
+  return table;
+}
+
+constexpr ShortRuleTable kShortRules = make_short_rules();
 
 char folded(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
@@ -438,6 +564,41 @@ SuffixRule rule_list(char letter) {
   std::int16_t offset = kSuffixTable.suffix_index[c - 'a'];
   if (offset == kNoList) return {nullptr};
   return {kSuffixTable.rules.data() + offset};
+}
+
+Position strip_short_suffixes(const ShortWord& word, std::uint64_t& hyphens) {
+  const char* w = word.letters();
+  // The vowel test asks whether any vowel stands before a mark: whether the
+  // first vowel does. Without a vowel it is 64, after every position.
+  const Position first_vowel =
+      word.vowels != 0 ? std::countr_zero(word.vowels) : 64;
+  Position e = word.last;
+  while (e >= 0) {
+    // The letter before the first one is the pad's zero byte: key p = 0,
+    // which holds only the rules without stored letters.
+    const unsigned key = (static_cast<unsigned char>(w[e]) & 31u) << 5 |
+                         (static_cast<unsigned char>(w[e - 1]) & 31u);
+    std::uint64_t before;
+    std::memcpy(&before, w + e - kShortStored, sizeof before);
+    std::size_t k = kShortRules.start[key];
+    const std::size_t end = kShortRules.start[key + 1];
+    while (k < end && ((before ^ kShortRules.rules[k].letters) &
+                       kShortRules.rules[k].mask) != 0) {
+      ++k;
+    }
+    if (k == end) return e;
+    const ShortAction action = kShortRules.actions[k];
+    if ((action.flags & kRuleNoHyphenFlag) == 0) {
+      for (unsigned marks = action.marks; marks != 0; marks &= marks - 1) {
+        const Position p = e - std::countr_zero(marks);
+        if (p <= first_vowel) return p - 1;
+        hyphens |= std::uint64_t{1} << p;
+      }
+    }
+    e -= action.reach + 1;
+    if (action.flags & kRuleStopFlag) return e;
+  }
+  return e;
 }
 
 void strip_suffixes(std::string_view word, WordSpan& span, HyphenList& list) {

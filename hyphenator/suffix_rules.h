@@ -57,4 +57,11 @@ SuffixRule rule_list(char letter);
 // stem_end == last.
 void strip_suffixes(std::string_view word, WordSpan& span, HyphenList& list);
 
+// strip_suffixes on a prepared short word, with stem_end at word.last on
+// entry: adds the positions that strip_suffixes would append to `hyphens`
+// and returns the stem_end that it would leave. Each rule is matched by one
+// comparison of the eight bytes before the stem end with the rule's stored
+// letters.
+Position strip_short_suffixes(const ShortWord& word, std::uint64_t& hyphens);
+
 #endif  // HYPHENATOR_SUFFIX_RULES_H_
