@@ -19,9 +19,13 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 // Tokens longer than this are written through hyphenate_token and a string
 // of their own; shorter ones straight into the output block.
 constexpr std::size_t kShortToken = kShortWordLetters;
-// Room kept free in the output block: a short token's line, its bytes, a
-// hyphen after each and the line feed.
-constexpr std::size_t kOutSlack = 2 * kShortToken + 1;
+// Room kept free in the output block: a short token's line (its bytes, a
+// hyphen after each and the line feed) and the up to 7 bytes that copying
+// eight bytes at a time writes beyond it.
+constexpr std::size_t kOutSlack = 2 * kShortToken + 1 + 7;
+// Bytes after the input block's bytes: the zero byte that stops the
+// scanners and room for reading the last token eight bytes at a time.
+constexpr std::size_t kInSlack = 8;
 
 // Byte classes, one table lookup a byte for the scanners.
 constexpr std::uint8_t kWhiteClass = 0x01;   // 0x09-0x0D and 0x20
@@ -66,6 +70,100 @@ char lowered(char c) {
   return static_cast<char>(c + (byte_class(c) & kUpperClass));
 }
 
+// Eight bytes at a time: byte j of a group is bits 8j to 8j + 7 of a
+// 64-bit number, whatever the machine's byte order. Every operation below
+// is exact for all 256 byte values: no sum carries out of its byte.
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
+
+constexpr std::uint64_t swap_bytes(std::uint64_t x) {
+  std::uint64_t y = 0;
+  for (int j = 0; j < 8; ++j) y = (y << 8) | ((x >> (8 * j)) & 0xFF);
+  return y;
+}
+
+std::uint64_t load_group(const char* bytes) {
+  std::uint64_t x;
+  std::memcpy(&x, bytes, sizeof x);
+  if (std::endian::native == std::endian::big) x = swap_bytes(x);
+  return x;
+}
+
+void store_group(char* bytes, std::uint64_t x) {
+  if (std::endian::native == std::endian::big) x = swap_bytes(x);
+  std::memcpy(bytes, &x, sizeof x);
+}
+
+// The high bit of each byte of x from lo to hi (lo >= 1, hi <= 0x7F).
+constexpr std::uint64_t bytes_in_range(std::uint64_t x, unsigned lo,
+                                       unsigned hi) {
+  const std::uint64_t low = x & kLowBits;
+  const std::uint64_t at_least_lo = low + kEachByte * (0x80 - lo);
+  const std::uint64_t above_hi = low + kEachByte * (0x7F - hi);
+  return at_least_lo & ~above_hi & ~x & kHighBits;
+}
+
+// The high bit of each byte of x that is not equal to c (c <= 0x7F), for
+// the bytes below 0x80.
+constexpr std::uint64_t bytes_not(std::uint64_t low, unsigned c) {
+  return (low ^ (kEachByte * c)) + kLowBits;
+}
+
+// The high bits of the bytes of a group gathered into bits 0 to 7.
+constexpr unsigned gather_high_bits(std::uint64_t high) {
+  return static_cast<unsigned>(((high >> 7) * 0x0102040810204080) >> 56);
+}
+
+static_assert(gather_high_bits(0x8000000000000080) == 0x81);
+static_assert(gather_high_bits(kHighBits) == 0xFF);
+static_assert(bytes_in_range(0x5B5A41403F7A6180, 'A', 'Z') ==
+              0x0080800000000000);
+
+// Lowers, classes and stores one group of `count` bytes (1 to 8) of a token
+// at offset `at` of word.bytes after the pad; the bytes after `count` in
+// the group are ignored. Returns the bytes that are not letters, as high
+// bits; adds the vowels to word.vowels.
+std::uint64_t prepare_group(std::uint64_t x, std::size_t count, std::size_t at,
+                            ShortWord& word) {
+  const std::uint64_t lowered = x | (bytes_in_range(x, 'A', 'Z') >> 2);
+  const std::uint64_t letters = bytes_in_range(lowered, 'a', 'z');
+  const std::uint64_t low = lowered & kLowBits;
+  const std::uint64_t other = bytes_not(low, 'a') & bytes_not(low, 'e') &
+                              bytes_not(low, 'i') & bytes_not(low, 'o') &
+                              bytes_not(low, 'u') & bytes_not(low, 'y');
+  const std::uint64_t in_token =
+      count == 8 ? kHighBits
+                 : kHighBits & ((std::uint64_t{1} << (8 * count)) - 1);
+  store_group(word.bytes + kShortWordPad + at, lowered);
+  word.vowels |= std::uint64_t{gather_high_bits(~other & letters & in_token)}
+                 << at;
+  return ~letters & in_token;
+}
+
+// prepare_short_word for a token after which at least 7 bytes may be
+// read: each group is loaded whole.
+bool prepare_readable_word(const char* token, std::size_t size,
+                           ShortWord& word) {
+  std::memset(word.bytes, 0, kShortWordPad);
+  word.vowels = 0;
+  word.last = static_cast<Position>(size) - 1;
+  std::uint64_t others = 0;
+  for (std::size_t at = 0; at < size; at += 8) {
+    others |= prepare_group(load_group(token + at),
+                            std::min<std::size_t>(8, size - at), at, word);
+  }
+  return others == 0;
+}
+
+// Copies `count` bytes from `from` to `to` eight at a time, writing and
+// reading up to 7 bytes beyond them.
+void copy_groups(char* to, const char* from, std::size_t count) {
+  for (std::size_t i = 0; i < count; i += 8) {
+    std::memcpy(to + i, from + i, 8);
+  }
+}
+
 // Reads up to `size` bytes of `fd` into `block`. Returns the number read,
 // or 0 at the end of the input or on an error, which ends the input.
 std::size_t read_block(int fd, char* block, std::size_t size) {
@@ -103,9 +201,10 @@ struct OutputBlock {
 };
 
 // Writes the output line of `token` into `out`: the short word path for
-// tokens of up to kShortToken bytes, hyphenate_token for longer ones.
-void write_token(std::string_view token, OutputBlock& out, WordSpan& span,
-                 HyphenList& list) {
+// tokens of up to kShortToken bytes, hyphenate_token for longer ones. When
+// `readable`, at least 7 bytes after the token may be read.
+void write_token(std::string_view token, bool readable, OutputBlock& out,
+                 WordSpan& span, HyphenList& list) {
   const std::size_t n = token.size();
   if (n > kShortToken) {
     out.flush();
@@ -114,33 +213,26 @@ void write_token(std::string_view token, OutputBlock& out, WordSpan& span,
     write_all(out.fd, line);
     return;
   }
+  ShortWord word;
+  const bool letters_only = readable
+                                ? prepare_readable_word(token.data(), n, word)
+                                : prepare_short_word(token, word);
+  std::uint64_t hyphens = letters_only && n >= 5 ? short_word_hyphens(word) : 0;
+  // The lowered token in pieces between its hyphens.
+  const char* w = word.letters();
   char* o = out.bytes.data() + out.used;
-  if (n < 5) {  // too short to be hyphenated
-    for (std::size_t i = 0; i < n; ++i) o[i] = lowered(token[i]);
-    o[n] = '\n';
-    out.used += n + 1;
-  } else {
-    ShortWord word;
-    const bool letters_only = prepare_short_word(token, word);
-    const char* w = word.letters();
-    const std::uint64_t hyphens = letters_only ? short_word_hyphens(word) : 0;
-    if (hyphens == 0) {
-      std::memcpy(o, w, n);
-      o += n;
-    } else {
-      // Each byte, then a '-' that the next byte overwrites unless a hyphen
-      // stands before it: bit i + 1 of the mask.
-      std::uint64_t after = hyphens >> 1;
-      for (std::size_t i = 0; i < n; ++i) {
-        o[0] = w[i];
-        o[1] = '-';
-        o += 1 + (after & 1);
-        after >>= 1;
-      }
-    }
-    *o++ = '\n';
-    out.used = static_cast<std::size_t>(o - out.bytes.data());
+  std::size_t from = 0;
+  for (; hyphens != 0; hyphens &= hyphens - 1) {
+    const std::size_t to = static_cast<std::size_t>(std::countr_zero(hyphens));
+    copy_groups(o, w + from, to - from);
+    o += to - from;
+    *o++ = '-';
+    from = to;
   }
+  copy_groups(o, w + from, n - from);
+  o += n - from;
+  *o++ = '\n';
+  out.used = static_cast<std::size_t>(o - out.bytes.data());
   if (out.used >= kBlockSize) out.flush();
 }
 
@@ -181,18 +273,22 @@ bool is_vowel(unsigned char c) { return (kByteClass[c] & kVowelClass) != 0; }
 
 bool prepare_short_word(std::string_view token, ShortWord& word) {
   std::memset(word.bytes, 0, kShortWordPad);
-  char* letters = word.bytes + kShortWordPad;
-  unsigned all = kLetterClass;
-  std::uint64_t vowels = 0;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    const std::uint8_t k = byte_class(token[i]);
-    all &= k;
-    letters[i] = static_cast<char>(token[i] + (k & kUpperClass));
-    vowels |= std::uint64_t{(k >> kVowelShift) & 1u} << i;
-  }
+  word.vowels = 0;
   word.last = static_cast<Position>(token.size()) - 1;
-  word.vowels = vowels;
-  return all != 0;
+  std::uint64_t others = 0;
+  for (std::size_t at = 0; at < token.size(); at += 8) {
+    const std::size_t count = std::min<std::size_t>(8, token.size() - at);
+    std::uint64_t x;
+    if (count == 8) {
+      x = load_group(token.data() + at);
+    } else {  // the last bytes of the token only
+      char group[8] = {};
+      std::memcpy(group, token.data() + at, count);
+      x = load_group(group);
+    }
+    others |= prepare_group(x, count, at, word);
+  }
+  return others == 0;
 }
 
 std::uint64_t short_word_hyphens(const ShortWord& word) {
@@ -285,7 +381,7 @@ int hyphenate_stream(int in_fd, int out_fd) {
   // memory used is bounded by the longest token, however long a line is.
   // A zero byte after the block's bytes stops both scanning loops there, so
   // they test for the block's end only when they stop.
-  std::vector<char> block(kBlockSize + 1);
+  std::vector<char> block(kBlockSize + kInSlack);
   std::string pending;
   OutputBlock out{out_fd};
   WordSpan span;
@@ -307,7 +403,7 @@ int hyphenate_stream(int in_fd, int out_fd) {
       while ((byte_class(*q) & kTokenEnd) == 0) ++q;
       pending.append(p, q);
       if (q == end) continue;
-      write_token(pending, out, span, list);
+      write_token(pending, false, out, span, list);
       pending.clear();
       p = q;
     }
@@ -332,10 +428,10 @@ int hyphenate_stream(int in_fd, int out_fd) {
         break;
       }
       write_token(std::string_view(start, static_cast<std::size_t>(p - start)),
-                  out, span, list);
+                  true, out, span, list);
     }
   }
-  if (!pending.empty()) write_token(pending, out, span, list);
+  if (!pending.empty()) write_token(pending, false, out, span, list);
   out.flush();
   return 0;
 }
