@@ -409,12 +409,18 @@ constexpr CandidateTable kCandidates = make_candidates();
 // The rules as strip_short_suffixes matches them. The eight bytes before
 // the stem end e (positions e - 8 to e - 1) are read as one 64-bit number;
 // a rule matches when those bytes, under the rule's mask, equal its stored
-// letters placed where they must lie. A rule without stored letters has
-// the mask 0 and matches at once. As in kCandidates, only the rules that can
-// match a word's last two letters are tried, in their stored order; the
-// pair is indexed by the low five bits of the two bytes (1 to 26 for a
-// letter, 0 for the zero byte before the word), so a lowered letter needs
-// no decoding.
+// letters placed where they must lie.
+//
+// Only the rules that can match the word's last letters are tried. Letters
+// are taken by the low five bits of their bytes (1 to 26 for a lowered
+// letter, 0 for the zero byte before the word), so they need no decoding.
+// Since no rule is hidden by an earlier one (checked above), the matching
+// rules of a list at e all end one another, and the first of them in
+// stored order is the longest. So the rules are tried by length: first
+// those with two or more stored letters, kept by the last three letters of
+// the word (in stored order), then the one fallback of the last two
+// letters: the first rule with one stored letter equal to the letter at
+// e - 1 or with none, which then matches at once.
 constexpr int kShortKeys = 32 * 32;
 // The most stored letters that the eight bytes before e hold.
 constexpr int kShortStored = 8;
@@ -425,7 +431,8 @@ struct ShortRule {
 };
 
 struct ShortAction {
-  std::uint16_t marks;  // bit i: a mark on position e - i (bit 0: end mark)
+  std::uint16_t marks;  // bit i: a mark on position e - i (bit 0: end mark);
+                        // 0 for no rule, since every rule has a mark
   std::uint8_t reach;   // the largest i with a mark
   std::uint8_t flags;   // kRuleStopFlag and kRuleNoHyphenFlag of the header
 };
@@ -436,44 +443,76 @@ constexpr int byte_shift(int j) {
   return std::endian::native == std::endian::little ? 8 * j : 8 * (7 - j);
 }
 
-// Calls visit(offset) for each rule of kSuffixTable that can match a word
-// whose last letter has the low five bits s and the letter before it p, in
-// stored order.
+constexpr int stored_count_at(std::size_t r) {
+  return (kSuffixTable.rules[r] & kRuleLengthMask) - 1;
+}
+
+// The stored letter i of the rule at r as a letter's low five bits.
+constexpr int stored_code(std::size_t r, int i) {
+  return (kSuffixTable.rules[r + 1 + static_cast<std::size_t>(i)] &
+          ~kLetterMark) -
+         'a' + 1;
+}
+
+// Calls visit(offset) for each rule of the list of the letter with the low
+// five bits s, in stored order.
 template <typename Visit>
-constexpr void for_each_short_candidate(int s, int p, Visit visit) {
+constexpr void for_each_list_rule(int s, Visit visit) {
   if (s < 1 || s > kLetters) return;
   const std::int16_t offset = kSuffixTable.suffix_index[s - 1];
   if (offset == kNoList) return;
   for (std::size_t r = static_cast<std::size_t>(offset);
        kSuffixTable.rules[r] != 0;
        r += kSuffixTable.rules[r] & kRuleLengthMask) {
-    const int n = (kSuffixTable.rules[r] & kRuleLengthMask) - 1;
-    if (n == 0 || (p >= 1 && p <= kLetters &&
-                   (kSuffixTable.rules[r + static_cast<std::size_t>(n)] &
-                    ~kLetterMark) == 'a' + p - 1)) {
-      visit(r);
-    }
+    visit(r);
   }
 }
 
-constexpr std::size_t short_rule_count() {
+// Whether the rule at r has two or more stored letters, the last equal to
+// p and the one before it to pp.
+constexpr bool is_long_candidate(std::size_t r, int p, int pp) {
+  const int n = stored_count_at(r);
+  return n >= 2 && stored_code(r, n - 1) == p && stored_code(r, n - 2) == pp;
+}
+
+// Whether the rule at r may be the fallback of the letter p before e.
+constexpr bool is_fallback_candidate(std::size_t r, int p) {
+  const int n = stored_count_at(r);
+  return n == 0 || (n == 1 && stored_code(r, 0) == p);
+}
+
+// Pairs (s, p) with at least one rule of two or more stored letters.
+constexpr std::size_t long_key_count() {
   std::size_t count = 0;
-  for (int key = 0; key < kShortKeys; ++key) {
-    for_each_short_candidate(key >> 5, key & 31, [&](std::size_t) { ++count; });
+  for (int s = 1; s <= kLetters; ++s) {
+    std::array<bool, 32> seen = {};
+    for_each_list_rule(s, [&](std::size_t r) {
+      const int n = stored_count_at(r);
+      if (n >= 2 && !seen[static_cast<std::size_t>(stored_code(r, n - 1))]) {
+        seen[static_cast<std::size_t>(stored_code(r, n - 1))] = true;
+        ++count;
+      }
+    });
+  }
+  return count;
+}
+
+constexpr std::size_t long_rule_count() {
+  std::size_t count = 0;
+  for (int s = 1; s <= kLetters; ++s) {
+    for_each_list_rule(
+        s, [&](std::size_t r) { count += stored_count_at(r) >= 2; });
   }
   return count;
 }
 
 constexpr bool rules_fit_short_form() {
-  for (std::int16_t offset : kSuffixTable.suffix_index) {
-    if (offset == kNoList) continue;
-    for (std::size_t r = static_cast<std::size_t>(offset);
-         kSuffixTable.rules[r] != 0;
-         r += kSuffixTable.rules[r] & kRuleLengthMask) {
-      if ((kSuffixTable.rules[r] & kRuleLengthMask) - 1 > kShortStored) {
-        return false;
-      }
-    }
+  for (int s = 1; s <= kLetters; ++s) {
+    bool fits = true;
+    for_each_list_rule(s, [&](std::size_t r) {
+      fits = fits && stored_count_at(r) <= kShortStored;
+    });
+    if (!fits) return false;
   }
   return true;
 }
@@ -482,50 +521,97 @@ static_assert(rules_fit_short_form(),
               "every ending must fit the eight bytes before the stem end");
 
 struct ShortRuleTable {
-  // For the key (s << 5) | p: entries start[key] to start[key + 1] - 1.
-  std::array<std::uint16_t, kShortKeys + 1> start = {};
-  std::array<ShortRule, short_rule_count()> rules = {};
-  std::array<ShortAction, short_rule_count()> actions = {};
+  // For the pair key (s << 5) | p: the block of its rules with two or more
+  // stored letters, or -1. Block b holds, for the letter pp at e - 2, the
+  // rules long_start[33 * b + pp] to long_start[33 * b + pp + 1] - 1.
+  std::array<std::int16_t, kShortKeys> long_block = {};
+  std::array<std::uint16_t, 33 * long_key_count()> long_start = {};
+  std::array<ShortRule, long_rule_count()> rules = {};
+  std::array<ShortAction, long_rule_count()> actions = {};
+  // For the pair key: the fallback rule, or marks 0 for none.
+  std::array<ShortAction, kShortKeys> fallback = {};
 };
+
+constexpr ShortAction action_of(std::size_t r) {
+  const std::uint8_t header = kSuffixTable.rules[r];
+  const int n = stored_count_at(r);
+  ShortAction action = {0, 0, 0};
+  if (header & kRuleEndMark) action.marks = 1;
+  for (int k = 0; k < n; ++k) {
+    // Stored letter k is compared with position e - (n - k).
+    if (kSuffixTable.rules[r + 1 + static_cast<std::size_t>(k)] & kLetterMark) {
+      action.marks = static_cast<std::uint16_t>(action.marks | (1u << (n - k)));
+    }
+  }
+  for (int i = 0; i <= n; ++i) {
+    if (action.marks & (1u << i)) action.reach = static_cast<std::uint8_t>(i);
+  }
+  action.flags =
+      static_cast<std::uint8_t>(header & (kRuleStopFlag | kRuleNoHyphenFlag));
+  return action;
+}
+
+constexpr ShortRule rule_of(std::size_t r) {
+  const int n = stored_count_at(r);
+  ShortRule rule = {0, 0};
+  for (int k = 0; k < n; ++k) {
+    // Stored letter k lies at e - (n - k): byte 8 - (n - k) of the load.
+    const int shift = byte_shift(kShortStored - (n - k));
+    rule.letters |=
+        std::uint64_t{static_cast<std::uint8_t>(
+            kSuffixTable.rules[r + 1 + static_cast<std::size_t>(k)] &
+            ~kLetterMark)}
+        << shift;
+    rule.mask |= std::uint64_t{0xFF} << shift;
+  }
+  return rule;
+}
 
 constexpr ShortRuleTable make_short_rules() {
   ShortRuleTable table;
+  for (std::int16_t& block : table.long_block) block = -1;
+  std::size_t block = 0;
   std::size_t at = 0;
-  for (int key = 0; key < kShortKeys; ++key) {
-    table.start[static_cast<std::size_t>(key)] = static_cast<std::uint16_t>(at);
-    for_each_short_candidate(key >> 5, key & 31, [&](std::size_t r) {
-      const std::uint8_t header = kSuffixTable.rules[r];
-      const int n = (header & kRuleLengthMask) - 1;
-      ShortRule rule = {0, 0};
-      ShortAction action = {0, 0, 0};
-      if (header & kRuleEndMark) action.marks = 1;
-      for (int k = 0; k < n; ++k) {
-        // Stored letter k is compared with position e - (n - k), byte
-        // 8 - (n - k) of the load.
-        const std::uint8_t byte =
-            kSuffixTable.rules[r + 1 + static_cast<std::size_t>(k)];
-        const int shift = byte_shift(kShortStored - (n - k));
-        rule.letters |=
-            std::uint64_t{static_cast<std::uint8_t>(byte & ~kLetterMark)}
-            << shift;
-        rule.mask |= std::uint64_t{0xFF} << shift;
-        if (byte & kLetterMark) {
-          action.marks =
-              static_cast<std::uint16_t>(action.marks | (1u << (n - k)));
+  for (int s = 1; s <= kLetters; ++s) {
+    // One pass over the list: the fallbacks, and the rules with two or more
+    // stored letters, by their last stored letter p, in stored order.
+    std::array<std::array<std::size_t, 128>, 32> by_p = {};
+    std::array<std::size_t, 32> count = {};
+    std::array<bool, 32> fallback_found = {};
+    for_each_list_rule(s, [&](std::size_t r) {
+      for (int p = 0; p < 32; ++p) {
+        if (!fallback_found[static_cast<std::size_t>(p)] &&
+            is_fallback_candidate(r, p)) {
+          table.fallback[static_cast<std::size_t>(s << 5 | p)] = action_of(r);
+          fallback_found[static_cast<std::size_t>(p)] = true;
         }
       }
-      for (int i = 0; i <= n; ++i) {
-        if (action.marks & (1u << i))
-          action.reach = static_cast<std::uint8_t>(i);
+      const int n = stored_count_at(r);
+      if (n >= 2) {
+        const std::size_t p = static_cast<std::size_t>(stored_code(r, n - 1));
+        by_p[p][count[p]++] = r;
       }
-      action.flags = static_cast<std::uint8_t>(
-          header & (kRuleStopFlag | kRuleNoHyphenFlag));
-      table.rules[at] = rule;
-      table.actions[at] = action;
-      ++at;
     });
+    for (int p = 0; p < 32; ++p) {
+      const std::size_t up = static_cast<std::size_t>(p);
+      if (count[up] == 0) continue;
+      table.long_block[static_cast<std::size_t>(s << 5 | p)] =
+          static_cast<std::int16_t>(block);
+      for (int pp = 0; pp < 32; ++pp) {
+        table.long_start[33 * block + static_cast<std::size_t>(pp)] =
+            static_cast<std::uint16_t>(at);
+        for (std::size_t c = 0; c < count[up]; ++c) {
+          if (is_long_candidate(by_p[up][c], p, pp)) {
+            table.rules[at] = rule_of(by_p[up][c]);
+            table.actions[at] = action_of(by_p[up][c]);
+            ++at;
+          }
+        }
+      }
+      table.long_start[33 * block + 32] = static_cast<std::uint16_t>(at);
+      ++block;
+    }
   }
-  table.start[kShortKeys] = static_cast<std::uint16_t>(at);
   return table;
 }
 
@@ -574,20 +660,29 @@ Position strip_short_suffixes(const ShortWord& word, std::uint64_t& hyphens) {
       word.vowels != 0 ? std::countr_zero(word.vowels) : 64;
   Position e = word.last;
   while (e >= 0) {
-    // The letter before the first one is the pad's zero byte: key p = 0,
-    // which holds only the rules without stored letters.
+    // Before the first letter stand the pad's zero bytes: key p = 0 has no
+    // rules with stored letters, pp = 0 none with two or more.
     const unsigned key = (static_cast<unsigned char>(w[e]) & 31u) << 5 |
                          (static_cast<unsigned char>(w[e - 1]) & 31u);
-    std::uint64_t before;
-    std::memcpy(&before, w + e - kShortStored, sizeof before);
-    std::size_t k = kShortRules.start[key];
-    const std::size_t end = kShortRules.start[key + 1];
-    while (k < end && ((before ^ kShortRules.rules[k].letters) &
-                       kShortRules.rules[k].mask) != 0) {
-      ++k;
+    const ShortAction* taken = &kShortRules.fallback[key];
+    const int block = kShortRules.long_block[key];
+    if (block >= 0) {
+      const std::size_t at = static_cast<std::size_t>(block) * 33 +
+                             (static_cast<unsigned char>(w[e - 2]) & 31u);
+      std::size_t k = kShortRules.long_start[at];
+      const std::size_t end = kShortRules.long_start[at + 1];
+      if (k < end) {
+        std::uint64_t before;
+        std::memcpy(&before, w + e - kShortStored, sizeof before);
+        while (k < end && ((before ^ kShortRules.rules[k].letters) &
+                           kShortRules.rules[k].mask) != 0) {
+          ++k;
+        }
+        if (k < end) taken = &kShortRules.actions[k];
+      }
     }
-    if (k == end) return e;
-    const ShortAction action = kShortRules.actions[k];
+    if (taken->marks == 0) return e;
+    const ShortAction action = *taken;
     if ((action.flags & kRuleNoHyphenFlag) == 0) {
       for (unsigned marks = action.marks; marks != 0; marks &= marks - 1) {
         const Position p = e - std::countr_zero(marks);
