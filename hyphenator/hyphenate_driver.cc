@@ -20,9 +20,9 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 // of their own; shorter ones straight into the output block.
 constexpr std::size_t kShortToken = kShortWordLetters;
 // Room kept free in the output block: a short token's line (its bytes, a
-// hyphen after each and the line feed) and the up to 7 bytes that copying
-// eight bytes at a time writes beyond it.
-constexpr std::size_t kOutSlack = 2 * kShortToken + 1 + 7;
+// hyphen after each and the line feed) and the up to 15 bytes that
+// copy_pieces writes beyond it.
+constexpr std::size_t kOutSlack = 2 * kShortToken + 1 + 15;
 // Bytes after the input block's bytes: the zero byte that stops the
 // scanners and room for reading the last token eight bytes at a time.
 constexpr std::size_t kInSlack = 8;
@@ -156,11 +156,19 @@ bool prepare_readable_word(const char* token, std::size_t size,
   return others == 0;
 }
 
-// Copies `count` bytes from `from` to `to` eight at a time, writing and
-// reading up to 7 bytes beyond them.
-void copy_groups(char* to, const char* from, std::size_t count) {
-  for (std::size_t i = 0; i < count; i += 8) {
-    std::memcpy(to + i, from + i, 8);
+// Copies `count` bytes from `from` to `to`, sixteen at once and then eight
+// at a time, reading and writing up to 15 bytes beyond them. Most pieces
+// between hyphens take the first step only.
+void copy_pieces(char* to, const char* from, std::size_t count) {
+  std::uint64_t first;
+  std::uint64_t second;
+  std::memcpy(&first, from, 8);
+  std::memcpy(&second, from + 8, 8);
+  std::memcpy(to, &first, 8);
+  std::memcpy(to + 8, &second, 8);
+  for (std::size_t i = 16; i < count; i += 8) {
+    std::memcpy(&first, from + i, 8);
+    std::memcpy(to + i, &first, 8);
   }
 }
 
@@ -213,7 +221,8 @@ void write_token(std::string_view token, bool readable, OutputBlock& out,
     write_all(out.fd, line);
     return;
   }
-  ShortWord word;
+  ShortWord word =
+      {};  // zero, so that copies reaching past the word read zeros
   const bool letters_only = readable
                                 ? prepare_readable_word(token.data(), n, word)
                                 : prepare_short_word(token, word);
@@ -224,12 +233,12 @@ void write_token(std::string_view token, bool readable, OutputBlock& out,
   std::size_t from = 0;
   for (; hyphens != 0; hyphens &= hyphens - 1) {
     const std::size_t to = static_cast<std::size_t>(std::countr_zero(hyphens));
-    copy_groups(o, w + from, to - from);
+    copy_pieces(o, w + from, to - from);
     o += to - from;
     *o++ = '-';
     from = to;
   }
-  copy_groups(o, w + from, n - from);
+  copy_pieces(o, w + from, n - from);
   o += n - from;
   *o++ = '\n';
   out.used = static_cast<std::size_t>(o - out.bytes.data());
@@ -321,7 +330,7 @@ void find_hyphens(std::string_view token, WordSpan& span, HyphenList& list) {
   if (run < token.size()) return;  // a non-letter follows the letters
   if (span.last - span.first < 4) return;
   if (token.size() <= kShortWordLetters) {
-    ShortWord word;
+    ShortWord word = {};
     prepare_short_word(token, word);
     std::uint64_t hyphens = 0;
     span.stem_end = strip_short_suffixes(word, hyphens);

@@ -55,13 +55,13 @@ struct HyphenList {
 // and stored after kShortWordPad zero bytes, so that a stage may read up to
 // eight bytes before any position without a bounds test, and a rule that
 // would reach before the word meets zero bytes, which never match a letter.
-// kShortWordSlack bytes after the longest word let the word be read and
-// written eight bytes at a time; what they hold is never used.
+// kShortWordSlack bytes after the longest word let the word be written
+// eight and read sixteen bytes at a time; what they hold is never used.
 // A set of positions of the word is a 64-bit mask, bit p for position p;
 // positions run from 0 (first) to last.
 constexpr std::size_t kShortWordLetters = 64;
 constexpr std::size_t kShortWordPad = 8;
-constexpr std::size_t kShortWordSlack = 8;
+constexpr std::size_t kShortWordSlack = 16;
 struct ShortWord {
   alignas(8) char bytes[kShortWordPad + kShortWordLetters + kShortWordSlack];
   Position last;         // the word's last letter; first is 0
