@@ -5,15 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <utility>
 
 #include "byte_reader.h"
 
 std::string_view word_of_token(std::string_view token) {
-  const void* nul = std::memchr(token.data(), '\0', token.size());
-  if (nul == nullptr) return token;
-  return token.substr(0, static_cast<const char*>(nul) - token.data());
+  return token.substr(0, token.find('\0'));
 }
 
 namespace {

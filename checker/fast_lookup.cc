@@ -292,7 +292,7 @@ void DictTokens::build(std::string_view bytes) {
   starts_.clear();
   lengths_.clear();
   if (bytes.size() > 0xFFFFFFFFu ||
-      std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+      bytes.find('\0') != std::string_view::npos) {
     return;
   }
   std::uint64_t pos = 0;
@@ -370,7 +370,7 @@ void FastLookup::sync(const WordTable& table, const DictStream& dict) {
     index_count_ = table.index_count;
     first_word_ = first;
     const std::string_view bytes = dict.bytes();
-    dict_has_nul_ = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+    dict_has_nul_ = bytes.find('\0') != std::string_view::npos;
     unknown_.reset(table.capacity(), table.index_count);
     index_.rebuild(table);
     answers_.reset();
