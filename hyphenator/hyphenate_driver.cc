@@ -149,10 +149,12 @@ bool prepare_readable_word(const char* token, std::size_t size,
   word.vowels = 0;
   word.last = static_cast<Position>(size) - 1;
   std::uint64_t others = 0;
-  for (std::size_t at = 0; at < size; at += 8) {
+  std::size_t at = 0;
+  for (; at < size; at += 8) {
     others |= prepare_group(load_group(token + at),
                             std::min<std::size_t>(8, size - at), at, word);
   }
+  std::memset(word.bytes + kShortWordPad + at, 0, kShortWordSlack);
   return others == 0;
 }
 
@@ -221,8 +223,7 @@ void write_token(std::string_view token, bool readable, OutputBlock& out,
     write_all(out.fd, line);
     return;
   }
-  ShortWord word =
-      {};  // zero, so that copies reaching past the word read zeros
+  ShortWord word;
   const bool letters_only = readable
                                 ? prepare_readable_word(token.data(), n, word)
                                 : prepare_short_word(token, word);
@@ -285,7 +286,8 @@ bool prepare_short_word(std::string_view token, ShortWord& word) {
   word.vowels = 0;
   word.last = static_cast<Position>(token.size()) - 1;
   std::uint64_t others = 0;
-  for (std::size_t at = 0; at < token.size(); at += 8) {
+  std::size_t at = 0;
+  for (; at < token.size(); at += 8) {
     const std::size_t count = std::min<std::size_t>(8, token.size() - at);
     std::uint64_t x;
     if (count == 8) {
@@ -297,6 +299,7 @@ bool prepare_short_word(std::string_view token, ShortWord& word) {
     }
     others |= prepare_group(x, count, at, word);
   }
+  std::memset(word.bytes + kShortWordPad + at, 0, kShortWordSlack);
   return others == 0;
 }
 

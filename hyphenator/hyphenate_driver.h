@@ -56,7 +56,8 @@ struct HyphenList {
 // eight bytes before any position without a bounds test, and a rule that
 // would reach before the word meets zero bytes, which never match a letter.
 // kShortWordSlack bytes after the longest word let the word be written
-// eight and read sixteen bytes at a time; what they hold is never used.
+// eight and read sixteen bytes at a time; the bytes after the word's last
+// group of eight are zero, and what they hold is never used.
 // A set of positions of the word is a 64-bit mask, bit p for position p;
 // positions run from 0 (first) to last.
 constexpr std::size_t kShortWordLetters = 64;
