@@ -20,68 +20,19 @@
 #include "dict_stream.h"
 #include "dictionary_files.h"
 #include "fast_lookup.h"
+#include "output_model.h"
 #include "test_util.h"
 #include "word_table.h"
 
 namespace {
 
-bool is_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
-}
-
 // What check_file writes for `text`, with every word of at most 29 bytes
 // looked up by the plain check_word in `table`.
 std::string model_output(std::string_view text, WordTable& table,
                          const DictStream& dict) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::string raw;    // the piece as stored
-    std::string piece;  // the piece as read: CR LF is one line feed
-    bool crlf = false;
-    while (i < text.size() && piece.size() < 99) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        raw += "\r\n";
-        piece += '\n';
-        crlf = true;
-        i += 2;
-        break;
-      }
-      raw += text[i];
-      piece += text[i];
-      if (text[i++] == '\n') break;
-    }
-    const std::size_t nul = piece.find('\0');
-    if (nul != std::string::npos) {
-      piece.resize(nul);
-      raw = piece;
-      crlf = false;
-    }
-    out += raw;
-    std::string marker;
-    bool marked = false;
-    for (std::size_t j = 0; j < piece.size();) {
-      if (!is_alnum(piece[j])) {
-        marker += piece[j] == '\t' || piece[j] == '\n' ? piece[j] : ' ';
-        ++j;
-        continue;
-      }
-      std::size_t end = j;
-      while (end < piece.size() && is_alnum(piece[end])) ++end;
-      const std::string_view word = std::string_view(piece).substr(j, end - j);
-      const bool unknown =
-          word.size() > 29 || check_word(table, dict, word) == -1;
-      marker.append(word.size(), unknown ? '*' : ' ');
-      marked = marked || unknown;
-      j = end;
-    }
-    if (marked) {
-      if (crlf) marker.insert(marker.size() - 1, "\r");
-      out += marker;
-    }
-  }
-  return out;
+  return model_check_output(text, [&](std::string_view word) {
+    return word.size() > 29 || check_word(table, dict, word) == -1;
+  });
 }
 
 // Where the index offsets point.
@@ -208,7 +159,7 @@ class DriverDifferential : public ::testing::TestWithParam<DriverCase> {
         std::string w = dict_words[static_cast<std::size_t>(
             uniform(0, static_cast<int>(dict_words.size()) - 1))];
         for (char& ch : w) {
-          if (!is_alnum(ch)) ch = '-';
+          if (!model_is_word_char(ch)) ch = '-';
           if (ch >= 'a' && ch <= 'z' && uniform(0, 3) == 0) ch -= 0x20;
         }
         if (uniform(0, 4) == 0) w.pop_back();

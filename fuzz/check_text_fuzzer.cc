@@ -35,6 +35,7 @@
 #include "checker_state.h"
 #include "dictionary_files.h"
 #include "fuzz_io.h"
+#include "output_model.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ constexpr char kLoadRefused[] =
 
 char lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool is_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
 }
 
 // A few words of every kind (digits, capitals, a word of 29 letters, one
@@ -112,52 +108,8 @@ bool is_known(std::string_view word) {
 
 // What checking `text` as one file writes.
 std::string expected_output(std::string_view text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::string raw;      // the piece as stored
-    std::string logical;  // the piece as the checker sees it
-    bool crlf = false;
-    while (i < text.size() && logical.size() < 99) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        raw += "\r\n";
-        logical += '\n';
-        crlf = true;
-        i += 2;
-        break;
-      }
-      raw += text[i];
-      logical += text[i];
-      if (text[i++] == '\n') break;
-    }
-    const std::size_t nul = logical.find('\0');
-    if (nul != std::string::npos) {
-      logical.resize(nul);
-      raw = logical;
-      crlf = false;
-    }
-    out += raw;
-    std::string marker;
-    bool marked = false;
-    for (std::size_t j = 0; j < logical.size();) {
-      if (!is_alnum(logical[j])) {
-        marker += logical[j] == '\t' || logical[j] == '\n' ? logical[j] : ' ';
-        ++j;
-        continue;
-      }
-      std::size_t end = j;
-      while (end < logical.size() && is_alnum(logical[end])) ++end;
-      const bool known = is_known(std::string_view(logical).substr(j, end - j));
-      marker.append(end - j, known ? ' ' : '*');
-      marked |= !known;
-      j = end;
-    }
-    if (marked) {
-      if (crlf) marker.insert(marker.size() - 1, "\r");
-      out += marker;
-    }
-  }
-  return out;
+  return model_check_output(
+      text, [](std::string_view word) { return !is_known(word); });
 }
 
 // Fills the checker's index from the scratch directory's `dict` and
