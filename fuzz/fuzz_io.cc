@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -84,6 +85,11 @@ void feed(int fd, const std::string& bytes, std::size_t seed) {
     if (size > bytes.size() - pos) size = bytes.size() - pos;
     ssize_t n = send(fd, bytes.data() + pos, size, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == ENOBUFS || errno == ENOMEM)) {
+      // Short of buffer space for the moment: try the same chunk again.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
     if (n <= 0) break;  // the reader has gone
     pos += static_cast<std::size_t>(n);
   }

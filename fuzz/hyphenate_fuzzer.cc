@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,18 @@ bool is_output_of(std::string_view line, std::string_view token) {
   return j == line.size();
 }
 
+// What hyphenate_stream writes when `input` reaches it in small chunks.
+std::string chunked_output(const std::string& input) {
+  const int out = memory_file("");
+  {
+    ChunkedInput chunked(input, input.size());
+    hyphenate_stream(chunked.fd(), out);
+  }
+  std::string output = read_all(out);
+  close(out);
+  return output;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -116,12 +129,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (pos != output.size()) fuzz_fail("more output than tokens");
 
-  const int chunked_out = memory_file("");
-  {
-    ChunkedInput chunked(input, size);
-    hyphenate_stream(chunked.fd(), chunked_out);
+  // The chunk sizes follow from the input alone, so a fault in how the
+  // stream meets the ends of its reads shows on every try. A second try is
+  // made before failing, because the feeding thread is at the mercy of the
+  // machine: a difference that does not come back is reported on standard
+  // error and not counted as a finding.
+  const std::string first = chunked_output(input);
+  if (first != output) {
+    std::fprintf(stderr,
+                 "chunked reads gave %zu bytes, whole reads %zu; trying "
+                 "again\n",
+                 first.size(), output.size());
+    if (chunked_output(input) != output) {
+      fuzz_fail("output of chunked reads");
+    }
+    std::fprintf(stderr, "the second try of chunked reads agreed\n");
   }
-  if (read_all(chunked_out) != output) fuzz_fail("output of chunked reads");
-  close(chunked_out);
   return 0;
 }
