@@ -1,4 +1,4 @@
-// Micro-benchmarks of the operations on the lookup and hyphenation paths.
+// Micro-benchmarks of the operations on the lookup path.
 // The dictionary and the words are made up here from a fixed seed, so that
 // runs on different machines measure the same work.
 #include <benchmark/benchmark.h>
@@ -12,9 +12,6 @@
 #include "dict_stream.h"
 #include "dictionary_files.h"
 #include "fast_lookup.h"
-#include "hyphenate_driver.h"
-#include "pair_tables.h"
-#include "suffix_rules.h"
 #include "word_table.h"
 
 namespace {
@@ -120,69 +117,6 @@ void BM_FindUnknownFullRegion(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindUnknownFullRegion);
-
-std::vector<std::string> hyphenation_words() {
-  std::vector<std::string> words = random_words(4096, 5);
-  // Real endings, so that the suffix rules have work to do.
-  const char* const endings[] = {"ness", "ation", "ing", "less", "ity",
-                                 "ment", "able",  "ed",  "ly",   "tion"};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] += endings[i % 10];
-  }
-  return words;
-}
-
-void BM_FindHyphens(benchmark::State& state) {
-  const std::vector<std::string> words = hyphenation_words();
-  WordSpan span;
-  HyphenList list;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    find_hyphens(words[i++ & 4095], span, list);
-    benchmark::DoNotOptimize(list.entries.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_FindHyphens);
-
-// Sets up `span` and `list` for a stage run on the whole of `word`, as
-// find_hyphens does before its first stage.
-void start_word(const std::string& word, WordSpan& span, HyphenList& list) {
-  list.reset();
-  span.first = 0;
-  span.last = static_cast<Position>(word.size()) - 1;
-  span.stem_end = span.last;
-}
-
-void BM_StripSuffixes(benchmark::State& state) {
-  const std::vector<std::string> words = hyphenation_words();
-  WordSpan span;
-  HyphenList list;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::string& w = words[i++ & 4095];
-    start_word(w, span, list);
-    strip_suffixes(w, span, list);
-    benchmark::DoNotOptimize(span.stem_end);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_StripSuffixes);
-
-void BM_SplitStem(benchmark::State& state) {
-  const std::vector<std::string> words = hyphenation_words();
-  WordSpan span;
-  HyphenList list;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::string& w = words[i++ & 4095];
-    start_word(w, span, list);
-    split_stem(w, span, list);
-    benchmark::DoNotOptimize(span.stem_end);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SplitStem);
 
 }  // namespace
 
