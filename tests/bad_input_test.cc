@@ -78,16 +78,24 @@ std::string lines_of(const std::vector<std::string>& words) {
 
 // --- The checker ------------------------------------------------------------
 
+const std::string kDict = "and\ncat\ndog\n";
+
+// One run (or two) of a checker in a fresh directory. Every field but the
+// name and the expected output has a default: `spellcheck` on one file
+// `text` against kDict, nothing on standard error, and the index built
+// from a dictionary that begins with "and" and holds less than one sample
+// interval of words.
 struct CheckerCase {
-  std::string name;
-  std::string program;
-  std::string dict;
-  std::optional<std::string> dictdx;  // nullopt: none, so it is built
-  std::vector<std::pair<std::string, std::string>> files;
-  std::vector<std::string> args;
-  std::string out;
-  std::string err;
-  std::optional<std::string> dictdx_after = std::nullopt;  // nullopt: as given
+  std::string name{};
+  std::string program = kSpellcheck;
+  std::string dict = kDict;
+  std::optional<std::string> dictdx{};  // given: loaded, and left unchanged
+  std::string text{};                   // the file `text`
+  std::vector<std::pair<std::string, std::string>> files{};  // more files
+  std::vector<std::string> args = {"text"};
+  std::string out{};
+  std::string err{};
+  std::string built_index = "and 0\n";  // dictdx after a run without one
   bool twice = false;  // a second run gives the same (loading the index)
 };
 
@@ -96,6 +104,7 @@ void run_checker_cases(const std::vector<CheckerCase>& cases) {
     TempDir dir;
     dir.write("dict", c.dict);
     if (c.dictdx) dir.write("dictdx", *c.dictdx);
+    dir.write("text", c.text);
     for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
     RunOptions options;
     options.cwd = dir.path();
@@ -105,16 +114,13 @@ void run_checker_cases(const std::vector<CheckerCase>& cases) {
           << c.name << " (run " << run + 1 << "): " << difference(c.out, r.out);
       EXPECT_EQ(c.err, r.err) << c.name;
       EXPECT_EQ(1, r.status) << c.name;
-      const std::string expected_index =
-          c.dictdx_after ? *c.dictdx_after : c.dictdx.value_or("");
+      const std::string& expected_index = c.dictdx ? *c.dictdx : c.built_index;
       const std::string index = dir.read("dictdx");
       EXPECT_TRUE(expected_index == index)
           << c.name << " dictdx: " << difference(expected_index, index);
     }
   }
 }
-
-const std::string kDict = "and\ncat\ndog\n";
 
 TEST(BadInput, CheckerTextFiles) {
   // 99-byte units: a piece is cut after each, and no word runs across a cut.
@@ -177,136 +183,57 @@ TEST(BadInput, CheckerTextFiles) {
   }
 
   const std::vector<CheckerCase> cases = {
-      {"1 MiB line of known words without a line feed",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", repeat(known_unit, units)}},
-       {"text"},
-       repeat(known_unit, units),
-       "",
-       "and 0\n"},
-      {"1 MiB line without a line feed: each piece marked on its own",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", repeat(marked_unit, units) + "teh"}},
-       {"text"},
-       repeat(marked_unit + marked_marks, units) + "teh***",
-       "",
-       "and 0\n"},
-      {"1 MiB run of letters: 99-letter pieces, each unknown",
-       kSmall,
-       kDict,
-       std::nullopt,
-       {{"text", std::string(kMiB, 'a')}},
-       {"text"},
-       repeat(std::string(99, 'a') + std::string(99, '*'), kMiB / 99) +
-           std::string(kMiB % 99, 'a') + std::string(kMiB % 99, '*'),
-       "",
-       "and 0\n"},
-      {"every control byte",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", controls}},
-       {"text"},
-       controls_out,
-       "",
-       "and 0\n"},
-      {"every byte from 0x80 around known words",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", high_known}},
-       {"text"},
-       high_known,
-       "",
-       "and 0\n"},
-      {"every byte from 0x80 after an unknown word",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", high_marked}},
-       {"text"},
-       high_marked_out,
-       "",
-       "and 0\n"},
-      {"carriage returns as the only line ends: one piece",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", "teh\rcat\rdog\r"}},
-       {"text"},
-       "teh\rcat\rdog\r***" + std::string(9, ' '),
-       "",
-       "and 0\n"},
-      {"carriage returns as the only line ends: cut at 99 bytes",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", repeat("cat\r", 30)}},
-       {"text"},
-       repeat("cat\r", 30),
-       "",
-       "and 0\n"},
-      {"CR LF split by the end of a read block",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", block_cut}},
-       {"text"},
-       block_cut + "***\r\n",
-       "",
-       "and 0\n"},
-      {"a NUL as the last byte of a read block",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", nul_at_cut}},
-       {"text"},
-       lines + "teh***teh\n***\n",
-       "",
-       "and 0\n"},
-      {"a 99-byte piece across the end of a read block",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", run_across}},
-       {"text"},
-       run_prefix + std::string(99, 'a') + std::string(99, '*') +
-           std::string(51, 'a') + "\n" + std::string(51, '*') + "\n",
-       "",
-       "and 0\n"},
-      {"a word across the end of a read block",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", word_across}},
-       {"text"},
-       word_across + "      ***\n",
-       "",
-       "and 0\n"},
-      {"2,000 text files on one command line", kSmall, kDict, std::nullopt,
-       many_files, many_names, many_out, "", "and 0\n"},
-      {"the same file named twice",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", "Teh cat\n"}},
-       {"text", "text"},
-       "Teh cat\n***    \nTeh cat\n***    \n",
-       "",
-       "and 0\n"},
-      {"an empty name",
-       kSpellcheck,
-       kDict,
-       std::nullopt,
-       {{"text", "teh\n"}},
-       {"text", ""},
-       "teh\n***\n",
-       "Can't open !\n",
-       "and 0\n"},
+      {.name = "1 MiB line of known words without a line feed",
+       .text = repeat(known_unit, units),
+       .out = repeat(known_unit, units)},
+      {.name = "1 MiB line without a line feed: each piece marked on its own",
+       .text = repeat(marked_unit, units) + "teh",
+       .out = repeat(marked_unit + marked_marks, units) + "teh***"},
+      {.name = "1 MiB run of letters: 99-letter pieces, each unknown",
+       .program = kSmall,
+       .text = std::string(kMiB, 'a'),
+       .out = repeat(std::string(99, 'a') + std::string(99, '*'), kMiB / 99) +
+              std::string(kMiB % 99, 'a') + std::string(kMiB % 99, '*')},
+      {.name = "every control byte", .text = controls, .out = controls_out},
+      {.name = "every byte from 0x80 around known words",
+       .text = high_known,
+       .out = high_known},
+      {.name = "every byte from 0x80 after an unknown word",
+       .text = high_marked,
+       .out = high_marked_out},
+      {.name = "carriage returns as the only line ends: one piece",
+       .text = "teh\rcat\rdog\r",
+       .out = "teh\rcat\rdog\r***" + std::string(9, ' ')},
+      {.name = "carriage returns as the only line ends: cut at 99 bytes",
+       .text = repeat("cat\r", 30),
+       .out = repeat("cat\r", 30)},
+      {.name = "CR LF split by the end of a read block",
+       .text = block_cut,
+       .out = block_cut + "***\r\n"},
+      {.name = "a NUL as the last byte of a read block",
+       .text = nul_at_cut,
+       .out = lines + "teh***teh\n***\n"},
+      {.name = "a 99-byte piece across the end of a read block",
+       .text = run_across,
+       .out = run_prefix + std::string(99, 'a') + std::string(99, '*') +
+              std::string(51, 'a') + "\n" + std::string(51, '*') + "\n"},
+      {.name = "a word across the end of a read block",
+       .text = word_across,
+       .out = word_across + "      ***\n"},
+      {.name = "2,000 text files on one command line",
+       .program = kSmall,
+       .files = many_files,
+       .args = many_names,
+       .out = many_out},
+      {.name = "the same file named twice",
+       .text = "Teh cat\n",
+       .args = {"text", "text"},
+       .out = "Teh cat\n***    \nTeh cat\n***    \n"},
+      {.name = "an empty name",
+       .text = "teh\n",
+       .args = {"text", ""},
+       .out = "teh\n***\n",
+       .err = "Can't open !\n"},
   };
   run_checker_cases(cases);
 }
@@ -339,96 +266,59 @@ TEST(BadInput, CheckerDictionaries) {
     high.push_back(std::string(1, static_cast<char>(c)));
 
   const std::vector<CheckerCase> cases = {
-      {"1 MiB run of letters inside dict",
-       kSpellcheck,
-       "and\n" + long_run + "\ncat\n",
-       std::nullopt,
-       {{"text", text}},
-       {"text"},
-       text + "    ***     ***\n",
-       "",
-       "and 0\n"},
-      {"1 MiB run of letters as the first word: built, then loaded",
-       kSpellcheck,
-       long_run + "\ncat\n",
-       std::nullopt,
-       {{"text", "cat bbb\n"}},
-       {"text"},
-       "cat bbb\n    ***\n",
-       "",
-       long_run + " 0\n",
-       true},
-      {"1 MiB line without a line feed as dict",
-       kSpellcheck,
-       one_line,
-       std::nullopt,
-       {{"text", lookups}},
-       {"text"},
-       lookups + lookups_marks,
-       "",
-       index_of(words, 5),
-       true},
-      {"empty dict",
-       kSpellcheck,
-       "",
-       std::nullopt,
-       {{"text", "cat\n"}},
-       {"text"},
-       "cat\n***\n",
-       "",
-       "",
-       true},
-      {"sorted wrongly within a block",
-       kSpellcheck,
-       "cat\ndog\nand\neel\n",
-       std::nullopt,
-       {{"text", "and cat dog eel\n"}},
-       {"text"},
-       "and cat dog eel\n***" + std::string(12, ' ') + "\n",
-       "",
-       "cat 0\n"},
+      {.name = "1 MiB run of letters inside dict",
+       .dict = "and\n" + long_run + "\ncat\n",
+       .text = text,
+       .out = text + "    ***     ***\n"},
+      {.name = "1 MiB run of letters as the first word: built, then loaded",
+       .dict = long_run + "\ncat\n",
+       .text = "cat bbb\n",
+       .out = "cat bbb\n    ***\n",
+       .built_index = long_run + " 0\n",
+       .twice = true},
+      {.name = "1 MiB line without a line feed as dict",
+       .dict = one_line,
+       .text = lookups,
+       .out = lookups + lookups_marks,
+       .built_index = index_of(words, 5),
+       .twice = true},
+      {.name = "empty dict",
+       .dict = "",
+       .text = "cat\n",
+       .out = "cat\n***\n",
+       .built_index = "",
+       .twice = true},
+      {.name = "sorted wrongly within a block",
+       .dict = "cat\ndog\nand\neel\n",
+       .text = "and cat dog eel\n",
+       .out = "and cat dog eel\n***" + std::string(12, ' ') + "\n",
+       .built_index = "cat 0\n"},
       // a sorts before the first index entry b, so it is looked for from
       // the start and missed; c and b sort after the last entry a, so they
       // are looked for from there and missed.
-      {"sorted wrongly across blocks",
-       kSpellcheck,
-       "b\nc\nd\ne\nf\na\ng\n",
-       std::nullopt,
-       {{"text", "a c g b\n"}},
-       {"text"},
-       "a c g b\n* *   *\n",
-       "",
-       "b 0\na 9\n"},
-      {"other white space between words",
-       kSpellcheck,
-       "and\x0b"
-       "bat\x0c"
-       "cat\rdog\teel fox\n",
-       std::nullopt,
-       {{"text", "bat cat dog eel fox gnu\n"}},
-       {"text"},
-       "bat cat dog eel fox gnu\n" + std::string(20, ' ') + "***\n",
-       "",
-       "and 0\nfox 13\n"},
-      {"carriage returns as the only line ends",
-       kSmall,
-       "and\rcat\rdog\r",
-       std::nullopt,
-       {{"text", "cat dog eel\n"}},
-       {"text"},
-       "cat dog eel\n        ***\n",
-       "",
-       "and 0\n"},
-      {"every byte from 0x80 as a word",
-       kSpellcheck,
-       lines_of(high),
-       std::nullopt,
-       {{"text", "cat and eel\n"}},
-       {"text"},
-       "cat and eel\n        ***\n",
-       "",
-       index_of(high, 5),
-       true},
+      {.name = "sorted wrongly across blocks",
+       .dict = "b\nc\nd\ne\nf\na\ng\n",
+       .text = "a c g b\n",
+       .out = "a c g b\n* *   *\n",
+       .built_index = "b 0\na 9\n"},
+      {.name = "other white space between words",
+       .dict = "and\x0b"
+               "bat\x0c"
+               "cat\rdog\teel fox\n",
+       .text = "bat cat dog eel fox gnu\n",
+       .out = "bat cat dog eel fox gnu\n" + std::string(20, ' ') + "***\n",
+       .built_index = "and 0\nfox 13\n"},
+      {.name = "carriage returns as the only line ends",
+       .program = kSmall,
+       .dict = "and\rcat\rdog\r",
+       .text = "cat dog eel\n",
+       .out = "cat dog eel\n        ***\n"},
+      {.name = "every byte from 0x80 as a word",
+       .dict = lines_of(high),
+       .text = "cat and eel\n",
+       .out = "cat and eel\n        ***\n",
+       .built_index = index_of(high, 5),
+       .twice = true},
   };
   run_checker_cases(cases);
 }
@@ -437,48 +327,28 @@ TEST(BadInput, CheckerIndexFiles) {
   const std::string text = "and cat dog eel\n";
   const std::string marks = text + "            ***\n";
   const std::vector<CheckerCase> cases = {
-      {"1 MiB line without a line feed",
-       kSpellcheck,
-       kDict,
-       "and 0" + std::string(kMiB, ' ') + "dog 8",
-       {{"text", text}},
-       {"text"},
-       marks,
-       ""},
+      {.name = "1 MiB line without a line feed",
+       .dictdx = "and 0" + std::string(kMiB, ' ') + "dog 8",
+       .text = text,
+       .out = marks},
       // The word is unknown as an index entry but the lookup still starts
       // at its offset 0 and finds every word.
-      {"1 MiB run of letters",
-       kSpellcheck,
-       kDict,
-       std::string(kMiB, 'z') + " 0\n",
-       {{"text", text}},
-       {"text"},
-       marks,
-       ""},
-      {"a NUL inside an index word ends it",
-       kSpellcheck,
-       kDict,
-       std::string("and 0\ncat\0junk 4\n", 17),
-       {{"text", text}},
-       {"text"},
-       marks,
-       ""},
-      {"carriage returns as the only line ends",
-       kSpellcheck,
-       kDict,
-       "and 0\rdog 8\r",
-       {{"text", text}},
-       {"text"},
-       marks,
-       ""},
-      {"a NUL byte alone",
-       kSpellcheck,
-       kDict,
-       std::string(1, '\0'),
-       {{"text", text}},
-       {"text"},
-       marks,
-       ""},
+      {.name = "1 MiB run of letters",
+       .dictdx = std::string(kMiB, 'z') + " 0\n",
+       .text = text,
+       .out = marks},
+      {.name = "a NUL inside an index word ends it",
+       .dictdx = std::string("and 0\ncat\0junk 4\n", 17),
+       .text = text,
+       .out = marks},
+      {.name = "carriage returns as the only line ends",
+       .dictdx = "and 0\rdog 8\r",
+       .text = text,
+       .out = marks},
+      {.name = "a NUL byte alone",
+       .dictdx = std::string(1, '\0'),
+       .text = text,
+       .out = marks},
   };
   run_checker_cases(cases);
 }
@@ -525,23 +395,27 @@ TEST(BadInput, Hyphenate) {
   const std::string x_block(kBlock, 'x');
   const std::string x_short(kBlock - 1, 'x');
   const std::vector<HyphenateCase> cases = {
-      {"every control byte", controls, controls_out},
-      {"every byte from 0x80", high, high_out},
-      {"carriage returns as the only line ends", "Computer\rabout\r\rRome\r",
-       "com-put-er\na-bout\nrome\n"},
-      {"a NUL first", std::string("\0computer\nabout", 15), "a-bout\n"},
-      {"a token that fills the first read block", x_block + "\ncomputer\n",
-       x_block + "\ncom-put-er\n"},
-      {"a NUL as the last byte of the first read block",
-       x_short + std::string("\0hidden\ncomputer\n", 17),
-       x_short + "\ncom-put-er\n"},
-      {"a NUL first in the second read block, its line into the third",
-       std::string(kBlock, ' ') + std::string("\0hidden words", 13) +
-           std::string(kBlock, ' ') + "more\ncomputer",
-       "com-put-er\n"},
-      {"a word across the end of the first read block",
-       std::string(kBlock - 4, ' ') + "computer about\n",
-       "com-put-er\na-bout\n"},
+      {.name = "every control byte", .input = controls, .out = controls_out},
+      {.name = "every byte from 0x80", .input = high, .out = high_out},
+      {.name = "carriage returns as the only line ends",
+       .input = "Computer\rabout\r\rRome\r",
+       .out = "com-put-er\na-bout\nrome\n"},
+      {.name = "a NUL first",
+       .input = std::string("\0computer\nabout", 15),
+       .out = "a-bout\n"},
+      {.name = "a token that fills the first read block",
+       .input = x_block + "\ncomputer\n",
+       .out = x_block + "\ncom-put-er\n"},
+      {.name = "a NUL as the last byte of the first read block",
+       .input = x_short + std::string("\0hidden\ncomputer\n", 17),
+       .out = x_short + "\ncom-put-er\n"},
+      {.name = "a NUL first in the second read block, its line into the third",
+       .input = std::string(kBlock, ' ') + std::string("\0hidden words", 13) +
+                std::string(kBlock, ' ') + "more\ncomputer",
+       .out = "com-put-er\n"},
+      {.name = "a word across the end of the first read block",
+       .input = std::string(kBlock - 4, ' ') + "computer about\n",
+       .out = "com-put-er\na-bout\n"},
   };
   for (const HyphenateCase& c : cases) {
     RunOptions options;
