@@ -19,17 +19,33 @@ int open_input_file(const char* name) {
   return fd;
 }
 
+long read_retrying(int fd, void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+namespace {
+
+long read_descriptor(void* context, unsigned char* buffer, std::size_t size) {
+  return read_retrying(*static_cast<const int*>(context), buffer, size);
+}
+
+}  // namespace
+
+ByteReader::ByteReader(int fd)
+    : read_(&read_descriptor), context_(&fd_), fd_(fd) {}
+
 bool ByteReader::fill() {
   if (at_end_) return false;
-  for (;;) {
-    ssize_t n = read(fd_, buf_, kBufferSize);
-    if (n > 0) {
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    at_end_ = true;  // end of file, or an error that ends the input
+  const long n = read_(context_, buf_, kBufferSize);
+  if (n <= 0) {
+    at_end_ = true;  // end of the input, or an error that ends it
     return false;
   }
+  pos_ = 0;
+  len_ = static_cast<std::size_t>(n) < kBufferSize ? static_cast<std::size_t>(n)
+                                                   : kBufferSize;
+  return true;
 }

@@ -1,10 +1,12 @@
-// Buffered byte-at-a-time reading of a file descriptor, and opening of the
-// checker's input files. Files are read as their stored bytes: no byte has
-// a meaning of its own here (0x1A included).
+// Buffered byte-at-a-time reading of a file descriptor or of any source of
+// bytes, and opening of the checker's input files. Files are read as their
+// stored bytes: no byte has a meaning of its own here (0x1A included).
 #ifndef CHECKER_BYTE_READER_H_
 #define CHECKER_BYTE_READER_H_
 
 #include <cstddef>
+
+#include "checker_limits.h"
 
 // Opens `name` for reading. Returns the descriptor, or -1 when the file
 // cannot be opened or is a directory (a directory has no bytes to read, so
@@ -12,12 +14,25 @@
 // like any file.
 int open_input_file(const char* name);
 
+// read(2) of at most `size` bytes into `buffer`, tried again when a signal
+// interrupts it. Returns the number of bytes read, 0 at the end of the
+// file, -1 on an error. The one read loop of the checker.
+long read_retrying(int fd, void* buffer, std::size_t size);
+
 class ByteReader {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  // Reads at most `size` bytes into `buffer`: returns how many were read,
+  // 0 at the end of the input, -1 on an error.
+  using ReadFunction = long (*)(void* context, unsigned char* buffer,
+                                std::size_t size);
 
-  // Reads `fd`, which stays owned by the caller.
-  explicit ByteReader(int fd) : fd_(fd) {}
+  static constexpr std::size_t kBufferSize = kIoBlockSize;
+
+  // Reads `fd`, which stays owned by the caller, with read_retrying.
+  explicit ByteReader(int fd);
+  // Reads through `read`, which is given `context` on every call.
+  ByteReader(ReadFunction read, void* context)
+      : read_(read), context_(context) {}
   ByteReader(const ByteReader&) = delete;
   ByteReader& operator=(const ByteReader&) = delete;
 
@@ -50,7 +65,9 @@ class ByteReader {
  private:
   bool fill();
 
-  int fd_;
+  ReadFunction read_;
+  void* context_;
+  int fd_ = -1;
   bool at_end_ = false;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "test_util.h"
@@ -38,6 +39,37 @@ TEST(ByteReaderTest, ByteOxFFIsNotTheEnd) {
   EXPECT_EQ(0x1A, in.get());
   EXPECT_EQ(0, in.get());
   EXPECT_EQ(-1, in.get());
+}
+
+// A source that hands out its bytes a few at a time, then an error.
+struct Trickle {
+  std::string bytes;
+  std::size_t pos = 0;
+  std::size_t calls = 0;
+  static long read(void* context, unsigned char* buffer, std::size_t size) {
+    auto* t = static_cast<Trickle*>(context);
+    ++t->calls;
+    if (t->pos == t->bytes.size()) return -1;
+    std::size_t n = t->calls % 3 + 1;
+    if (n > size) n = size;
+    if (n > t->bytes.size() - t->pos) n = t->bytes.size() - t->pos;
+    std::memcpy(buffer, t->bytes.data() + t->pos, n);
+    t->pos += n;
+    return static_cast<long>(n);
+  }
+};
+
+TEST(ByteReaderTest, ReadFunctionDeliversEveryByteAndAnErrorEndsTheInput) {
+  Trickle source{std::string("ab\0\xff\ncdefgh", 11)};
+  ByteReader in(&Trickle::read, &source);
+  std::string got;
+  for (int c = in.get(); c >= 0; c = in.get())
+    got.push_back(static_cast<char>(c));
+  EXPECT_EQ(source.bytes, got);
+  const std::size_t calls = source.calls;
+  // The end stays the end: the source is not asked again.
+  EXPECT_EQ(-1, in.peek());
+  EXPECT_EQ(calls, source.calls);
 }
 
 TEST(OpenInputFileTest, DirectoriesAndMissingFilesCannotBeOpened) {

@@ -9,11 +9,8 @@
 
 #include "byte_reader.h"
 #include "checker_config.h"
+#include "checker_limits.h"
 #include "checker_state.h"
-
-// Longest piece of a line handled at once, and longest word looked up.
-inline constexpr int kMaxPiece = 99;
-inline constexpr int kMaxWord = 29;
 
 // Runs a whole checker program over the files named in argv[1..argc-1].
 // Returns the exit status, which is always 1.
