@@ -1,0 +1,219 @@
+#include "list_driver.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "checker_limits.h"
+#include "list_output.h"
+#include "list_scanner.h"
+#include "list_unique.h"
+
+namespace {
+
+// Receives the words of the text from the scanner, looks them up and
+// writes the unknown ones.
+class Lister {
+ public:
+  Lister(const ListOptions& options, WordLookup& lookup, ListOutput& out)
+      : options_(options), lookup_(lookup), out_(out) {}
+  ~Lister() { std::free(long_word_); }
+  Lister(const Lister&) = delete;
+  Lister& operator=(const Lister&) = delete;
+
+  // The file whose words come next.
+  void start_file(std::string_view name) { name_ = name; }
+  bool found() const { return found_; }
+  // Whether --unique missed a word for lack of memory, so that a word may
+  // have been listed twice.
+  bool memory_short() const { return memory_short_; }
+
+  // The scanner's sink.
+  void word(const char* data, std::size_t size, std::size_t readable,
+            WordPlace place) {
+    const std::string_view word(data, size);
+    if (lookup_.check_word(word, readable) == 1) return;
+    found_ = true;
+    if (options_.unique && !record(word)) return;
+    write_head(place);
+    out_.put(word);
+    out_.put('\n');
+  }
+  void long_word_begin(WordPlace place) {
+    found_ = true;
+    long_place_ = place;
+    long_size_ = 0;
+    streaming_ = !options_.unique;
+    if (streaming_) write_head(place);
+  }
+  void long_word_bytes(const char* data, std::size_t size) {
+    if (streaming_) {
+      out_.put(std::string_view(data, size));
+      return;
+    }
+    if (!hold(data, size)) {
+      // The word cannot be held to be compared: it is written as it comes,
+      // whether or not it was listed before.
+      memory_short_ = true;
+      streaming_ = true;
+      write_head(long_place_);
+      out_.put(std::string_view(long_word_, long_size_));
+      out_.put(std::string_view(data, size));
+    }
+  }
+  void long_word_end() {
+    if (!streaming_) {
+      const std::string_view word(long_word_, long_size_);
+      if (!record(word)) return;
+      write_head(long_place_);
+      out_.put(word);
+    }
+    out_.put('\n');
+  }
+
+ private:
+  // Whether a word not listed before: records it for --unique.
+  bool record(std::string_view word) {
+    switch (unique_.insert(word)) {
+      case UniqueWords::kAdded:
+        return true;
+      case UniqueWords::kSeen:
+        return false;
+      case UniqueWords::kNoMemory:
+        memory_short_ = true;
+        return true;
+    }
+    return true;
+  }
+
+  void write_head(WordPlace place) {
+    if (options_.words) return;
+    out_.put(name_);
+    out_.put(':');
+    out_.put_number(place.line);
+    out_.put(':');
+    out_.put_number(place.column);
+    out_.put(": ");
+  }
+
+  // Appends to the long word held for --unique; false when it cannot grow.
+  bool hold(const char* data, std::size_t size) {
+    if (size > long_room_ - long_size_) {
+      std::size_t room = long_room_ == 0 ? 256 : long_room_;
+      while (room - long_size_ < size) {
+        if (room > SIZE_MAX / 2) return false;
+        room *= 2;
+      }
+      void* grown = std::realloc(long_word_, room);
+      if (grown == nullptr) return false;
+      long_word_ = static_cast<char*>(grown);
+      long_room_ = room;
+    }
+    std::memcpy(long_word_ + long_size_, data, size);
+    long_size_ += size;
+    return true;
+  }
+
+  const ListOptions& options_;
+  WordLookup& lookup_;
+  ListOutput& out_;
+  UniqueWords unique_;
+  std::string_view name_;
+  bool found_ = false;
+  bool memory_short_ = false;
+  // The long word at hand: written as it comes (streaming_), or held whole
+  // in long_word_ to be compared with those listed before.
+  WordPlace long_place_{};
+  bool streaming_ = false;
+  char* long_word_ = nullptr;
+  std::size_t long_size_ = 0;
+  std::size_t long_room_ = 0;
+};
+
+void report(std::FILE* err, std::string_view name, int error) {
+  std::fprintf(err, "spellcheck-list: %.*s: %s\n",
+               static_cast<int>(name.size()), name.data(),
+               std::strerror(error));
+}
+
+// Lists the words of `fd` under `name`. Returns 0, or the errno of a read
+// that failed.
+int list_fd(int fd, std::string_view name, Lister& lister, ListOutput& out) {
+  static char block[kIoBlockSize];
+  lister.start_file(name);
+  WordScanner scanner;
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      scanner.finish(lister);
+      return error;
+    }
+    if (n == 0) break;
+    scanner.scan(block, static_cast<std::size_t>(n), lister);
+    if (out.failed()) return 0;
+  }
+  scanner.finish(lister);
+  return 0;
+}
+
+}  // namespace
+
+int list_unknown_words(const ListOptions& options, WordLookup& lookup,
+                       int out_fd, std::FILE* err) {
+  ListOutput out(out_fd);
+  Lister lister(options, lookup, out);
+  bool trouble = false;
+  const char* const stdin_name = "-";
+  const int count = options.file_count;
+  for (int i = 0; i == 0 || i < count; ++i) {
+    const char* name = count == 0 ? stdin_name : options.files[i];
+    const bool is_stdin = std::strcmp(name, "-") == 0;
+    const std::string_view shown = is_stdin ? kStandardInputName : name;
+    int fd = 0;
+    if (!is_stdin) {
+      fd = open(name, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        report(err, shown, errno);
+        trouble = true;
+        continue;
+      }
+      struct stat st;
+      if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        report(err, shown, EISDIR);
+        close(fd);
+        trouble = true;
+        continue;
+      }
+    }
+    const int error = list_fd(fd, shown, lister, out);
+    if (!is_stdin) close(fd);
+    if (error != 0) {
+      // What was listed of the file before the failure stands; the message
+      // comes after it.
+      out.flush();
+      report(err, shown, error);
+      trouble = true;
+    }
+    if (out.failed()) break;
+  }
+  if (!out.flush()) {
+    std::fprintf(err, "spellcheck-list: write error: %s\n",
+                 std::strerror(out.error()));
+    return kListTrouble;
+  }
+  if (lister.memory_short()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: --unique may have listed a word "
+        "more than once\n",
+        err);
+    trouble = true;
+  }
+  if (trouble) return kListTrouble;
+  return lister.found() ? kListSomeFound : kListNoneFound;
+}

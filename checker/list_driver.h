@@ -1,0 +1,44 @@
+// spellcheck-list: the checker's answers as diagnostics for scripts,
+// editors and CI. It reads the files named (standard input when none is
+// named, or for the name "-") and writes a line FILE:LINE:COLUMN: WORD for
+// every occurrence of a word that the dictionary lacks, or only the words
+// (--words), or each distinct word once (--unique). Its exit status tells
+// whether it found any.
+#ifndef CHECKER_LIST_DRIVER_H_
+#define CHECKER_LIST_DRIVER_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+#include "list_options.h"
+
+// Exit statuses, as grep's.
+inline constexpr int kListNoneFound = 0;  // no unknown word
+inline constexpr int kListSomeFound = 1;  // some unknown words
+inline constexpr int kListTrouble = 2;    // a file, the dictionary, a write
+
+// The name under which standard input is listed.
+inline constexpr char kStandardInputName[] = "(standard input)";
+
+// The lookup of the text's words.
+class WordLookup {
+ public:
+  virtual ~WordLookup() = default;
+  // 1 when `word` is in the dictionary, -1 when not. `readable` bytes from
+  // word.data() on may be read.
+  // REQUIRES: word is 1 to kMaxWord letters and digits;
+  // readable >= word.size().
+  virtual int check_word(std::string_view word, std::size_t readable) = 0;
+};
+
+// Lists the unknown words of the files of `options` on `out_fd` and tells
+// of files that cannot be read on `err`. Returns the exit status.
+int list_unknown_words(const ListOptions& options, WordLookup& lookup,
+                       int out_fd, std::FILE* err);
+
+// Runs the whole program over argv[1..argc-1]: the list (or the help text)
+// on `out_fd`, every message on `err`. Returns the exit status.
+int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err);
+
+#endif  // CHECKER_LIST_DRIVER_H_

@@ -1,0 +1,190 @@
+#include "list_driver.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+#include "word_table.h"
+
+namespace {
+
+// Knows the words of a small set, in any capitals, and counts the calls.
+class SetLookup : public WordLookup {
+ public:
+  explicit SetLookup(std::vector<std::string> known) : known_(known) {}
+  int check_word(std::string_view word, std::size_t readable) override {
+    EXPECT_GE(readable, word.size());
+    ++calls;
+    for (const std::string& k : known_) {
+      if (compare_words(k, word) == 0) return 1;
+    }
+    return -1;
+  }
+  int calls = 0;
+
+ private:
+  std::vector<std::string> known_;
+};
+
+// A directory of files that is removed with them.
+class Files {
+ public:
+  Files() {
+    char pattern[] = "/tmp/list-driver-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~Files() {
+    for (const std::string& f : made_) unlink(f.c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string add(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    made_.push_back(path);
+    return path;
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+  std::vector<std::string> made_;
+};
+
+struct Listed {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+Listed list(const std::vector<std::string>& files, bool words, bool unique,
+            WordLookup& lookup) {
+  std::vector<const char*> names;
+  for (const std::string& f : files) names.push_back(f.c_str());
+  ListOptions options;
+  options.words = words;
+  options.unique = unique;
+  options.files = names.data();
+  options.file_count = static_cast<int>(names.size());
+  CapturedOutput out;
+  CapturedOutput err;
+  Listed result;
+  result.status =
+      list_unknown_words(options, lookup, fileno(out.stream()), err.stream());
+  result.out = out.text();
+  result.err = err.text();
+  return result;
+}
+
+TEST(ListDriverTest, FormatsAndStatuses) {
+  Files files;
+  const std::string a = files.add("a", "The cat sat\nteh Teh dog teh\n");
+  const std::string b = files.add("b", "cat\n\tbird Teh\n");
+  const std::string clean = files.add("clean", "the cat, THE CAT.\n");
+  const std::string empty = files.add("empty", "");
+  struct Case {
+    std::vector<std::string> files;
+    bool words;
+    bool unique;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {{a},
+       false,
+       false,
+       a + ":1:9: sat\n" + a + ":2:1: teh\n" + a + ":2:5: Teh\n" + a +
+           ":2:13: teh\n",
+       1},
+      {{a}, true, false, "sat\nteh\nTeh\nteh\n", 1},
+      {{a}, false, true, a + ":1:9: sat\n" + a + ":2:1: teh\n", 1},
+      {{a}, true, true, "sat\nteh\n", 1},
+      // The unique words are those of the whole run, not of each file.
+      {{a, b},
+       false,
+       true,
+       a + ":1:9: sat\n" + a + ":2:1: teh\n" + b + ":2:2: bird\n",
+       1},
+      {{a, b}, true, false, "sat\nteh\nTeh\nteh\nbird\nTeh\n", 1},
+      {{clean}, false, false, "", 0},
+      {{clean, empty}, true, true, "", 0},
+  };
+  for (const Case& c : cases) {
+    SetLookup lookup({"the", "cat", "dog"});
+    const Listed r = list(c.files, c.words, c.unique, lookup);
+    EXPECT_EQ(c.out, r.out) << c.files[0] << " " << c.words << c.unique;
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(c.status, r.status);
+  }
+}
+
+TEST(ListDriverTest, LongWordsAreUnknownWholeWithoutALookup) {
+  Files files;
+  const std::string w29(29, 'k');
+  const std::string w30(30, 'k');
+  const std::string huge(300000, 'q');
+  const std::string path = files.add(
+      "long", w29 + " " + w30 + "\n" + huge + " " + huge + "\n" + w30 + "\n");
+  SetLookup lookup({w29});
+  Listed r = list({path}, false, false, lookup);
+  EXPECT_EQ(path + ":1:31: " + w30 + "\n" + path + ":2:1: " + huge + "\n" +
+                path + ":2:300002: " + huge + "\n" + path + ":3:1: " + w30 +
+                "\n",
+            r.out);
+  EXPECT_EQ(1, lookup.calls);
+  EXPECT_EQ(1, r.status);
+  // With --unique each once, compared whole, capitals folded.
+  const std::string other =
+      files.add("other", std::string(300000, 'Q') + "\n" + huge + "q\n");
+  r = list({path, other}, true, true, lookup);
+  EXPECT_EQ(w30 + "\n" + huge + "\n" + huge + "q\n", r.out);
+}
+
+TEST(ListDriverTest, FilesThatCannotBeReadAreToldAndSkipped) {
+  Files files;
+  const std::string a = files.add("a", "sat\n");
+  const std::string c = files.add("c", "mat\n");
+  const std::string missing = files.path("missing");
+  const std::string dir = files.path("");
+  SetLookup lookup({"the"});
+  const Listed r = list({a, missing, dir, c}, false, false, lookup);
+  EXPECT_EQ(a + ":1:1: sat\n" + c + ":1:1: mat\n", r.out);
+  EXPECT_EQ("spellcheck-list: " + missing +
+                ": No such file or directory\n"
+                "spellcheck-list: " +
+                dir + ": Is a directory\n",
+            r.err);
+  EXPECT_EQ(2, r.status);
+  // Trouble wins also when nothing was found.
+  EXPECT_EQ(2, list({missing}, false, false, lookup).status);
+}
+
+TEST(ListDriverTest, AWriteErrorIsToldAndStopsTheRun) {
+  Files files;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "unknown words here\n";
+  const std::string a = files.add("a", text);
+  const int full = open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  const char* names[] = {a.c_str(), a.c_str()};
+  ListOptions options;
+  options.files = names;
+  options.file_count = 2;
+  SetLookup lookup({});
+  CapturedOutput err;
+  EXPECT_EQ(2, list_unknown_words(options, lookup, full, err.stream()));
+  close(full);
+  EXPECT_EQ("spellcheck-list: write error: No space left on device\n",
+            err.text());
+  // It stopped at the first block that could not be written.
+  EXPECT_LT(lookup.calls, 3 * 20000);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The command line of spellcheck-list, read in the usual GNU style: options
+// and file names in any order, short options grouped ("-wu"), "--" ending
+// the options, "-" naming standard input, long options by their exact
+// names, and --dict taking its file as "--dict=FILE" or "--dict FILE".
+#ifndef CHECKER_LIST_OPTIONS_H_
+#define CHECKER_LIST_OPTIONS_H_
+
+#include <string_view>
+
+struct ListOptions {
+  bool words = false;    // -w, --words: only the words, one per line
+  bool unique = false;   // -u, --unique: each distinct word once
+  bool help = false;     // -h, --help
+  bool version = false;  // --version
+  // The dictionary; its index is this name followed by "dx".
+  const char* dict = "dict";
+  // The file names in the order given ("-" is standard input); they point
+  // into argv. Set by parse_list_options to an array of room for argc
+  // names that the caller supplies.
+  const char** files = nullptr;
+  int file_count = 0;
+};
+
+// What is wrong with a command line.
+struct OptionError {
+  enum Kind {
+    kNone,
+    kInvalid,          // an unknown short option: `letter`
+    kUnrecognized,     // an unknown long option: `text`, as given
+    kNeedsArgument,    // `text`: the option, which lacks its argument
+    kTakesNoArgument,  // `text`: the option, given "=..." that it refuses
+  };
+  Kind kind = kNone;
+  char letter = 0;
+  std::string_view text;
+};
+
+// Reads argv[1..argc-1] into *options, the names into `files`. Returns
+// false with *error set on a usage error.
+// REQUIRES: files has room for argc names.
+bool parse_list_options(int argc, char** argv, const char** files,
+                        ListOptions* options, OptionError* error);
+
+#endif  // CHECKER_LIST_OPTIONS_H_

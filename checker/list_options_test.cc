@@ -1,0 +1,99 @@
+#include "list_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The options of a command line, written as one string for comparison:
+// the flags set, the dictionary and the files in order, or the error.
+std::string parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "spellcheck-list");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<const char*> files(args.size());
+  ListOptions options;
+  OptionError error;
+  const int argc = static_cast<int>(args.size());
+  if (!parse_list_options(argc, argv.data(), files.data(), &options, &error)) {
+    switch (error.kind) {
+      case OptionError::kInvalid:
+        return std::string("invalid ") + error.letter;
+      case OptionError::kUnrecognized:
+        return "unrecognized " + std::string(error.text);
+      case OptionError::kNeedsArgument:
+        return "needs argument " + std::string(error.text);
+      case OptionError::kTakesNoArgument:
+        return "no argument " + std::string(error.text);
+      case OptionError::kNone:
+        return "error without a kind";
+    }
+  }
+  std::string out;
+  if (options.words) out += "w";
+  if (options.unique) out += "u";
+  if (options.help) out += "h";
+  if (options.version) out += "v";
+  out += " dict=";
+  out += options.dict;
+  for (int i = 0; i < options.file_count; ++i) {
+    out += " ";
+    out += options.files[i];
+  }
+  return out;
+}
+
+TEST(ListOptionsTest, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, " dict=dict"},
+      {{"a", "b"}, " dict=dict a b"},
+      {{"-w"}, "w dict=dict"},
+      {{"--words"}, "w dict=dict"},
+      {{"-u"}, "u dict=dict"},
+      {{"--unique"}, "u dict=dict"},
+      {{"-wu"}, "wu dict=dict"},
+      {{"-uw", "x"}, "wu dict=dict x"},
+      {{"-h"}, "h dict=dict"},
+      {{"--help"}, "h dict=dict"},
+      {{"--version"}, "v dict=dict"},
+      // Options anywhere among the files.
+      {{"a", "-w", "b", "--unique", "c"}, "wu dict=dict a b c"},
+      {{"--dict=words.txt", "a"}, " dict=words.txt a"},
+      {{"a", "--dict", "words.txt", "b"}, " dict=words.txt a b"},
+      {{"--dict=", "a"}, " dict= a"},
+      {{"--dict=a=b"}, " dict=a=b"},
+      {{"--dict=one", "--dict=two"}, " dict=two"},
+      // "-" is standard input; "--" ends the options.
+      {{"-", "a"}, " dict=dict - a"},
+      {{"--", "-w", "--dict=x", "-"}, " dict=dict -w --dict=x -"},
+      {{"-w", "--", "--"}, "w dict=dict --"},
+      {{"--dict", "--", "a"}, " dict=-- a"},
+      // Errors.
+      {{"-x"}, "invalid x"},
+      {{"-wx"}, "invalid x"},
+      {{"-W"}, "invalid W"},
+      {{"--word"}, "unrecognized --word"},
+      {{"--wordsx"}, "unrecognized --wordsx"},
+      {{"--Words"}, "unrecognized --Words"},
+      {{"--dictionary=x"}, "unrecognized --dictionary=x"},
+      {{"---"}, "unrecognized ---"},
+      {{"a", "--dict"}, "needs argument --dict"},
+      {{"--words=yes"}, "no argument --words"},
+      {{"--help="}, "no argument --help"},
+      {{"--version=1"}, "no argument --version"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " [" + a + "]";
+    EXPECT_EQ(c.expected, parse(c.args)) << line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "list_output.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+void ListOutput::write_all(const char* data, std::size_t size) {
+  while (size > 0 && error_ == 0) {
+    const ssize_t n = write(fd_, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      error_ = EIO;
+    } else if (errno != EINTR) {
+      error_ = errno;
+    }
+  }
+}
+
+bool ListOutput::flush() {
+  write_all(buffer_, size_);
+  size_ = 0;
+  return error_ == 0;
+}
+
+void ListOutput::put_slow(std::string_view bytes) {
+  flush();
+  if (bytes.size() >= kBufferSize) {
+    write_all(bytes.data(), bytes.size());
+  } else {
+    std::memcpy(buffer_, bytes.data(), bytes.size());
+    size_ = bytes.size();
+  }
+}
+
+void ListOutput::put_number(std::uint64_t n) {
+  char digits[20];
+  std::size_t len = 0;
+  do {
+    digits[sizeof digits - ++len] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  put(std::string_view(digits + sizeof digits - len, len));
+}

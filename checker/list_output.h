@@ -1,0 +1,55 @@
+// Buffered writing to a file descriptor for spellcheck-list, which must
+// notice a failed write at once (a full disk, a closed pipe end) and say
+// so, rather than lose the list quietly.
+#ifndef CHECKER_LIST_OUTPUT_H_
+#define CHECKER_LIST_OUTPUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "checker_limits.h"
+
+class ListOutput {
+ public:
+  static constexpr std::size_t kBufferSize = kIoBlockSize;
+
+  // Writes to `fd`, which stays owned by the caller.
+  explicit ListOutput(int fd) : fd_(fd) {}
+  ListOutput(const ListOutput&) = delete;
+  ListOutput& operator=(const ListOutput&) = delete;
+
+  void put(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - size_) {
+      std::memcpy(buffer_ + size_, bytes.data(), bytes.size());
+      size_ += bytes.size();
+    } else {
+      put_slow(bytes);
+    }
+  }
+  void put(char c) {
+    if (size_ == kBufferSize) flush();
+    buffer_[size_++] = c;
+  }
+  // Writes `n` in decimal.
+  void put_number(std::uint64_t n);
+
+  // Writes out what is buffered. Returns false when this or an earlier
+  // write failed.
+  bool flush();
+  // Whether a write failed; error() is its errno.
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+ private:
+  void put_slow(std::string_view bytes);
+  void write_all(const char* data, std::size_t size);
+
+  int fd_;
+  int error_ = 0;
+  std::size_t size_ = 0;
+  char buffer_[kBufferSize];
+};
+
+#endif  // CHECKER_LIST_OUTPUT_H_

@@ -1,0 +1,173 @@
+// The streaming tokenizer of spellcheck-list: cuts a text, handed over in
+// blocks of any size, into words (maximal runs of ASCII letters and digits)
+// with the line and the byte column at which each begins. Lines are never
+// cut and never held: a word is whole however long its line is, and a word
+// that runs across two blocks is put together from both. A word of up to
+// kMaxWord bytes is handed over at once; a longer one, which is unknown
+// as a whole, in pieces as its bytes arrive, so that memory stays flat.
+#ifndef CHECKER_LIST_SCANNER_H_
+#define CHECKER_LIST_SCANNER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "checker_limits.h"
+
+namespace list_scanner_internal {
+
+enum ByteClass : unsigned char { kOther = 0, kWordByte = 1, kLineFeed = 2 };
+
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const bool word = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                      (c >= 'a' && c <= 'z');
+    table[static_cast<std::size_t>(c)] =
+        word ? kWordByte : (c == '\n' ? kLineFeed : kOther);
+  }
+  return table;
+}();
+
+inline unsigned char class_of(char c) {
+  return kClasses[static_cast<unsigned char>(c)];
+}
+
+}  // namespace list_scanner_internal
+
+// Where a word begins: LINE counted from 1 (a line ends after each line
+// feed), COLUMN the 1-based position of its first byte in the line, in
+// bytes (a tab is one byte).
+struct WordPlace {
+  std::uint64_t line;
+  std::uint64_t column;
+};
+
+// A Sink receives, in text order:
+//   void word(const char* data, std::size_t size, std::size_t readable,
+//             WordPlace place);
+//       a word of 1 to kMaxWord bytes; `readable` bytes from `data` on
+//       may be read (at least `size`, more where the block goes on).
+//   void long_word_begin(WordPlace place);
+//   void long_word_bytes(const char* data, std::size_t size);
+//   void long_word_end();
+//       a longer word: its bytes in one or more pieces between begin and
+//       end.
+class WordScanner {
+ public:
+  // Scans the next `size` bytes of the text.
+  template <typename Sink>
+  void scan(const char* block, std::size_t size, Sink& sink);
+  // Ends the text: hands over the word that its last bytes hold, if any.
+  template <typename Sink>
+  void finish(Sink& sink);
+
+  // Bytes of the carried word that a lookup may read: the word and the
+  // zero bytes after it.
+  static constexpr std::size_t kCarryRoom = 32;
+  static_assert(kCarryRoom > kMaxWord);
+
+ private:
+  // Takes the bytes `data[0..size)` of a word that began in an earlier
+  // block.
+  template <typename Sink>
+  void extend(const char* data, std::size_t size, Sink& sink);
+
+  std::uint64_t offset_ = 0;      // of the block's first byte in the text
+  std::uint64_t line_ = 1;        // line of the next byte
+  std::uint64_t line_start_ = 0;  // offset of the line's first byte
+  // The word that the last block ended inside, if any.
+  bool in_word_ = false;
+  bool long_word_ = false;  // it is longer than kMaxWord: handed on
+  WordPlace place_{};
+  std::size_t carry_size_ = 0;
+  char carry_[kCarryRoom] = {};
+};
+
+template <typename Sink>
+void WordScanner::extend(const char* data, std::size_t size, Sink& sink) {
+  if (long_word_) {
+    sink.long_word_bytes(data, size);
+    return;
+  }
+  if (carry_size_ + size <= static_cast<std::size_t>(kMaxWord)) {
+    std::memcpy(carry_ + carry_size_, data, size);
+    carry_size_ += size;
+    return;
+  }
+  long_word_ = true;
+  sink.long_word_begin(place_);
+  sink.long_word_bytes(carry_, carry_size_);
+  sink.long_word_bytes(data, size);
+}
+
+template <typename Sink>
+void WordScanner::scan(const char* block, std::size_t size, Sink& sink) {
+  using list_scanner_internal::class_of;
+  using list_scanner_internal::kLineFeed;
+  using list_scanner_internal::kWordByte;
+  std::size_t i = 0;
+  if (in_word_) {
+    while (i < size && class_of(block[i]) == kWordByte) ++i;
+    extend(block, i, sink);
+    if (i < size) {
+      in_word_ = false;
+      if (long_word_) {
+        sink.long_word_end();
+      } else {
+        std::memset(carry_ + carry_size_, 0, kCarryRoom - carry_size_);
+        sink.word(carry_, carry_size_, kCarryRoom, place_);
+      }
+    }
+  }
+  while (i < size) {
+    unsigned char cls = class_of(block[i]);
+    while (cls != kWordByte) {
+      if (cls == kLineFeed) {
+        ++line_;
+        line_start_ = offset_ + i + 1;
+      }
+      if (++i == size) break;
+      cls = class_of(block[i]);
+    }
+    if (i == size) break;
+    const std::size_t start = i;
+    while (++i < size && class_of(block[i]) == kWordByte) {
+    }
+    const WordPlace place{line_, offset_ + start - line_start_ + 1};
+    const std::size_t length = i - start;
+    if (i == size) {
+      // The word may go on in the next block.
+      in_word_ = true;
+      long_word_ = false;
+      place_ = place;
+      carry_size_ = 0;
+      extend(block + start, length, sink);
+      break;
+    }
+    if (length <= static_cast<std::size_t>(kMaxWord)) {
+      sink.word(block + start, length, size - start, place);
+    } else {
+      sink.long_word_begin(place);
+      sink.long_word_bytes(block + start, length);
+      sink.long_word_end();
+    }
+  }
+  offset_ += size;
+}
+
+template <typename Sink>
+void WordScanner::finish(Sink& sink) {
+  if (in_word_) {
+    in_word_ = false;
+    if (long_word_) {
+      sink.long_word_end();
+    } else {
+      std::memset(carry_ + carry_size_, 0, kCarryRoom - carry_size_);
+      sink.word(carry_, carry_size_, kCarryRoom, place_);
+    }
+  }
+}
+
+#endif  // CHECKER_LIST_SCANNER_H_

@@ -1,0 +1,44 @@
+// The distinct unknown words that spellcheck-list has listed, for --unique:
+// words that compare equal in the checker's word order (so "Teh" and "teh")
+// are one word. Memory grows with the number of distinct words recorded and
+// nothing else; every allocation is checked, and a table that cannot grow
+// only makes the search slower.
+#ifndef CHECKER_LIST_UNIQUE_H_
+#define CHECKER_LIST_UNIQUE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class UniqueWords {
+ public:
+  // Allocates blocks; returns nullptr when no memory is left. Blocks are
+  // released with std::free.
+  using Allocator = void* (*)(std::size_t);
+
+  explicit UniqueWords(Allocator allocate = nullptr);
+  ~UniqueWords();
+  UniqueWords(const UniqueWords&) = delete;
+  UniqueWords& operator=(const UniqueWords&) = delete;
+
+  enum Result {
+    kAdded,     // no equal word was recorded; `word` now is
+    kSeen,      // an equal word is recorded
+    kNoMemory,  // no equal word is recorded, and `word` could not be
+  };
+  Result insert(std::string_view word);
+
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Node;
+
+  void grow();
+
+  Allocator allocate_;
+  Node** buckets_ = nullptr;
+  std::size_t bucket_count_ = 0;  // zero or a power of two
+  std::size_t count_ = 0;
+};
+
+#endif  // CHECKER_LIST_UNIQUE_H_
