@@ -1,7 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build directory packs what
-# `cmake --install` installs, under /usr.
-set(SPELLTOOLS_MAINTAINER "spelltools maintainers <maintainers@spelltools.invalid>"
-    CACHE STRING "Maintainer named in the Debian package")
+# `cmake --install` installs, under /usr: the programs, their manual pages
+# and the copyright and changelog files (docs/).
 
 set(CPACK_PACKAGE_NAME "spelltools")
 set(CPACK_PACKAGE_VENDOR "spelltools")
@@ -9,15 +8,17 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${SPELLTOOLS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "spelling checker and hyphenator for plain ASCII text")
-set(CPACK_PACKAGE_DESCRIPTION
-    "spellcheck and spellcheck-small copy text files to standard output and \
-mark, under each line, the words missing from a sorted word list; dictsort \
-sorts a word list into the order they need. hyphenate writes each word of \
-its input on a line of its own with its hyphenation points.")
+# The lines of the package's long description, each within 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "spellcheck and spellcheck-small copy text files to standard output and"
+  "mark, under each line, the words missing from a sorted word list;"
+  "dictsort sorts a word list into the order they need. hyphenate writes"
+  "each word of its input on a line of its own with its hyphenation points.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${SPELLTOOLS_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLTOOLS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs the build into a temporary staging directory (DESTDIR) under the
 # prefix /usr, as a package would, and runs the installed programs there.
-# Usage: install_test.sh CMAKE BUILD_DIR VERSION
+# Usage: install_test.sh CMAKE BUILD_DIR VERSION DATE
 set -eu
 cmake=$1
 build_dir=$2
 version=$3
+date=$4
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -20,19 +21,34 @@ bin=$stage/usr/bin
 for program in spellcheck spellcheck-small hyphenate dictsort; do
   [ -x "$bin/$program" ] || fail "$bin/$program is not installed"
 done
-man=$stage/usr/share/man
+# The manual pages, compressed without a name or time stamp (the gzip
+# header's flags and time are zero), carry the version and date; the second
+# checker's page is a link to the first one's.
+man=$stage/usr/share/man/man1
 for page in spellcheck spellcheck-small hyphenate dictsort; do
-  [ -f "$man/man1/$page.1" ] || fail "$man/man1/$page.1 is not installed"
+  [ -f "$man/$page.1.gz" ] || fail "$man/$page.1.gz is not installed"
 done
+[ "$(readlink "$man/spellcheck-small.1.gz")" = spellcheck.1.gz ] ||
+  fail "spellcheck-small.1.gz is not a link to spellcheck.1.gz"
 for page in spellcheck hyphenate dictsort; do
-  grep -q "^\.TH .*\"spelltools $version\"" "$man/man1/$page.1" ||
-    fail "$page.1 does not name version $version"
+  [ "$(od -An -tx1 -N8 "$man/$page.1.gz" | tr -d ' ')" = 1f8b080000000000 ] ||
+    fail "$page.1.gz holds a file name or a time stamp"
+  gzip -dc "$man/$page.1.gz" | head -n 1 |
+    grep -q "^\.TH [A-Z]* 1 $date \"spelltools $version\"" ||
+    fail "$page.1.gz does not name version $version of $date"
 done
-# The second checker's page sources the first one, as man does.
 if command -v groff >/dev/null 2>&1; then
-  (cd "$man" && groff -man -Tutf8 -ww man1/spellcheck-small.1) |
-    grep -q 'spellcheck-small' || fail "spellcheck-small.1 does not render"
+  gzip -dc "$man/spellcheck-small.1.gz" | groff -man -Tutf8 -ww 2>&1 |
+    grep -q 'spellcheck-small' || fail "spellcheck-small.1.gz does not render"
 fi
+
+# The package's documentation files.
+doc=$stage/usr/share/doc/spelltools
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$doc/copyright" || fail "$doc/copyright is not a machine-readable copyright file"
+gzip -dc "$doc/changelog.Debian.gz" | head -n 1 |
+  grep -q "^spelltools ($version-[0-9]*) " ||
+  fail "changelog.Debian.gz does not begin with version $version"
 
 work=$stage/work
 mkdir "$work"
