@@ -2,7 +2,11 @@
 // made up here from a fixed seed, so that runs on different machines measure
 // the same work.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,36 +35,41 @@ std::vector<std::string> hyphenation_words() {
   return words;
 }
 
+// The words prepared once, as the driver prepares each token.
+struct PreparedWords {
+  PreparedWords() {
+    for (const std::string& w : hyphenation_words()) {
+      words.push_back(std::make_unique<PreparedWord>());
+      words.back()->prepare(w);
+    }
+  }
+  std::vector<std::unique_ptr<PreparedWord>> words;
+};
+
+// Preparing the token and both stages, as the driver runs them per token.
 void BM_FindHyphens(benchmark::State& state) {
   const std::vector<std::string> words = hyphenation_words();
+  PreparedWord word;
   WordSpan span;
   HyphenList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    find_hyphens(words[i++ & 4095], span, list);
-    benchmark::DoNotOptimize(list.entries.data());
+    find_hyphens(words[i++ & 4095], word, span, list);
+    benchmark::DoNotOptimize(list.blocks());
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindHyphens);
 
-// Sets up `span` and `list` for a stage run on the whole of `word`, as
-// find_hyphens does before its first stage.
-void start_word(const std::string& word, WordSpan& span, HyphenList& list) {
-  list.reset();
-  span.first = 0;
-  span.last = static_cast<Position>(word.size()) - 1;
-  span.stem_end = span.last;
-}
-
 void BM_StripSuffixes(benchmark::State& state) {
-  const std::vector<std::string> words = hyphenation_words();
+  const PreparedWords prepared;
   WordSpan span;
   HyphenList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::string& w = words[i++ & 4095];
-    start_word(w, span, list);
+    const PreparedWord& w = *prepared.words[i++ & 4095];
+    list.reset(w.size());
+    span = {0, w.last(), w.last()};
     strip_suffixes(w, span, list);
     benchmark::DoNotOptimize(span.stem_end);
   }
@@ -69,19 +78,50 @@ void BM_StripSuffixes(benchmark::State& state) {
 BENCHMARK(BM_StripSuffixes);
 
 void BM_SplitStem(benchmark::State& state) {
-  const std::vector<std::string> words = hyphenation_words();
+  const PreparedWords prepared;
   WordSpan span;
   HyphenList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::string& w = words[i++ & 4095];
-    start_word(w, span, list);
+    const PreparedWord& w = *prepared.words[i++ & 4095];
+    list.reset(w.size());
+    span = {0, w.last(), w.last()};
     split_stem(w, span, list);
     benchmark::DoNotOptimize(span.stem_end);
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SplitStem);
+
+// The whole program's path: hyphenate_stream from an in-memory file of the
+// words, ten to a line, to /dev/null.
+void BM_HyphenateStream(benchmark::State& state) {
+  std::string text;
+  const std::vector<std::string> words = hyphenation_words();
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += words[i];
+    text += i % 10 == 9 ? '\n' : ' ';
+  }
+  const int in = memfd_create("hyphenate-bench", 0);
+  const int out = open("/dev/null", O_WRONLY);
+  if (in < 0 || out < 0 ||
+      write(in, text.data(), text.size()) !=
+          static_cast<ssize_t>(text.size())) {
+    state.SkipWithError("cannot make the input");
+    return;
+  }
+  for (auto _ : state) {
+    lseek(in, 0, SEEK_SET);
+    benchmark::DoNotOptimize(hyphenate_stream(in, out, out));
+  }
+  close(in);
+  close(out);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(words.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_HyphenateStream);
 
 }  // namespace
 

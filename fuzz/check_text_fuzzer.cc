@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     close(fd);
     ChunkedInput chunked(text, size);
-    ByteReader reader(chunked.fd());
+    ByteReader reader(ChunkedInput::read, &chunked);
     check_file(checker, reader);
     if (out.contents() != once + once) fuzz_fail("output of a roomy table");
   }
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Checker checker(kCrampedConfig, out.file());
     load(checker);
     ChunkedInput chunked(text, size + 1);
-    ByteReader reader(chunked.fd());
+    ByteReader reader(ChunkedInput::read, &chunked);
     check_file(checker, reader);
     if (out.contents() != kLoadRefused + once) {
       fuzz_fail("output of a cramped table");

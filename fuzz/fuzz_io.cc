@@ -4,16 +4,13 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 void fuzz_fail(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -68,109 +65,22 @@ std::string MemoryStream::contents() {
   return std::string(data_, size_);
 }
 
-namespace {
+ChunkedInput::ChunkedInput(std::string_view bytes, std::size_t seed)
+    : bytes_(bytes), state_(seed * 0x9E3779B97F4A7C15u + 1) {}
 
-// Sends `bytes` to the packet socket `fd` in chunks whose sizes follow a
-// sequence seeded by `seed`, then shuts the sending side.
-void feed(int fd, const std::string& bytes, std::size_t seed) {
-  std::uint64_t x = seed * 0x9E3779B97F4A7C15u + 1;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    x = x * 6364136223846793005u + 1442695040888963407u;
-    // Mostly tiny chunks, so that every kind of byte meets a boundary, now
-    // and then a longer one. Never an empty one: a packet of no bytes would
-    // read as the end of the input.
-    std::size_t size = 1 + (x >> 33) % 7;
-    if ((x >> 20) % 8 == 0) size = 1 + (x >> 40) % 300;
-    if (size > bytes.size() - pos) size = bytes.size() - pos;
-    ssize_t n = send(fd, bytes.data() + pos, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == ENOBUFS || errno == ENOMEM)) {
-      // Short of buffer space for the moment: try the same chunk again.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      continue;
-    }
-    if (n <= 0) break;  // the reader has gone
-    pos += static_cast<std::size_t>(n);
-  }
-  shutdown(fd, SHUT_WR);
-}
-
-// One thread for the whole process feeds each ChunkedInput in turn. A
-// thread made for every input would do as well, but the sanitizers keep a
-// little memory for every thread ever made, which adds up over millions of
-// inputs.
-class Feeder {
- public:
-  // Never destroyed: the thread waits for work until the process ends.
-  static Feeder& instance() {
-    static Feeder* const feeder = new Feeder;
-    return *feeder;
-  }
-
-  // Starts feeding `*bytes` to `fd`; returns at once.
-  // REQUIRES: the previous feed has been waited for.
-  void start(int fd, const std::string* bytes, std::size_t seed) {
-    std::lock_guard<std::mutex> lock(mu_);
-    fd_ = fd;
-    bytes_ = bytes;
-    seed_ = seed;
-    busy_ = true;
-    cv_.notify_all();
-  }
-
-  // Waits until the feed that start() began is done.
-  void wait() {
-    std::unique_lock<std::mutex> lock(mu_);
-    cv_.wait(lock, [this] { return !busy_; });
-  }
-
- private:
-  Feeder() : thread_([this] { run(); }) { thread_.detach(); }
-
-  void run() {
-    std::unique_lock<std::mutex> lock(mu_);
-    for (;;) {
-      cv_.wait(lock, [this] { return busy_; });
-      const int fd = fd_;
-      const std::string* bytes = bytes_;
-      const std::size_t seed = seed_;
-      lock.unlock();
-      feed(fd, *bytes, seed);
-      lock.lock();
-      busy_ = false;
-      cv_.notify_all();
-    }
-  }
-
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool busy_ = false;
-  int fd_ = -1;
-  const std::string* bytes_ = nullptr;
-  std::size_t seed_ = 0;
-  std::thread thread_;  // last, so that it starts with the rest in place
-};
-
-}  // namespace
-
-ChunkedInput::ChunkedInput(std::string bytes, std::size_t seed)
-    : bytes_(std::move(bytes)) {
-  int fds[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
-    fuzz_fail("socketpair");
-  }
-  read_fd_ = fds[0];
-  write_fd_ = fds[1];
-  Feeder::instance().start(write_fd_, &bytes_, seed);
-}
-
-ChunkedInput::~ChunkedInput() {
-  // Closing the reading end first frees a feeder that still waits for room.
-  shutdown(read_fd_, SHUT_RDWR);
-  Feeder::instance().wait();
-  close(read_fd_);
-  close(write_fd_);
+long ChunkedInput::read(void* context, unsigned char* buffer,
+                        std::size_t size) {
+  auto* input = static_cast<ChunkedInput*>(context);
+  const std::size_t left = input->bytes_.size() - input->pos_;
+  if (left == 0 || size == 0) return 0;
+  std::uint64_t& x = input->state_;
+  x = x * 6364136223846793005u + 1442695040888963407u;
+  std::size_t chunk = 1 + (x >> 33) % 7;
+  if ((x >> 20) % 8 == 0) chunk = 1 + (x >> 40) % 300;
+  chunk = std::min({chunk, left, size});
+  std::memcpy(buffer, input->bytes_.data() + input->pos_, chunk);
+  input->pos_ += chunk;
+  return static_cast<long>(chunk);
 }
 
 InDirectory::InDirectory(const std::string& dir)

@@ -5,6 +5,7 @@
 #define FUZZ_FUZZ_IO_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,25 +39,24 @@ class MemoryStream {
   std::size_t size_ = 0;
 };
 
-// A descriptor from which every read() returns one small chunk of `bytes`
-// and no more, however large the reader's buffer: a packet socket fed by
-// another thread. The chunk sizes follow a fixed sequence seeded by `seed`,
-// so an input always meets the same block boundaries. After the last chunk
-// reads see the end of the input. One ChunkedInput at a time.
+// Hands `bytes` out in small chunks through a read function, the shape of
+// the byte readers' input hooks: every call gives one chunk and no more,
+// however large the reader's buffer, and 0 (the end of the input) after the
+// last. The chunk sizes follow a fixed sequence seeded by `seed`, so an input
+// always meets the same read edges: mostly 1 to 7 bytes, so that every kind
+// of byte meets one, now and then up to 300. A plain loop in the calling
+// thread: what a reader sees follows from the bytes and the seed alone.
 class ChunkedInput {
  public:
-  ChunkedInput(std::string bytes, std::size_t seed);
-  // Waits for the feeding to end and closes both ends.
-  ~ChunkedInput();
-  ChunkedInput(const ChunkedInput&) = delete;
-  ChunkedInput& operator=(const ChunkedInput&) = delete;
+  ChunkedInput(std::string_view bytes, std::size_t seed);
 
-  int fd() const { return read_fd_; }
+  // The read function; `context` is a ChunkedInput.
+  static long read(void* context, unsigned char* buffer, std::size_t size);
 
  private:
-  std::string bytes_;
-  int read_fd_ = -1;
-  int write_fd_ = -1;
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  std::uint64_t state_;
 };
 
 // Runs the calling code with `dir` as the working directory and goes back

@@ -1,16 +1,16 @@
 // Fuzz target for the hyphenator's one input, standard input: any bytes.
 //
 // The bytes go through hyphenate_stream twice: once from an in-memory file,
-// read in whole blocks, and once in small chunks, so that every kind of
-// byte meets the end of a read. Both outputs must be the same, and every
-// output line must belong to its token: the tokens are cut from the input
-// here by the plain rules (lines end at a line feed, a zero byte ends the
-// text of its line, tokens are separated by white space), and each output
-// line must be its token lowered, with a '-' inserted at no place or, for a
-// word of five or more letters and nothing else, between two of its
-// letters, never two in a row. Beyond that, the line must have its hyphens
-// exactly before the positions that find_hyphens lists for the token, so
-// that any quicker path the stream takes gives the same hyphens.
+// read in whole blocks, and once in small chunks handed out by a plain loop,
+// so that every kind of byte meets the end of a read. Both runs must end
+// with status 0 and nothing on standard error, and give the same output.
+// Every output line must belong to its token: the tokens are cut from the
+// input here by the plain rules (lines end at a line feed, a zero byte ends
+// the text of its line, tokens are separated by white space), and each
+// output line must be its token lowered, with a '-' inserted at no place
+// or, for a word of five or more letters and nothing else, between two of
+// its letters, never two in a row. Beyond that, each line must be exactly
+// the line that the literal model (hyphenator/testing) gives its token.
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 
 #include "fuzz_io.h"
 #include "hyphenate_driver.h"
+#include "literal_hyphenator.h"
 
 namespace {
 
@@ -57,26 +58,6 @@ std::vector<std::string_view> tokens_of(std::string_view input) {
   return tokens;
 }
 
-// The output line of `token`, with a hyphen before each position that
-// find_hyphens lists.
-std::string line_of(std::string_view token) {
-  WordSpan span;
-  HyphenList list;
-  find_hyphens(token, span, list);
-  std::string line;
-  std::size_t next = 0;
-  const auto positions = list.positions();
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    if (next < positions.size() && positions[next] == i) {
-      line += '-';
-      ++next;
-    }
-    line += lower(token[i]);
-  }
-  if (next != positions.size()) fuzz_fail("a hyphen position past the token");
-  return line;
-}
-
 // Whether `line` is `token` lowered with hyphens where they may stand.
 bool is_output_of(std::string_view line, std::string_view token) {
   bool word = token.size() >= 5;
@@ -90,16 +71,21 @@ bool is_output_of(std::string_view line, std::string_view token) {
   return j == line.size();
 }
 
-// What hyphenate_stream writes when `input` reaches it in small chunks.
-std::string chunked_output(const std::string& input) {
+// Runs hyphenate_stream with its input read through `read` and returns
+// what it wrote; it must end with status 0 and nothing on standard error.
+std::string run_stream(ReadFunction read, void* context) {
   const int out = memory_file("");
-  {
-    ChunkedInput chunked(input, input.size());
-    hyphenate_stream(chunked.fd(), out);
-  }
+  const int err = memory_file("");
+  if (hyphenate_stream(read, context, out, err) != 0) fuzz_fail("exit status");
+  if (!read_all(err).empty()) fuzz_fail("a message on standard error");
   std::string output = read_all(out);
   close(out);
+  close(err);
   return output;
+}
+
+long read_fd(void* context, unsigned char* buffer, std::size_t size) {
+  return read(*static_cast<int*>(context), buffer, size);
 }
 
 }  // namespace
@@ -108,42 +94,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
 
-  const int in = memory_file(input);
-  const int out = memory_file("");
-  if (hyphenate_stream(in, out) != 0) fuzz_fail("exit status");
-  const std::string output = read_all(out);
+  int in = memory_file(input);
+  const std::string output = run_stream(read_fd, &in);
   close(in);
-  close(out);
 
   std::size_t pos = 0;
   for (std::string_view token : tokens_of(input)) {
     const std::size_t feed = output.find('\n', pos);
     if (feed == std::string::npos) fuzz_fail("fewer lines than tokens");
     const std::string_view line =
-        std::string_view(output).substr(pos, feed - pos);
-    if (!is_output_of(line, token)) fuzz_fail("a line that is not its token");
-    if (line != line_of(token)) {
-      fuzz_fail("hyphens other than those find_hyphens lists");
+        std::string_view(output).substr(pos, feed + 1 - pos);
+    if (!is_output_of(line.substr(0, line.size() - 1), token)) {
+      fuzz_fail("a line that is not its token");
+    }
+    if (line != literal::hyphenate_token(token)) {
+      fuzz_fail("a line other than the literal model's");
     }
     pos = feed + 1;
   }
   if (pos != output.size()) fuzz_fail("more output than tokens");
 
-  // The chunk sizes follow from the input alone, so a fault in how the
-  // stream meets the ends of its reads shows on every try. A second try is
-  // made before failing, because the feeding thread is at the mercy of the
-  // machine: a difference that does not come back is reported on standard
-  // error and not counted as a finding.
-  const std::string first = chunked_output(input);
-  if (first != output) {
-    std::fprintf(stderr,
-                 "chunked reads gave %zu bytes, whole reads %zu; trying "
-                 "again\n",
-                 first.size(), output.size());
-    if (chunked_output(input) != output) {
-      fuzz_fail("output of chunked reads");
-    }
-    std::fprintf(stderr, "the second try of chunked reads agreed\n");
+  ChunkedInput chunked(input, size);
+  if (run_stream(ChunkedInput::read, &chunked) != output) {
+    fuzz_fail("output of chunked reads");
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "hyphenate_driver.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,31 +9,56 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "literal_hyphenator.h"
 
 namespace {
 
-// Runs hyphenate_stream on `input` through temporary files and returns
-// what it wrote.
-std::string Hyphenate(const std::string& input) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  EXPECT_NE(nullptr, in);
-  EXPECT_NE(nullptr, out);
-  if (in == nullptr || out == nullptr) return "<no temporary file>";
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::fflush(in);
-  std::rewind(in);
-  EXPECT_EQ(0, hyphenate_stream(fileno(in), fileno(out)));
-  std::rewind(out);
+std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
   std::string result;
   char block[4096];
   std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, out)) > 0) {
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
     result.append(block, n);
   }
+  return result;
+}
+
+struct StreamResult {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs hyphenate_stream on `input` through temporary files, standard output
+// going to `out_path` when one is given.
+StreamResult RunStream(const std::string& input,
+                       const char* out_path = nullptr) {
+  StreamResult result;
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = out_path ? std::fopen(out_path, "w") : std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_TRUE(in != nullptr && out != nullptr && err != nullptr);
+  if (in == nullptr || out == nullptr || err == nullptr) return result;
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::fflush(in);
+  std::rewind(in);
+  result.status = hyphenate_stream(fileno(in), fileno(out), fileno(err));
+  if (out_path == nullptr) result.out = ReadAll(out);
+  result.err = ReadAll(err);
   std::fclose(in);
   std::fclose(out);
+  std::fclose(err);
   return result;
+}
+
+// What hyphenate_stream writes for `input`; it must end with status 0 and
+// nothing on standard error.
+std::string Hyphenate(const std::string& input) {
+  StreamResult result = RunStream(input);
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.err);
+  return result.out;
 }
 
 std::string Repeat(std::string_view piece, int times) {
@@ -114,29 +140,33 @@ TEST(HyphenateStream, InputBeyondTheBlockSize) {
             Hyphenate(std::string("Rome\n") + long_word + "\nRome\n"));
 }
 
-// The output of `input` worked line by line, the plain way: each line cut
-// at its first zero byte, then cut into tokens.
-std::string HyphenateByLines(const std::string& input) {
-  std::string out;
-  WordSpan span;
-  HyphenList list;
-  std::size_t start = 0;
-  while (start < input.size()) {
-    std::size_t feed = input.find('\n', start);
-    if (feed == std::string::npos) feed = input.size();
-    std::string_view line(input.data() + start, feed - start);
-    line = line.substr(0, line.find('\0'));
-    std::size_t scan = 0;
-    std::string_view token;
-    while (next_token(line, scan, token)) {
-      hyphenate_token(token, span, list, out);
-    }
-    start = feed + 1;
+TEST(HyphenateStream, WriteErrorsAreTold) {
+  // Output that cannot be written ends the run with one line on standard
+  // error and status 1, whether the first write fails or a later one.
+  for (int lines : {1, 50000}) {
+    StreamResult result =
+        RunStream(Repeat("information\n", lines), "/dev/full");
+    EXPECT_EQ(1, result.status) << lines;
+    EXPECT_EQ("hyphenate: write error: No space left on device\n", result.err)
+        << lines;
   }
-  return out;
+  // A descriptor that is not open for writing.
+  std::FILE* in = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(in != nullptr && err != nullptr);
+  std::fputs("computer\n", in);
+  std::fflush(in);
+  std::rewind(in);
+  const int out = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(out, 0);
+  EXPECT_EQ(1, hyphenate_stream(fileno(in), out, fileno(err)));
+  EXPECT_EQ("hyphenate: write error: Bad file descriptor\n", ReadAll(err));
+  close(out);
+  std::fclose(in);
+  std::fclose(err);
 }
 
-TEST(HyphenateStream, SameAsLineByLineOnRandomInput) {
+TEST(HyphenateStream, SameAsTheLiteralModelOnRandomInput) {
   // Random bytes from a small alphabet, so that words, zero bytes, line
   // feeds and other white space fall at every place relative to the read
   // blocks, with lines and tokens of all lengths.
@@ -157,7 +187,8 @@ TEST(HyphenateStream, SameAsLineByLineOnRandomInput) {
         input.push_back(alphabet[r % 16]);
       }
     }
-    ASSERT_EQ(HyphenateByLines(input), Hyphenate(input)) << "round " << round;
+    ASSERT_EQ(literal::hyphenate_text(input), Hyphenate(input))
+        << "round " << round;
   }
 }
 
@@ -178,21 +209,63 @@ TEST(PreviousVowel, NearestVowelStrictlyBefore) {
     Position expected;  // -1: none
   };
   const std::vector<Case> cases = {
-      {"strength", 8, 3}, {"strength", 3, -1}, {"strength", 4, 3},
-      {"about", 0, -1},   {"about", 1, 0},     {"abOUt", 5, 3},
-      {"rhythm", 6, 2},   {"bcdfg", 5, -1},    {"aXbcd", 2, 0},
+      {"strength", 8, 3},
+      {"strength", 3, -1},
+      {"strength", 4, 3},
+      {"about", 0, -1},
+      {"about", 1, 0},
+      {"abOUt", 5, 3},
+      {"rhythm", 6, 2},
+      {"bcdfg", 5, -1},
+      {"aXbcd", 2, 0},
+      // Across mask blocks.
+      {"a" + std::string(130, 'b'), 131, 0},
+      {std::string(64, 'b') + "e" + std::string(64, 'b'), 129, 64},
+      {std::string(64, 'b') + "e" + std::string(64, 'b'), 64, -1},
+      {std::string(63, 'b') + "e" + std::string(64, 'b'), 64, 63},
+      {std::string(200, 'b'), 200, -1},
   };
   for (const Case& c : cases) {
     WordSpan span;
     span.first = 0;
     span.last = static_cast<Position>(c.word.size()) - 1;
-    std::optional<Position> q = previous_vowel(c.word, span, c.p);
+    PreparedWord word;
+    ASSERT_TRUE(word.prepare(c.word));
+    EXPECT_EQ(c.expected, previous_vowel(word, span, c.p))
+        << c.word << " before " << c.p;
+    std::optional<Position> q = literal::previous_vowel(c.word, span, c.p);
     EXPECT_EQ(c.expected, q.value_or(-1)) << c.word << " before " << c.p;
   }
 }
 
-TEST(HyphenList, ClosesAndSortsWhatTheStagesAppend) {
+TEST(HyphenList, KeepsPositionsAscending) {
   HyphenList list;
+  ASSERT_TRUE(list.reset(41));
+  EXPECT_TRUE(list.empty());
+
+  // More than 15 positions, appended in descending order as the stages do.
+  for (Position p = 40; p >= 2; p -= 2) list.append(p);
+  std::vector<Position> got;
+  list.for_each([&](Position p) { got.push_back(p); });
+  std::vector<Position> expected;
+  for (Position p = 2; p <= 40; p += 2) expected.push_back(p);
+  EXPECT_EQ(expected, got);
+
+  // Reset empties the list, whatever it held before, for any length.
+  ASSERT_TRUE(list.reset(300));
+  EXPECT_TRUE(list.empty());
+  list.append(299);
+  list.append(64);
+  list.append(63);
+  got.clear();
+  list.for_each([&](Position p) { got.push_back(p); });
+  EXPECT_EQ((std::vector<Position>{63, 64, 299}), got);
+  ASSERT_TRUE(list.reset(10));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(LiteralHyphenList, ClosesAndSortsWhatTheStagesAppend) {
+  literal::HyphenList list;
   list.reset();
   EXPECT_TRUE(list.positions().empty());
   EXPECT_EQ(0u, list.entries[0]);
@@ -242,14 +315,26 @@ TEST(FindHyphens, QualifyingTokens) {
   };
   for (const Case& c : cases) {
     WordSpan span;
-    span.last = -1;
+    PreparedWord word;
     HyphenList list;
+    ASSERT_TRUE(list.reset(100));
     list.append(99);  // whatever the list held is dropped
-    find_hyphens(c.token, span, list);
-    std::vector<std::size_t> got(list.positions().begin(),
-                                 list.positions().end());
+    ASSERT_TRUE(find_hyphens(c.token, word, span, list));
+    std::vector<std::size_t> got;
+    list.for_each(
+        [&](Position p) { got.push_back(static_cast<std::size_t>(p)); });
     EXPECT_EQ(c.positions, got) << c.token;
-    EXPECT_EQ(c.last, span.last) << c.token;
+
+    // The literal model also sets span.last for tokens that do not qualify.
+    WordSpan literal_span;
+    literal_span.last = -1;
+    literal::HyphenList literal_list;
+    literal_list.append(99);
+    literal::find_hyphens(c.token, literal_span, literal_list);
+    std::vector<std::size_t> literal_got(literal_list.positions().begin(),
+                                         literal_list.positions().end());
+    EXPECT_EQ(c.positions, literal_got) << c.token;
+    EXPECT_EQ(c.last, literal_span.last) << c.token;
   }
 }
 
@@ -268,14 +353,16 @@ TEST(FindHyphens, PositionsAreDistinctAscendingAndInsideTheWord) {
     int count = 1 + static_cast<int>(random() % 12);
     for (int i = 0; i < count; ++i) word += pieces[random() % pieces.size()];
     WordSpan span;
+    PreparedWord prepared;
     HyphenList list;
-    find_hyphens(word, span, list);
-    std::span<const std::size_t> got = list.positions();
+    ASSERT_TRUE(find_hyphens(word, prepared, span, list));
+    std::vector<std::size_t> got;
+    list.for_each(
+        [&](Position p) { got.push_back(static_cast<std::size_t>(p)); });
     if (word.size() < 5) {
       EXPECT_TRUE(got.empty()) << word;
       continue;
     }
-    ASSERT_EQ(0u, list.entries[got.size()]) << word;
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_GE(got[i], 1u) << word;
       EXPECT_LE(got[i], word.size() - 1) << word;
@@ -284,16 +371,6 @@ TEST(FindHyphens, PositionsAreDistinctAscendingAndInsideTheWord) {
       }
     }
   }
-}
-
-TEST(NextToken, CutsAtWhiteSpaceOnly) {
-  const std::string line = "\t one,two \x80three\x0B\x0C\rfour  ";
-  std::vector<std::string> tokens;
-  std::size_t scan = 0;
-  std::string_view token;
-  while (next_token(line, scan, token)) tokens.emplace_back(token);
-  EXPECT_EQ((std::vector<std::string>{"one,two", "\x80three", "four"}), tokens);
-  EXPECT_EQ(line.size(), scan);
 }
 
 }  // namespace

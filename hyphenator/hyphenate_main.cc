@@ -4,4 +4,6 @@
 
 #include "hyphenate_driver.h"
 
-int main() { return hyphenate_stream(STDIN_FILENO, STDOUT_FILENO); }
+int main() {
+  return hyphenate_stream(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+}

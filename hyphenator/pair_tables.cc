@@ -1,387 +1,109 @@
 #include "pair_tables.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstddef>
+
+#include "pair_grids.h"
 
 namespace {
 
-// Each table is written as its grid of hexadecimal scores: a line naming
-// the columns (the second letter of a pair), then one line per row, named by
-// its letter (the first letter of the pair), with one digit per column.
-// pack_grid() checks the layout and packs the grid into PairTable bytes.
-constexpr std::string_view kColumnLine =
-    "   a b c d e f g h i j k l m n o p q r s t u v w x y z";
-constexpr std::size_t kGridLineLength = kColumnLine.size();
+// The best cut of a vowel pair is recorded only when it scores more.
+constexpr int kCutThreshold = 160;
 
-// A single row, indexed by the letter k that is then the word's first
-// letter.
-constexpr std::string_view kWordStartGrid = R"(
-   a b c d e f g h i j k l m n o p q r s t u v w x y z
-   3 0 0 0 2 0 0 0 2 0 0 0 0 0 2 0 0 0 0 0 2 0 0 0 2 0
-)";
-
-// Row: the word's first letter; column: its second letter.
-constexpr std::string_view kSecondLetterGrid = R"(
-   a b c d e f g h i j k l m n o p q r s t u v w x y z
-a  0 5 6 8 6 B 3 2 3 2 A 6 6 A 5 7 6 6 8 3 C 8 0 F 8 6
-b  4 0 0 0 5 0 0 0 6 0 0 0 0 0 4 0 0 0 0 0 5 0 0 0 3 0
-c  4 0 0 0 2 0 0 0 3 0 0 0 0 0 3 0 0 0 0 0 9 0 0 0 2 0
-d  4 0 0 0 5 0 0 0 8 0 0 0 0 0 4 0 0 0 0 0 6 0 0 0 3 0
-e  2 3 6 2 2 6 6 0 3 2 6 7 8 8 5 9 2 6 4 6 A 6 0 F 4 9
-f  3 0 0 0 1 0 0 0 3 0 0 0 0 0 2 0 0 0 0 0 4 0 0 0 0 0
-g  3 0 0 0 2 0 0 0 2 0 0 0 0 0 2 0 0 0 0 0 4 0 0 0 2 0
-h  4 0 0 0 4 0 0 0 4 0 0 0 0 0 2 0 0 0 0 0 4 0 0 0 6 0
-i  3 6 2 5 6 5 6 0 0 0 3 8 F F 1 8 5 8 4 3 0 3 0 F 0 6
-j  2 0 0 0 2 0 0 0 1 0 0 0 0 0 2 0 0 0 0 0 4 0 0 0 0 0
-k  8 0 0 0 1 0 0 0 6 0 0 0 0 0 5 0 0 0 0 0 5 0 0 0 2 0
-l  5 0 0 0 2 0 0 0 3 0 0 0 0 0 3 0 0 0 0 0 7 0 0 0 2 0
-m  5 0 0 0 2 0 0 0 5 0 0 0 0 0 2 0 0 0 0 0 7 0 0 0 2 0
-n  5 0 0 0 1 0 0 0 6 0 0 0 0 0 5 0 0 0 0 0 6 0 0 0 2 0
-o  2 9 5 6 6 8 6 0 3 0 8 8 6 6 0 6 0 6 7 5 0 3 0 F A 4
-p  5 0 0 0 2 0 0 0 7 0 0 0 0 0 6 0 0 0 0 0 3 0 0 0 6 0
-q  0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
-r  6 0 0 0 6 0 0 0 3 0 0 0 0 0 4 0 0 0 0 0 6 0 0 0 1 0
-s  5 0 0 0 1 0 0 0 3 0 0 0 0 0 3 0 0 0 0 0 3 0 0 0 2 0
-t  6 0 0 0 1 0 0 0 4 0 0 0 0 0 6 0 0 0 0 0 6 0 0 0 1 0
-u  3 8 5 5 2 9 7 2 5 0 4 5 5 6 4 4 0 6 2 4 0 0 0 F 2 A
-v  6 0 0 0 1 0 0 0 6 0 0 0 0 0 3 0 0 0 0 0 3 0 0 0 2 0
-w  1 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 3 0
-x  6 0 0 0 7 0 0 0 8 0 0 0 0 0 6 0 0 0 0 0 0 0 0 0 A 0
-y  3 5 2 2 3 0 8 0 0 0 8 8 9 2 6 6 0 6 8 4 9 0 0 A 0 3
-z  A 0 0 0 1 0 0 0 5 0 0 0 0 0 8 0 0 0 0 0 8 0 0 0 A 0
-)";
-
-// Row: letter k - 1; column: letter k, the letter just before the cut.
-constexpr std::string_view kBeforeSplitGrid = R"(
-   a b c d e f g h i j k l m n o p q r s t u v w x y z
-a  2 5 6 8 6 C 7 2 2 2 A 6 8 8 6 7 6 A 4 3 9 8 0 F 8 6
-b  4 0 0 0 2 0 0 0 6 0 0 0 0 0 4 0 0 0 1 1 5 0 0 F 3 0
-c  4 0 0 0 2 0 0 2 6 0 D 0 0 0 3 0 0 0 0 1 9 0 0 F 2 0
-d  4 0 0 1 5 0 0 1 A 1 0 0 0 0 4 0 0 0 1 0 6 0 0 F 3 0
-e  1 3 7 2 2 6 6 2 1 2 8 7 8 8 5 9 2 A 4 6 A 8 0 F 4 8
-f  3 0 0 0 2 2 0 0 7 0 0 0 0 0 2 0 0 0 8 A 4 0 0 F 0 0
-g  6 0 0 0 2 0 0 2 6 0 0 0 0 0 5 0 0 0 2 0 5 0 0 F 2 0
-h  4 0 0 0 4 0 0 0 6 0 0 1 1 1 6 0 0 0 2 6 4 0 0 F 6 0
-i  3 6 2 5 1 5 8 1 1 0 5 8 6 6 1 8 5 8 4 3 1 5 0 F 0 6
-j  4 0 0 0 2 0 0 0 1 0 0 0 0 0 2 0 0 0 0 0 8 0 0 F 0 0
-k  8 0 0 0 1 0 0 1 6 0 0 0 0 0 6 0 0 0 0 0 5 0 0 F 2 0
-l  5 0 1 6 2 2 1 0 6 0 7 1 2 2 6 3 0 0 1 2 7 2 0 F 2 0
-m  5 1 2 2 3 0 1 0 6 0 8 0 0 0 5 3 0 0 1 1 9 0 0 F 2 1
-n  5 1 2 2 3 0 5 0 6 0 8 0 0 0 5 3 0 0 1 1 7 0 0 F 2 1
-o  2 9 5 6 6 8 6 1 3 0 8 8 6 6 3 6 1 6 7 5 1 6 0 F A 7
-p  5 0 0 0 2 0 0 3 7 0 0 0 0 0 6 0 0 0 1 1 4 0 0 F 6 0
-q  0 0 0 0 0 0 0 0 8 0 0 0 0 0 0 0 0 0 0 0 0 0 0 F 0 0
-r  6 1 1 3 5 2 2 0 7 0 6 3 2 2 6 2 0 0 2 7 6 3 0 F 1 0
-s  5 0 0 0 2 0 0 6 6 0 3 0 0 0 6 1 0 0 1 6 4 0 0 F 2 0
-t  6 0 0 0 1 0 0 7 4 0 0 0 0 0 6 0 0 0 0 1 6 0 0 F 1 0
-u  4 8 5 5 2 9 7 2 5 0 5 5 5 7 4 4 0 6 4 4 0 0 0 F 2 A
-v  6 0 0 0 2 0 0 0 7 0 0 0 0 0 6 0 0 0 0 0 3 0 0 F 0 0
-w  2 0 0 5 1 0 0 0 2 0 C B 9 9 1 8 0 0 6 0 0 0 0 F 2 E
-x  6 0 0 0 7 0 0 0 8 0 0 0 0 0 6 0 0 0 0 0 0 0 0 F A 0
-y  3 5 2 2 3 0 2 0 0 0 8 6 9 9 6 6 0 6 9 4 9 0 0 F 0 4
-z  A 0 0 0 1 0 0 0 6 0 0 0 0 0 9 0 0 0 0 0 8 0 0 F 6 1
-)";
-
-// Row: letter k, just before the cut; column: letter k + 1, just after it.
-constexpr std::string_view kAcrossSplitGrid = R"(
-   a b c d e f g h i j k l m n o p q r s t u v w x y z
-a  1 A 6 6 2 2 4 7 3 E 4 2 2 2 6 6 8 2 2 8 0 6 0 0 2 9
-b  1 E F F 2 F 0 B 2 F F 6 F F 2 F 0 1 F F 2 F 0 0 2 0
-c  1 F F F 1 0 0 0 4 0 1 2 F F 2 F F 2 4 E 4 0 0 0 0 F
-d  2 F F F 2 F 1 9 5 F F 3 F F 1 F F 2 B 8 3 F 0 0 4 F
-e  3 C 6 2 0 A 9 E 3 E 5 5 3 3 7 5 E 1 2 6 2 7 0 0 1 4
-f  1 0 0 F 3 D F F 2 0 0 1 F F 0 F 0 1 8 4 1 0 0 0 2 0
-g  2 F 0 F 2 F E 0 6 0 F 2 C C 4 F 0 3 C 2 4 0 0 0 2 F
-h  2 F E F 3 F 0 F 4 0 F 6 C C 2 F E 2 E 6 1 F 0 0 3 0
-i  A A 6 5 3 A 6 F F F 7 5 3 3 3 6 7 4 2 8 F 3 0 0 F 2
-j  0 0 0 0 1 0 0 0 1 0 0 0 0 0 0 F 0 0 0 0 1 0 0 0 0 0
-k  4 F 0 F 9 F F F 8 0 E C 5 5 4 8 0 4 A F 0 0 0 0 C 0
-l  2 F F 7 2 C E F 6 F 8 E C C 4 C 8 F E B 2 B 0 0 2 F
-m  3 F 8 B 3 F 3 F 7 F C F F F 4 C F F E A 3 F 0 0 3 E
-n  3 F 8 B 3 F 3 F 6 F 7 F F F 2 C F F E A 4 F 0 0 3 D
-o  5 5 9 8 3 5 8 E 2 F 3 6 3 3 2 7 E 5 5 6 0 9 0 0 1 B
-p  2 F F F 2 9 F 0 5 0 F 1 B B 2 E 0 1 A E 2 F 0 0 3 0
-q  0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
-r  3 E C 8 2 E C 8 5 F 7 C B B 2 D D D B 6 1 B 0 0 6 D
-s  3 F 6 F 2 F F 0 2 F 3 3 2 2 1 4 3 F 8 6 1 0 0 0 2 0
-t  2 F 1 F 3 F F 0 4 0 F 5 F F 1 F F 2 7 E 2 8 0 0 1 6
-u  7 7 6 6 2 2 4 A 3 F 4 8 3 2 A C F 6 2 A F F 0 0 7 3
-v  3 0 0 0 2 0 0 0 5 0 0 0 F F 3 0 0 A 0 0 1 F 0 0 A F
-w  1 F 9 A 6 F F 1 2 0 0 3 5 5 0 8 0 1 A E 0 0 0 0 E 0
-x  F F F F F F F F F F F F F F F F F F F F F F 0 F B F
-y  A B C D A F 8 E F F 8 6 6 6 C 6 F 9 5 6 9 A 0 0 0 4
-z  2 F 0 A 4 0 F 0 7 0 F 0 0 0 2 0 0 0 0 F 6 F 0 0 7 E
-)";
-
-// Row: letter k + 1, just after the cut; column: letter k + 2.
-constexpr std::string_view kAfterSplitGrid = R"(
-   a b c d e f g h i j k l m n o p q r s t u v w x y z
-a  0 6 2 2 2 1 5 3 1 1 1 4 3 3 2 2 0 2 2 3 1 1 0 1 1 2
-b  6 0 0 0 8 0 0 3 B 0 0 6 0 0 7 0 0 7 0 0 6 0 0 0 D 0
-c  9 0 0 0 7 0 0 5 A 0 0 8 0 0 4 0 0 6 0 0 8 0 0 0 D 0
-d  A 0 0 0 5 0 0 3 6 0 0 0 0 0 A 0 0 8 0 0 9 0 0 0 7 0
-e  2 2 1 3 2 1 2 0 2 0 1 2 2 3 2 1 1 8 3 4 1 1 0 0 2 1
-f  4 0 0 0 6 0 0 0 9 0 0 6 0 0 6 0 0 3 0 0 8 0 0 0 0 0
-g  8 0 0 0 5 0 0 2 9 0 0 8 0 0 7 0 0 6 0 0 6 0 0 0 D 0
-h  1 0 0 0 1 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0
-i  2 3 7 3 3 5 2 4 1 2 2 3 4 4 2 2 3 1 6 6 3 1 0 0 0 7
-j  4 0 0 0 6 0 0 0 2 0 0 0 0 0 4 0 0 0 0 0 5 0 0 0 0 0
-k  6 0 0 0 2 0 0 9 3 0 0 4 0 1 5 0 0 3 0 0 6 0 0 0 2 0
-l  8 0 0 0 4 0 0 0 6 0 0 0 0 0 6 0 0 0 0 0 6 0 0 0 A 0
-m  8 0 0 0 6 0 0 0 7 0 0 0 0 0 9 0 0 0 0 0 6 0 0 0 A 0
-n  8 0 0 0 6 0 0 0 7 0 0 0 0 0 9 0 0 0 0 0 3 0 0 0 A 0
-o  1 1 2 3 2 1 5 1 2 0 1 3 2 2 0 3 6 2 2 2 3 1 0 1 1 2
-p  5 0 0 0 6 0 0 8 6 0 0 8 0 0 6 0 0 2 0 0 5 0 0 0 5 0
-q  0 0 0 0 0 0 0 0 F 0 0 0 0 0 0 0 0 0 0 0 7 0 0 0 0 0
-r  4 0 0 0 2 0 0 5 5 0 0 0 0 0 4 0 0 0 0 0 3 0 0 0 6 0
-s  6 0 2 0 4 0 0 1 A 0 2 1 0 0 A 2 0 0 0 2 6 0 0 0 4 0
-t  A 0 0 0 5 0 0 2 8 0 0 0 0 0 D 0 0 7 0 0 A 0 0 0 E 0
-u  4 1 1 1 2 1 1 0 2 0 0 5 2 2 5 1 0 2 1 1 8 1 0 0 1 0
-v  7 0 0 0 4 0 0 0 6 0 0 0 0 0 7 0 0 6 0 0 9 0 0 0 6 0
-w  6 0 0 0 1 0 0 1 1 0 0 0 0 0 4 0 0 1 0 0 C 0 0 0 0 0
-x  0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
-y  4 6 2 1 2 0 6 7 2 0 0 0 3 3 2 1 0 1 4 2 7 0 0 2 0 2
-z  C 0 0 0 2 0 0 F 6 0 0 F 0 0 A 0 0 0 0 0 6 0 0 0 5 0
-)";
-
-constexpr int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Calls visit(line) for each non-empty line of `grid`.
-template <typename Visit>
-constexpr void for_each_line(std::string_view grid, Visit visit) {
-  std::size_t start = 0;
-  while (start < grid.size()) {
-    std::size_t end = grid.find('\n', start);
-    if (end == std::string_view::npos) end = grid.size();
-    if (end > start) visit(grid.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-// The grid has the column line and then `rows` rows, named a, b, c, ... (a
-// single row is not named), each of 26 hexadecimal digits one blank apart.
-constexpr bool grid_is_well_formed(std::string_view grid, int rows) {
-  bool ok = true;
-  int line_number = 0;
-  for_each_line(grid, [&](std::string_view line) {
-    int row = line_number++ - 1;
-    if (row < 0) {
-      ok = ok && line == kColumnLine;
-      return;
-    }
-    char name = rows == 1 ? ' ' : static_cast<char>('a' + row);
-    if (row >= rows || line.size() != kGridLineLength || line[0] != name ||
-        line[1] != ' ') {
-      ok = false;
-      return;
-    }
-    for (std::size_t i = 2; i < line.size(); i += 2) {
-      if (line[i] != ' ' || hex_value(line[i + 1]) < 0) ok = false;
+// A grid's scores by letter codes. A single-row grid is copied into every
+// row, the one of code 0 (the zero byte before a word) included.
+constexpr PairScores scores_of(std::string_view grid) {
+  PairScores scores = {};
+  const int codes = 1 << kPairCodeBits;
+  pair_grids::for_each_score(grid, [&](int row, int column, int score) {
+    for (int x = 0; x < codes; ++x) {
+      const bool single_row = grid == pair_grids::kWordStartGrid;
+      if (single_row ? row != 0 : x != row + 1) continue;
+      scores[static_cast<std::size_t>(x << kPairCodeBits | (column + 1))] =
+          static_cast<std::uint8_t>(score);
     }
   });
-  return ok && line_number == rows + 1;
+  return scores;
 }
 
-template <int Rows>
-constexpr std::array<std::uint8_t, Rows * kPairRowBytes> pack_grid(
-    std::string_view grid) {
-  std::array<std::uint8_t, Rows* kPairRowBytes> table = {};
-  int line_number = 0;
-  for_each_line(grid, [&](std::string_view line) {
-    int row = line_number++ - 1;
-    if (row < 0) return;
-    for (int column = 0; column < 26; ++column) {
-      int score = hex_value(line[3 + 2 * column]);
-      std::size_t byte =
-          static_cast<std::size_t>(row * kPairRowBytes + column / 2);
-      table[byte] = static_cast<std::uint8_t>(
-          table[byte] | (column % 2 == 0 ? score << 4 : score));
-    }
-  });
-  return table;
-}
-
-static_assert(grid_is_well_formed(kWordStartGrid, 1));
-static_assert(grid_is_well_formed(kSecondLetterGrid, 26));
-static_assert(grid_is_well_formed(kBeforeSplitGrid, 26));
-static_assert(grid_is_well_formed(kAcrossSplitGrid, 26));
-static_assert(grid_is_well_formed(kAfterSplitGrid, 26));
-
-// The score at row r, column c (both from 0) of packed bytes.
-constexpr int score_at(std::span<const std::uint8_t> table, int row,
-                       int column) {
-  std::uint8_t byte =
-      table[static_cast<std::size_t>(row * kPairRowBytes + column / 2)];
-  return column % 2 == 0 ? byte >> 4 : byte & 0x0F;
+constexpr std::size_t index_of(char first, char second) {
+  return static_cast<std::size_t>((first & kPairCodeMask) << kPairCodeBits |
+                                  (second & kPairCodeMask));
 }
 
 // Whether every row of `table` holds `score` in the column of `letter`.
-constexpr bool column_is(std::span<const std::uint8_t> table, char letter,
-                         int score) {
-  int rows = static_cast<int>(table.size()) / kPairRowBytes;
-  for (int row = 0; row < rows; ++row) {
-    if (score_at(table, row, letter - 'a') != score) return false;
+constexpr bool column_is(const PairScores& table, char letter, int score) {
+  for (char row = 'a'; row <= 'z'; ++row) {
+    if (table[index_of(row, letter)] != score) return false;
   }
   return true;
-}
-
-constexpr int kCutThreshold = 160;
-
-char folded(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 }  // namespace
 
 // Defined constexpr so that the checks below run at compile time; the
 // declarations in the header give them external linkage.
-constexpr PairRow word_start_row = pack_grid<1>(kWordStartGrid);
-constexpr PairTable second_letter_pairs = pack_grid<26>(kSecondLetterGrid);
-constexpr PairTable before_split_pairs = pack_grid<26>(kBeforeSplitGrid);
-constexpr PairTable across_split_pairs = pack_grid<26>(kAcrossSplitGrid);
-constexpr PairTable after_split_pairs = pack_grid<26>(kAfterSplitGrid);
+constexpr PairScores word_start_row = scores_of(pair_grids::kWordStartGrid);
+constexpr PairScores second_letter_pairs =
+    scores_of(pair_grids::kSecondLetterGrid);
+constexpr PairScores before_split_pairs =
+    scores_of(pair_grids::kBeforeSplitGrid);
+constexpr PairScores across_split_pairs =
+    scores_of(pair_grids::kAcrossSplitGrid);
+constexpr PairScores after_split_pairs = scores_of(pair_grids::kAfterSplitGrid);
 
-static_assert(word_start_row.size() + 4 * second_letter_pairs.size() ==
-              13 + 4 * 338);
 static_assert(column_is(word_start_row, 'w', 0));
 static_assert(column_is(second_letter_pairs, 'w', 0));
 static_assert(column_is(before_split_pairs, 'w', 0));
 static_assert(column_is(across_split_pairs, 'w', 0));
 static_assert(column_is(after_split_pairs, 'w', 0));
 static_assert(column_is(before_split_pairs, 'x', 15));
-// Packing: the first bytes of the a row of across_split_pairs (1 A 6 6 2 2)
-// and its last byte (y = 2, z = 9).
-static_assert(across_split_pairs[0] == 0x1A && across_split_pairs[1] == 0x66 &&
-              across_split_pairs[2] == 0x22 && across_split_pairs[12] == 0x29);
-static_assert(word_start_row[0] == 0x30 && word_start_row[12] == 0x20);
+// Cells of the grids: the a row of across_split_pairs (1 A 6 ... 2 9), a
+// score of 15 in each table, both ends of word_start_row, read after the
+// zero byte before a word and after a letter.
+static_assert(across_split_pairs[index_of('a', 'a')] == 0x1 &&
+              across_split_pairs[index_of('a', 'b')] == 0xA &&
+              across_split_pairs[index_of('a', 'y')] == 0x2 &&
+              across_split_pairs[index_of('A', 'Z')] == 0x9 &&
+              across_split_pairs[index_of('x', 'x')] == 0xF &&
+              after_split_pairs[index_of('z', 'h')] == 0xF &&
+              before_split_pairs[index_of('q', 'x')] == 0xF &&
+              second_letter_pairs[index_of('a', 'x')] == 0xF &&
+              word_start_row[index_of('\0', 'a')] == 3 &&
+              word_start_row[index_of('t', 'y')] == 2 &&
+              word_start_row[index_of('\0', 'z')] == 0);
 
-namespace {
-
-// Unpacked copies of the tables for split_short_stem: one byte a score, the
-// score of the pair (x, y) at index (x & 31) * 32 + (y & 31), so that the
-// bytes of lowered letters index it directly (a letter's low five bits are
-// 1 to 26). The copy of word_start_row holds its row in every row, since the
-// byte before the first letter is the pad's zero byte.
-using UnpackedTable = std::array<std::uint8_t, 32 * 32>;
-
-constexpr UnpackedTable unpack(std::span<const std::uint8_t> table) {
-  UnpackedTable scores = {};
-  const int rows = static_cast<int>(table.size()) / kPairRowBytes;
-  for (int x = 0; x < 32; ++x) {
-    const int row = rows == 1 ? 0 : x - 1;
-    if (row < 0 || row >= rows) continue;
-    for (int y = 1; y <= 26; ++y) {
-      scores[static_cast<std::size_t>(x * 32 + y)] =
-          static_cast<std::uint8_t>(score_at(table, row, y - 1));
-    }
-  }
-  return scores;
-}
-
-constexpr UnpackedTable kStartScores = unpack(word_start_row);
-constexpr UnpackedTable kSecondScores = unpack(second_letter_pairs);
-constexpr UnpackedTable kBeforeScores = unpack(before_split_pairs);
-constexpr UnpackedTable kAcrossScores = unpack(across_split_pairs);
-constexpr UnpackedTable kAfterScores = unpack(after_split_pairs);
-
-constexpr std::size_t unpacked_index(char first, char second) {
-  return static_cast<std::size_t>((first & 31) * 32 + (second & 31));
-}
-
-// The copies agree with the packed tables (spot checks here; the unit tests
-// compare split_short_stem with split_stem on many words).
-static_assert(kAcrossScores[unpacked_index('a', 'b')] == 0xA &&
-              kAcrossScores[unpacked_index('x', 'x')] == 0xF &&
-              kAfterScores[unpacked_index('z', 'h')] == 0xF &&
-              kBeforeScores[unpacked_index('q', 'x')] == 0xF &&
-              kSecondScores[unpacked_index('a', 'x')] == 0xF &&
-              kStartScores[unpacked_index('\0', 'a')] == 3 &&
-              kStartScores[unpacked_index('t', 'y')] == 2);
-
-}  // namespace
-
-int pair_score(char first, char second, std::span<const std::uint8_t> table) {
-  return score_at(table, folded(first) - 'a', folded(second) - 'a');
-}
-
-void split_stem(std::string_view word, WordSpan& span, HyphenList& list) {
-  const Position first = span.first;
+void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
+  const char* w = word.letters();
   const Position last = span.last;
+  Position q = previous_vowel(word, span, span.stem_end + 1);
+  if (q == kNoVowel) return;
+  span.stem_end = q;
   for (;;) {
-    // The pair of successive vowels (p, q): q the last vowel of the stem.
-    std::optional<Position> q = previous_vowel(word, span, span.stem_end + 1);
-    if (!q) return;
-    span.stem_end = *q;
-    std::optional<Position> p = previous_vowel(word, span, *q);
-    if (!p) return;
+    // The pair of successive vowels (p, q).
+    const Position p = previous_vowel(word, span, q);
+    if (p == kNoVowel) return;
     // k is the letter just before the candidate cut. The bound k < last - 1
     // leaves two letters after every cut, so every factor reads letters of
-    // the word.
-    int best = 0;
-    Position chosen = 0;
-    for (Position k = *p; k < *q && k < last - 1; ++k) {
-      int left;
-      if (k == first) {
-        left = pair_score('a', word[k], word_start_row);
-      } else if (k == first + 1) {
-        left = pair_score(word[k - 1], word[k], second_letter_pairs);
-      } else {
-        left = pair_score(word[k - 1], word[k], before_split_pairs);
-      }
-      int across = pair_score(word[k], word[k + 1], across_split_pairs);
-      int right = pair_score(word[k + 1], word[k + 2], after_split_pairs);
-      int score = left * across * right;
-      if (score > best) {  // of equal scores the leftmost stays chosen
-        best = score;
-        chosen = k + 1;
-      }
-    }
-    span.stem_end = *p;
-    if (best > kCutThreshold) list.append(static_cast<std::size_t>(chosen));
-  }
-}
-
-Position split_short_stem(const ShortWord& word, Position stem_end,
-                          std::uint64_t& hyphens) {
-  const auto* w = reinterpret_cast<const unsigned char*>(word.letters());
-  const Position last = word.last;
-  // The vowels from the first letter to the stem end, taken from the
-  // highest down.
-  std::uint64_t vowels =
-      stem_end >= 63 ? word.vowels
-                     : word.vowels & ((std::uint64_t{1} << (stem_end + 1)) - 1);
-  if (vowels == 0) return stem_end;
-  Position q = 63 - std::countl_zero(vowels);
-  vowels &= ~(std::uint64_t{1} << q);
-  while (vowels != 0) {
-    const Position p = 63 - std::countl_zero(vowels);
-    vowels &= ~(std::uint64_t{1} << p);
+    // the word; at k = 0 the byte before k is the pad's zero byte, which
+    // word_start_row reads like a letter.
     int best = 0;
     Position chosen = 0;
     const Position end = std::min(q, last - 1);
     for (Position k = p; k < end; ++k) {
-      // At k = 0 the byte before k is the pad's zero byte, a row that the
-      // copy of word_start_row holds too.
-      const UnpackedTable& left =
-          k >= 2 ? kBeforeScores : (k == 1 ? kSecondScores : kStartScores);
-      const unsigned a = w[k - 1] & 31u;
-      const unsigned b = w[k] & 31u;
-      const unsigned c = w[k + 1] & 31u;
-      const unsigned d = w[k + 2] & 31u;
-      const int score = left[a << 5 | b] * kAcrossScores[b << 5 | c] *
-                        kAfterScores[c << 5 | d];
+      const PairScores& left =
+          k >= span.first + 2
+              ? before_split_pairs
+              : (k == span.first + 1 ? second_letter_pairs : word_start_row);
+      const int score = pair_score(w[k - 1], w[k], left) *
+                        pair_score(w[k], w[k + 1], across_split_pairs) *
+                        pair_score(w[k + 1], w[k + 2], after_split_pairs);
       if (score > best) {  // of equal scores the leftmost stays chosen
         best = score;
         chosen = k + 1;
       }
     }
-    if (best > kCutThreshold) hyphens |= std::uint64_t{1} << chosen;
+    span.stem_end = p;
+    if (best > kCutThreshold) list.append(chosen);
     q = p;
   }
-  return q;
 }

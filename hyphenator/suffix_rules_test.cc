@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "literal_hyphenator.h"
 
 namespace {
 
@@ -12,17 +13,31 @@ struct StripResult {
   Position stem_end;
 };
 
+// strip_suffixes of the engine; its list keeps positions in descending
+// order, the order in which they are appended.
 StripResult Strip(const std::string& word) {
-  WordSpan span;
-  span.first = 0;
-  span.last = static_cast<Position>(word.size()) - 1;
-  span.stem_end = span.last;
+  const Position last = static_cast<Position>(word.size()) - 1;
+  WordSpan span{0, last, last};
+  PreparedWord prepared;
   HyphenList list;
+  EXPECT_TRUE(prepared.prepare(word) && list.reset(word.size()));
+  strip_suffixes(prepared, span, list);
+  StripResult result{{}, span.stem_end};
+  list.for_each([&](Position p) {
+    result.recorded.insert(result.recorded.begin(),
+                           static_cast<std::size_t>(p));
+  });
+  return result;
+}
+
+// strip_suffixes of the literal model, positions in the order appended.
+StripResult LiteralStrip(const std::string& word) {
+  const Position last = static_cast<Position>(word.size()) - 1;
+  WordSpan span{0, last, last};
+  literal::HyphenList list;
   list.reset();
-  strip_suffixes(word, span, list);
-  return {std::vector<std::size_t>(list.entries.begin(),
-                                   list.entries.begin() + list.cursor),
-          span.stem_end};
+  literal::strip_suffixes(word, span, list);
+  return {list.appended(), span.stem_end};
 }
 
 TEST(StripSuffixes, RecordedPositionsAndStemEnd) {
@@ -53,78 +68,12 @@ TEST(StripSuffixes, RecordedPositionsAndStemEnd) {
       {"sharpness", {5}, 4},  // -ness; the list of p has none for sharp
   };
   for (const Case& c : cases) {
-    StripResult got = Strip(c.word);
-    EXPECT_EQ(c.recorded, got.recorded) << c.word;
-    EXPECT_EQ(c.stem_end, got.stem_end) << c.word;
-  }
-}
-
-TEST(RuleList, ReachesEachLettersList) {
-  // The first rule of each list, as bytes.
-  struct Case {
-    char letter;
-    std::vector<std::uint8_t> first_rule;  // empty: no list
-  };
-  const std::vector<Case> cases = {
-      {'a', {0x02, 0xF4}},                    // -ta
-      {'A', {0x02, 0xF4}},                    // either case
-      {'c', {0x04, 0x65, 0x74, 0xE9}},        // et-ic
-      {'o', {0x05, 0xED, 0x61, 0x63, 0xF2}},  // -mac-ro
-      {'y', {0x24, 0x65, 0x73, 0xF4}},        // es-ty/S
-      {'b', {}},
-      {'j', {}},
-      {'q', {}},
-      {'u', {}},
-      {'v', {}},
-      {'w', {}},
-      {'x', {}},
-      {'Z', {}},
-  };
-  for (const Case& c : cases) {
-    SuffixRule rule = rule_list(c.letter);
-    if (c.first_rule.empty()) {
-      EXPECT_EQ(nullptr, rule.bytes) << c.letter;
-      continue;
-    }
-    ASSERT_NE(nullptr, rule.bytes) << c.letter;
-    std::vector<std::uint8_t> got(rule.bytes, rule.bytes + rule.length());
-    EXPECT_EQ(c.first_rule, got) << c.letter;
-  }
-}
-
-TEST(SuffixRule, DecodesTheHeaderAndLetters) {
-  // -ri-or/S in the list of r: r marked, i, o with its mark.
-  SuffixRule rule = rule_list('r');
-  for (int i = 0; i < 4; ++i) rule = rule.next();
-  ASSERT_EQ(4, rule.length());
-  EXPECT_TRUE(rule.stop());
-  EXPECT_FALSE(rule.no_hyphen());
-  EXPECT_FALSE(rule.end_mark());
-  EXPECT_EQ('r', rule.stored_letter(0));
-  EXPECT_TRUE(rule.stored_mark(0));
-  EXPECT_EQ('i', rule.stored_letter(1));
-  EXPECT_FALSE(rule.stored_mark(1));
-  EXPECT_EQ('o', rule.stored_letter(2));
-  EXPECT_TRUE(rule.stored_mark(2));
-}
-
-TEST(RuleList, EveryListEndsWithAZeroByteAndRulesAreMarked) {
-  int total = 0;
-  for (char c = 'a'; c <= 'z'; ++c) {
-    SuffixRule rule = rule_list(c);
-    if (rule.bytes == nullptr) continue;
-    for (; rule.length() != 0; rule = rule.next()) {
-      ++total;
-      bool marked = rule.end_mark();
-      for (int i = 0; i < rule.stored_count(); ++i) {
-        EXPECT_GE(rule.stored_letter(i), 'a') << c;
-        EXPECT_LE(rule.stored_letter(i), 'z') << c;
-        marked = marked || rule.stored_mark(i);
-      }
-      EXPECT_TRUE(marked) << "a rule of " << c << " has no mark";
+    for (auto strip : {Strip, LiteralStrip}) {
+      StripResult got = strip(c.word);
+      EXPECT_EQ(c.recorded, got.recorded) << c.word;
+      EXPECT_EQ(c.stem_end, got.stem_end) << c.word;
     }
   }
-  EXPECT_EQ(500, total);
 }
 
 }  // namespace

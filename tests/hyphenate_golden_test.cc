@@ -1,5 +1,6 @@
 // Golden tests of the hyphenate program: standard input in; standard
 // output, standard error and the exit status compared byte for byte.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,14 +132,98 @@ TEST(HyphenateGolden, StandardInputClosed) {
   EXPECT_EQ(0, result.status);
 }
 
-TEST(HyphenateGolden, FailedWritesAreNotNoticed) {
-  // Enough output for many write blocks, each of which fails.
+// Runs `script` with bash, the built program as $0 and `input` on its
+// standard input.
+RunResult RunShell(const std::string& script, const std::string& input) {
   RunOptions options;
-  options.input = Repeat("information\n", 50000);
-  options.stdout_path = "/dev/full";
-  RunResult result = run_program(HYPHENATE_PATH, {}, options);
+  options.input = input;
+  return run_program("/bin/bash", {"-c", script, HYPHENATE_PATH}, options);
+}
+
+TEST(HyphenateGolden, WriteErrorsAreTold) {
+  // Output that cannot be written: one line on standard error, status 1,
+  // whether the first write fails or a later one, and whatever the output
+  // was (a full device, a closed standard output, one open for reading).
+  struct Case {
+    std::string name;
+    std::string script;
+    std::string input;
+    std::string err;
+  };
+  const std::string many = Repeat("information\n", 50000);
+  const std::vector<Case> cases = {
+      {"full device, one line", "exec \"$0\" >/dev/full", "computer\n",
+       "hyphenate: write error: No space left on device\n"},
+      {"full device, many blocks", "exec \"$0\" >/dev/full", many,
+       "hyphenate: write error: No space left on device\n"},
+      {"standard output closed", "exec \"$0\" >&-", many,
+       "hyphenate: write error: Bad file descriptor\n"},
+      {"standard output open for reading", "exec \"$0\" 1</dev/null",
+       "computer\n", "hyphenate: write error: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = RunShell(c.script, c.input);
+    EXPECT_EQ("", result.out) << c.name;
+    EXPECT_EQ(c.err, result.err) << c.name;
+    EXPECT_EQ(1, result.status) << c.name;
+  }
+}
+
+TEST(HyphenateGolden, ReaderThatClosesThePipeEndsItQuietly) {
+  // `hyphenate <big | head -c 10`: the default action of SIGPIPE ends the
+  // program, with nothing on standard error.
+  RunResult result = RunShell("\"$0\" | head -c 10; echo \" ${PIPESTATUS[0]}\"",
+                              Repeat("information\n", 200000));
+  EXPECT_EQ("in-for-ma- 141\n", result.out);
   EXPECT_EQ("", result.err);
   EXPECT_EQ(0, result.status);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HYPHENATE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HYPHENATE_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(HyphenateGolden, TokenTooLargeForTheMemoryLeft) {
+#ifdef HYPHENATE_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                  "limit allows";
+#else
+  // A 64 MiB run of letters under a 48 MiB limit on the address space: the
+  // lines before it are written, then one line on standard error, status 1.
+  std::string input = "computer about\n";
+  input += std::string(64 << 20, 'x');
+  input += "\nafter\n";
+  RunResult result = RunShell("ulimit -v 49152 && exec \"$0\"", input);
+  EXPECT_EQ("com-put-er\na-bout\n", result.out);
+  EXPECT_EQ(0u, result.err.find("hyphenate: out of memory for a token of "))
+      << result.err;
+  EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n'))
+      << result.err;
+  EXPECT_EQ('\n', result.err.back());
+  EXPECT_EQ(1, result.status);
+#endif
+}
+
+TEST(HyphenateGolden, LongTokensUnderTheSameLimit) {
+#ifdef HYPHENATE_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                  "limit allows";
+#else
+  // Under the same limit, input whose tokens are short goes through whole,
+  // however long it is, and so does a 4 MiB token.
+  const std::string words = Repeat("hopelessness computer\n", 400000);
+  const std::string token = std::string(4 << 20, 'b') + "ably\n";
+  RunResult result = RunShell("ulimit -v 49152 && exec \"$0\"", words + token);
+  EXPECT_TRUE(Repeat("hope-less-ness\ncom-put-er\n", 400000) + token ==
+              result.out)
+      << Abbreviated(result.out);
+  EXPECT_EQ("", result.err);
+  EXPECT_EQ(0, result.status);
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+#include "word_state.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Eight bytes at a time: byte j of a group is bits 8j to 8j + 7 of a
+// 64-bit number, whatever the machine's byte order. Every operation below
+// is exact for all 256 byte values: no sum carries out of its byte.
+constexpr std::size_t kGroup = 8;
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
+// The bit that turns an upper-case letter into a lower-case one, as it
+// stands in the high bit of a byte shifted right.
+constexpr int kHighToCaseShift = 2;
+static_assert((0x80 >> kHighToCaseShift) == kUpperClass);
+
+constexpr std::uint64_t swap_bytes(std::uint64_t x) {
+  std::uint64_t y = 0;
+  for (std::size_t j = 0; j < kGroup; ++j)
+    y = (y << 8) | ((x >> (8 * j)) & 0xFF);
+  return y;
+}
+
+std::uint64_t load_group(const char* bytes) {
+  std::uint64_t x;
+  std::memcpy(&x, bytes, sizeof x);
+  if (std::endian::native == std::endian::big) x = swap_bytes(x);
+  return x;
+}
+
+void store_group(char* bytes, std::uint64_t x) {
+  if (std::endian::native == std::endian::big) x = swap_bytes(x);
+  std::memcpy(bytes, &x, sizeof x);
+}
+
+// The high bit of each byte of x from lo to hi (lo >= 1, hi <= 0x7F).
+constexpr std::uint64_t bytes_in_range(std::uint64_t x, unsigned lo,
+                                       unsigned hi) {
+  const std::uint64_t low = x & kLowBits;
+  const std::uint64_t at_least_lo = low + kEachByte * (0x80 - lo);
+  const std::uint64_t above_hi = low + kEachByte * (0x7F - hi);
+  return at_least_lo & ~above_hi & ~x & kHighBits;
+}
+
+// The high bit of each byte of x that is not equal to c (c <= 0x7F), for
+// the bytes below 0x80.
+constexpr std::uint64_t bytes_not(std::uint64_t low, unsigned c) {
+  return (low ^ (kEachByte * c)) + kLowBits;
+}
+
+// The high bits of the bytes of a group gathered into bits 0 to 7.
+constexpr unsigned gather_high_bits(std::uint64_t high) {
+  return static_cast<unsigned>(((high >> 7) * 0x0102040810204080) >> 56);
+}
+
+static_assert(gather_high_bits(0x8000000000000080) == 0x81);
+static_assert(gather_high_bits(kHighBits) == 0xFF);
+static_assert(bytes_in_range(0x5B5A41403F7A6180, 'A', 'Z') ==
+              0x0080800000000000);
+static_assert(kBlockBits % kGroup == 0, "a group never spans two blocks");
+
+// The high bits of the first `count` bytes of a group (1 to 8).
+constexpr std::uint64_t first_bytes(std::size_t count) {
+  return count == kGroup ? kHighBits
+                         : kHighBits & ((std::uint64_t{1} << (8 * count)) - 1);
+}
+
+// Lowers and classes one group of `count` bytes (1 to 8) at offset `at` of
+// the token and stores it at `to`; the bytes after `count` in the group
+// are ignored. Returns the bytes that are not letters, as high bits; sets
+// the group's vowels in `vowels`.
+std::uint64_t prepare_group(std::uint64_t x, std::size_t count, std::size_t at,
+                            char* to, std::uint64_t* vowels) {
+  const std::uint64_t lower =
+      x | (bytes_in_range(x, 'A', 'Z') >> kHighToCaseShift);
+  const std::uint64_t letters = bytes_in_range(lower, 'a', 'z');
+  const std::uint64_t low = lower & kLowBits;
+  const std::uint64_t other = bytes_not(low, 'a') & bytes_not(low, 'e') &
+                              bytes_not(low, 'i') & bytes_not(low, 'o') &
+                              bytes_not(low, 'u') & bytes_not(low, 'y');
+  const std::uint64_t in_token = first_bytes(count);
+  store_group(to, lower);
+  const std::uint64_t found = gather_high_bits(~other & letters & in_token);
+  const std::size_t block = at >> kBlockShift;
+  const int shift = static_cast<int>(at % kBlockBits);
+  if (shift == 0) {
+    vowels[block] = found;
+  } else {
+    vowels[block] |= found << shift;
+  }
+  return ~letters & in_token;
+}
+
+// Grows `*p` to hold `count` items of `size` bytes, keeping what it holds.
+// Returns false, with `*p` unchanged, when memory runs short.
+template <typename T>
+bool grow(T** p, std::size_t* capacity, std::size_t count) {
+  if (count <= *capacity) return true;
+  std::size_t want = *capacity < 64 ? 64 : *capacity;
+  while (want < count) {
+    if (want > SIZE_MAX / 2 / sizeof(T)) {
+      want = count;
+      break;
+    }
+    want *= 2;
+  }
+  if (want > SIZE_MAX / sizeof(T)) return false;
+  void* grown = std::realloc(*p, want * sizeof(T));
+  if (grown == nullptr) return false;
+  *p = static_cast<T*>(grown);
+  *capacity = want;
+  return true;
+}
+
+}  // namespace
+
+PreparedWord::~PreparedWord() {
+  std::free(bytes_);
+  std::free(vowels_);
+}
+
+bool PreparedWord::reserve(std::size_t size) {
+  const std::size_t groups = (size + kGroup - 1) / kGroup;
+  if (groups > (SIZE_MAX - kWordPad - kWordSlack) / kGroup) return false;
+  return grow(&bytes_, &byte_capacity_,
+              kWordPad + groups * kGroup + kWordSlack) &&
+         grow(&vowels_, &block_capacity_, mask_blocks(size) + 1);
+}
+
+bool PreparedWord::prepare(std::string_view token, bool readable_after) {
+  const std::size_t size = token.size();
+  if (!reserve(size)) return false;
+  std::memset(bytes_, 0, kWordPad);
+  vowels_[0] = 0;
+  last_ = static_cast<Position>(size) - 1;
+  char* to = bytes_ + kWordPad;
+  std::uint64_t others = 0;
+  std::size_t at = 0;
+  for (; at + kGroup <= size; at += kGroup) {
+    others |= prepare_group(load_group(token.data() + at), kGroup, at, to + at,
+                            vowels_);
+  }
+  if (at < size) {  // the last bytes of the token
+    const std::size_t count = size - at;
+    std::uint64_t x;
+    if (readable_after) {
+      x = load_group(token.data() + at);
+    } else {
+      char group[kGroup] = {};
+      std::memcpy(group, token.data() + at, count);
+      x = load_group(group);
+    }
+    others |= prepare_group(x, count, at, to + at, vowels_);
+    at += kGroup;
+  }
+  std::memset(to + at, 0, kWordSlack);
+  letters_only_ = others == 0;
+  return true;
+}
+
+Position first_vowel(const PreparedWord& word) {
+  const std::size_t blocks = mask_blocks(word.size());
+  for (std::size_t b = 0; b < blocks; ++b) {
+    if (word.vowels()[b] != 0) {
+      return static_cast<Position>(b) * kBlockBits +
+             std::countr_zero(word.vowels()[b]);
+    }
+  }
+  return kNoVowel;
+}
+
+HyphenList::~HyphenList() { std::free(blocks_); }
+
+bool HyphenList::reset(std::size_t size) {
+  const std::size_t blocks = mask_blocks(size);
+  if (!grow(&blocks_, &capacity_, blocks < 1 ? 1 : blocks)) return false;
+  block_count_ = blocks;
+  std::memset(blocks_, 0, blocks * sizeof *blocks_);
+  return true;
+}
+
+bool HyphenList::empty() const {
+  for (std::size_t b = 0; b < block_count_; ++b) {
+    if (blocks_[b] != 0) return false;
+  }
+  return true;
+}

@@ -1,0 +1,188 @@
+// What the hyphenator's driver and its two stages share: the byte classes,
+// the word as it is prepared for the stages (PreparedWord), where the word
+// and its remaining stem lie (WordSpan), the hyphen positions found so far
+// (HyphenList), and the vowel helpers is_vowel and previous_vowel.
+//
+// A word may have any length. Sets of positions are bit masks kept in
+// blocks of 64 bits: position p is bit p % 64 of block p / 64.
+#ifndef HYPHENATOR_WORD_STATE_H_
+#define HYPHENATOR_WORD_STATE_H_
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// A position in the current token, counted from 0 at its first byte. Signed,
+// because the stem end may come to rest one before the word.
+using Position = std::ptrdiff_t;
+
+// What previous_vowel gives when there is no vowel.
+constexpr Position kNoVowel = -1;
+
+// Positions a mask block holds.
+constexpr int kBlockBits = 64;
+constexpr int kBlockShift = 6;
+static_assert(kBlockBits == 1 << kBlockShift);
+
+// The number of mask blocks for positions 0 to size - 1.
+constexpr std::size_t mask_blocks(std::size_t size) {
+  return (size + kBlockBits - 1) / kBlockBits;
+}
+
+// Byte classes of the 7-bit ASCII set, one table lookup a byte; bytes from
+// 0x80 up belong to no class.
+constexpr std::uint8_t kWhiteClass = 0x01;   // 0x09-0x0D and 0x20
+constexpr std::uint8_t kZeroClass = 0x02;    // the zero byte
+constexpr std::uint8_t kLetterClass = 0x04;  // A-Z and a-z
+constexpr std::uint8_t kVowelClass = 0x08;   // aeiouy in either case
+// A-Z. The bit is 'a' - 'A', so that adding a byte's class bit lowers it.
+constexpr std::uint8_t kUpperClass = 0x20;
+static_assert(kUpperClass == 'a' - 'A');
+
+inline constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  table[0] = kZeroClass;
+  for (int c = 0x09; c <= 0x0D; ++c) {
+    table[static_cast<std::size_t>(c)] = kWhiteClass;
+  }
+  table[' '] = kWhiteClass;
+  for (int c = 'a'; c <= 'z'; ++c) {
+    table[static_cast<std::size_t>(c)] = kLetterClass;
+    table[static_cast<std::size_t>(c - 'a' + 'A')] = kLetterClass | kUpperClass;
+  }
+  for (char c : std::string_view("aeiouyAEIOUY")) {
+    table[static_cast<unsigned char>(c)] |= kVowelClass;
+  }
+  return table;
+}();
+
+inline std::uint8_t byte_class(char c) {
+  return kByteClass[static_cast<unsigned char>(c)];
+}
+
+// Returns true for a, e, i, o, u and y in either case.
+inline bool is_vowel(unsigned char c) {
+  return (kByteClass[c] & kVowelClass) != 0;
+}
+
+// Lowers A-Z only; every other byte, 0x80-0xFF included, stays as it is.
+inline char lowered(char c) {
+  return static_cast<char>(c + (byte_class(c) & kUpperClass));
+}
+
+// Where the word lies in the token and how much of it is still to be
+// hyphenated.
+struct WordSpan {
+  Position first = 0;     // the word's first letter; always 0
+  Position last = 0;      // the word's last letter, the token's last byte
+  Position stem_end = 0;  // last letter of the stem still to be handled;
+                          // first - 1 when no stem is left
+};
+
+// A token prepared for the stages: its bytes lowered, stored after kWordPad
+// zero bytes, so that a stage may read up to eight bytes before any position
+// without a bounds test, and a rule that would reach before the word meets
+// zero bytes, which never match a letter; and its vowels as a mask. The
+// bytes after the token's last group of eight are zero (kWordSlack of
+// them), so that the token may be read sixteen bytes at a time.
+// The storage grows to the longest token prepared and is reused.
+class PreparedWord {
+ public:
+  static constexpr std::size_t kWordPad = 8;
+  static constexpr std::size_t kWordSlack = 16;
+
+  PreparedWord() = default;
+  ~PreparedWord();
+  PreparedWord(const PreparedWord&) = delete;
+  PreparedWord& operator=(const PreparedWord&) = delete;
+
+  // Prepares `token`. When `readable_after`, at least 7 bytes after the
+  // token may be read (what they hold does not matter). Returns false, with
+  // nothing prepared, when memory for a token of this size runs short.
+  bool prepare(std::string_view token, bool readable_after = false);
+
+  // The lowered bytes of the token, letters()[0] to letters()[last()].
+  const char* letters() const { return bytes_ + kWordPad; }
+  Position last() const { return last_; }
+  std::size_t size() const { return static_cast<std::size_t>(last_ + 1); }
+  // Whether every byte of the token is an ASCII letter.
+  bool letters_only() const { return letters_only_; }
+  // The positions of the vowels, mask_blocks(size()) blocks.
+  const std::uint64_t* vowels() const { return vowels_; }
+
+ private:
+  bool reserve(std::size_t size);
+
+  char* bytes_ = nullptr;
+  std::size_t byte_capacity_ = 0;
+  std::uint64_t* vowels_ = nullptr;
+  std::size_t block_capacity_ = 0;
+  Position last_ = -1;
+  bool letters_only_ = false;
+};
+
+// Returns the greatest q with span.first <= q < p that is a vowel of
+// `word`, or kNoVowel when there is none. The letter at p is not looked at.
+// REQUIRES: p <= word.size().
+inline Position previous_vowel(const PreparedWord& word, const WordSpan& span,
+                               Position p) {
+  if (p <= span.first) return kNoVowel;
+  const Position q = p - 1;
+  std::size_t block = static_cast<std::size_t>(q) >> kBlockShift;
+  std::uint64_t bits =
+      word.vowels()[block] &
+      (~std::uint64_t{0} >> (kBlockBits - 1 - (q % kBlockBits)));
+  while (bits == 0) {
+    if (block == 0) return kNoVowel;
+    bits = word.vowels()[--block];
+  }
+  const Position found = static_cast<Position>(block) * kBlockBits +
+                         (kBlockBits - 1 - std::countl_zero(bits));
+  return found >= span.first ? found : kNoVowel;
+}
+
+// The first vowel of `word`, or kNoVowel when it has none.
+Position first_vowel(const PreparedWord& word);
+
+// The hyphen positions of the current token. A position p means a hyphen
+// before the byte at p. Positions are kept as a mask, so they are always
+// distinct and in ascending order: the list needs no closing and no sort.
+// The storage grows to the longest token and is reused.
+class HyphenList {
+ public:
+  HyphenList() = default;
+  ~HyphenList();
+  HyphenList(const HyphenList&) = delete;
+  HyphenList& operator=(const HyphenList&) = delete;
+
+  // Empties the list and makes room for the positions of a token of `size`
+  // bytes. Returns false when memory runs short.
+  bool reset(std::size_t size);
+  // REQUIRES: 0 < position < the size given to reset().
+  void append(Position position) {
+    blocks_[static_cast<std::size_t>(position) >> kBlockShift] |=
+        std::uint64_t{1} << (position % kBlockBits);
+  }
+  // The mask, block_count() blocks.
+  const std::uint64_t* blocks() const { return blocks_; }
+  std::size_t block_count() const { return block_count_; }
+  bool empty() const;
+  // Calls visit(position) for each position, ascending.
+  template <typename Visit>
+  void for_each(Visit visit) const {
+    for (std::size_t b = 0; b < block_count_; ++b) {
+      for (std::uint64_t bits = blocks_[b]; bits != 0; bits &= bits - 1) {
+        visit(static_cast<Position>(b) * kBlockBits + std::countr_zero(bits));
+      }
+    }
+  }
+
+ private:
+  std::uint64_t* blocks_ = nullptr;
+  std::size_t block_count_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+#endif  // HYPHENATOR_WORD_STATE_H_
