@@ -25,17 +25,8 @@ for program in spellcheck spellcheck-small dictsort; do
   [[ -x $bin/$program ]] || { echo "no $bin/$program; build first" >&2; exit 2; }
 done
 
-packages=(fortunes fortunes-min wamerican wamerican-small scowl aspell
-          aspell-en python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y "${missing[@]}"
-fi
+bench/install_missing.sh fortunes fortunes-min wamerican wamerican-small \
+  scowl aspell aspell-en
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -28,18 +28,9 @@ if [[ ${1:-} == --quick ]]; then
 fi
 patterns=/usr/share/hyphen/hyph_en_US.dic
 
-packages=(cmake g++ make python3 fortunes fortunes-min wamerican
-          wamerican-huge aspell aspell-en libhyphen-dev hyphen-en-us
-          gnuplot-nox libbenchmark-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y "${missing[@]}"
-fi
+bench/install_missing.sh cmake g++ make python3 fortunes fortunes-min \
+  wamerican wamerican-huge aspell aspell-en libhyphen-dev hyphen-en-us \
+  gnuplot-nox libbenchmark-dev
 
 mkdir -p "$work"
 if [[ -n ${BENCH_BIN:-} ]]; then
