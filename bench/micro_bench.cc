@@ -1,4 +1,5 @@
-// Micro-benchmarks of the operations on the lookup path.
+// Micro-benchmarks of the operations on the lookup path: the engine of the
+// programs, and the plain model of the tests for comparison.
 // The dictionary and the words are made up here from a fixed seed, so that
 // runs on different machines measure the same work.
 #include <benchmark/benchmark.h>
@@ -11,7 +12,7 @@
 #include "checker_config.h"
 #include "dict_stream.h"
 #include "dictionary_files.h"
-#include "fast_lookup.h"
+#include "plain_checker.h"
 #include "word_table.h"
 
 namespace {
@@ -34,24 +35,20 @@ std::vector<std::string> random_words(std::size_t count, unsigned seed) {
 // and a stream of lookups: half dictionary words (some capitalised), half
 // words that are not in it.
 struct LookupSetup {
-  explicit LookupSetup(CheckerConfig config) : table(config.capacity) {
+  explicit LookupSetup(CheckerConfig config)
+      : table(config.capacity), model(config.capacity) {
     std::vector<std::string> words = random_words(35000, 1);
     std::sort(words.begin(), words.end(),
               [](const std::string& a, const std::string& b) {
                 return compare_words(a, b) < 0;
               });
     words.erase(std::unique(words.begin(), words.end()), words.end());
-    std::string bytes;
     for (const std::string& w : words) bytes.append(w).append("\n");
     dict.assign(bytes);
-    std::uint64_t pos = 0;
-    std::int64_t count = 0;
-    std::string_view token;
-    for (std::uint64_t offset = pos; read_token(dict.bytes(), &pos, &token);
-         offset = pos) {
-      if (is_sampled(++count, config.sample_interval) == 1) {
-        add_index_entry(table, token, offset);
-      }
+    for (const plain::IndexLine& line :
+         plain::sample_index(bytes, config.sample_interval)) {
+      add_index_entry(table, line.word, line.offset);
+      plain::add_index_entry(model, line.word, line.offset);
     }
     std::mt19937 rng(2);
     const std::vector<std::string> others = random_words(2000, 3);
@@ -63,12 +60,25 @@ struct LookupSetup {
     }
   }
 
+  std::string bytes;
   DictStream dict;
   WordTable table;
+  plain::Table model;
   std::vector<std::string> lookups;
 };
 
-void BM_CheckWordPlain(benchmark::State& state) {
+void BM_CheckWordPlainModel(benchmark::State& state) {
+  LookupSetup setup(kSpellcheckConfig);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& w = setup.lookups[i++ & 4095];
+    benchmark::DoNotOptimize(plain::check_word(setup.model, setup.bytes, w));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CheckWordPlainModel);
+
+void BM_CheckWord(benchmark::State& state) {
   LookupSetup setup(kSpellcheckConfig);
   std::size_t i = 0;
   for (auto _ : state) {
@@ -77,26 +87,36 @@ void BM_CheckWordPlain(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CheckWordPlain);
+BENCHMARK(BM_CheckWord);
 
-void BM_CheckWordFast(benchmark::State& state) {
+// The first lookups of a run, before the answer cache is made: what a
+// short letter pays for each word.
+void BM_CheckWordFirstLookups(benchmark::State& state) {
   LookupSetup setup(kSpellcheckConfig);
-  FastLookup fast;
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::string& w = setup.lookups[i++ & 4095];
-    benchmark::DoNotOptimize(check_word(setup.table, setup.dict, fast, w));
+    state.PauseTiming();
+    WordTable table(kSpellcheckConfig.capacity);
+    for (int slot = 0; slot < setup.table.index_count(); ++slot) {
+      add_index_entry(table, setup.table.word(slot),
+                      setup.table.entry(slot).offset);
+    }
+    state.ResumeTiming();
+    for (int n = 0; n < 500; ++n) {
+      benchmark::DoNotOptimize(
+          check_word(table, setup.dict, setup.lookups[i++ & 4095]));
+    }
   }
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * 500);
 }
-BENCHMARK(BM_CheckWordFast);
+BENCHMARK(BM_CheckWordFirstLookups);
 
 void BM_FindBlock(benchmark::State& state) {
   LookupSetup setup(kSpellcheckConfig);
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        find_block(setup.table, setup.lookups[i++ & 4095]));
+        find_block(setup.table, FoldedWord(setup.lookups[i++ & 4095])));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -107,12 +127,14 @@ void BM_FindUnknownFullRegion(benchmark::State& state) {
   // Fills the unknown-word region, as a long text of mostly unknown words
   // does.
   for (const std::string& w : random_words(20000, 4)) {
-    add_unknown_word(setup.table, w);
+    const FoldedWord word(w);
+    if (find_unknown(setup.table, word) == -1)
+      add_unknown_word(setup.table, word);
   }
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        find_unknown(setup.table, setup.lookups[i++ & 4095]));
+        find_unknown(setup.table, FoldedWord(setup.lookups[i++ & 4095])));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -13,15 +13,19 @@ int open_input_file(const char* name) {
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     close(fd);
+    errno = error;
     return -1;
   }
   return fd;
 }
 
-long read_retrying(int fd, void* buffer, std::size_t size) {
+long read_retrying(int fd, void* buffer, std::size_t size, long long offset) {
   for (;;) {
-    const ssize_t n = read(fd, buffer, size);
+    const ssize_t n = offset < 0
+                          ? read(fd, buffer, size)
+                          : pread(fd, buffer, size, static_cast<off_t>(offset));
     if (n >= 0 || errno != EINTR) return static_cast<long>(n);
   }
 }

@@ -8,16 +8,18 @@
 
 #include "checker_limits.h"
 
-// Opens `name` for reading. Returns the descriptor, or -1 when the file
-// cannot be opened or is a directory (a directory has no bytes to read, so
-// it counts as a file that cannot be opened). Pipes and devices are opened
-// like any file.
+// Opens `name` for reading. Returns the descriptor, or -1 (errno set) when
+// the file cannot be opened or is a directory (a directory has no bytes to
+// read, so it counts as a file that cannot be opened). Pipes and devices are
+// opened like any file.
 int open_input_file(const char* name);
 
-// read(2) of at most `size` bytes into `buffer`, tried again when a signal
-// interrupts it. Returns the number of bytes read, 0 at the end of the
-// file, -1 on an error. The one read loop of the checker.
-long read_retrying(int fd, void* buffer, std::size_t size);
+// read(2) of at most `size` bytes into `buffer`, or pread(2) from `offset`
+// when one is given, tried again when a signal interrupts it. Returns the
+// number of bytes read, 0 at the end of the file, -1 on an error. The one
+// read loop of the checker.
+long read_retrying(int fd, void* buffer, std::size_t size,
+                   long long offset = -1);
 
 class ByteReader {
  public:

@@ -1,14 +1,14 @@
 #include "checker_driver.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 
+#include "checker_words.h"
 #include "dictionary_files.h"
-#include "fast_lookup.h"
 #include "word_table.h"
 
 namespace {
@@ -59,11 +59,10 @@ int read_piece(ByteReader& in, char* line, bool* crlf) {
 
 // Collects the output of check_file and hands it to the stream in large
 // blocks, rather than two calls for every piece; what is collected is
-// written out before check_file returns.
+// written out before check_file returns. The first write error is kept.
 class PieceWriter {
  public:
   explicit PieceWriter(std::FILE* out) : out_(out) {}
-  ~PieceWriter() { flush(); }
   PieceWriter(const PieceWriter&) = delete;
   PieceWriter& operator=(const PieceWriter&) = delete;
 
@@ -81,75 +80,44 @@ class PieceWriter {
     }
   }
 
-  void flush() {
-    std::fwrite(buffer_, 1, size_, out_);
+  // Hands the collected bytes to the stream; false once a write failed.
+  bool flush() {
+    if (error_ == 0 && size_ > 0 &&
+        std::fwrite(buffer_, 1, size_, out_) != size_) {
+      error_ = errno != 0 ? errno : EIO;
+    }
     size_ = 0;
+    return error_ == 0;
   }
+  int error() const { return error_; }
 
  private:
   std::FILE* out_;
+  int error_ = 0;
   std::size_t size_ = 0;
-  char buffer_[64 * 1024];
+  char buffer_[kIoBlockSize];
 };
 
-// The word characters: the ASCII letters and digits.
-constexpr std::array<bool, 256> kWordChars = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') ||
-                                         (c >= 'A' && c <= 'Z') ||
-                                         (c >= 'a' && c <= 'z');
-  }
-  return table;
-}();
-
-}  // namespace
-
-int is_word_char(unsigned char c) { return kWordChars[c] ? 1 : -1; }
-
-namespace {
-
-// next_word without the copy: finds the next word of `piece` from `*scan`,
-// sets `*word_start` to its first byte and `*scan` past its last, and
-// returns its length; 0, leaving `*scan` on the terminating zero, when the
-// piece holds no further word.
-int find_word(const char* piece, int* scan, int* word_start) {
-  int pos = *scan;
-  while (!kWordChars[static_cast<unsigned char>(piece[pos])]) {
-    if (piece[pos] == '\0') {
-      *scan = pos;
-      return 0;
-    }
-    ++pos;
-  }
-  *word_start = pos;
-  const int start = pos;
-  while (kWordChars[static_cast<unsigned char>(piece[pos])]) ++pos;
-  *scan = pos;
-  return pos - start;
+// Tells that standard output could not be written and ends the run.
+[[noreturn]] void write_failed(const char* program, int error) {
+  std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error));
+  std::exit(1);
 }
 
 }  // namespace
 
-int next_word(const char* piece, int* scan, char* word, int* word_start) {
-  const int len = find_word(piece, scan, word_start);
-  if (len == 0) return 0;
-  const int kept = len < kMaxWord ? len : kMaxWord;
-  std::memcpy(word, piece + *word_start, static_cast<std::size_t>(kept));
-  word[kept] = '\0';
-  return len;
-}
-
-void check_file(Checker& checker, ByteReader& in) {
+bool check_file(Checker& checker, ByteReader& in) {
   // All of `line` is set once, so that reading past a word inside it (see
   // FoldedWord) reads bytes of earlier pieces, never unset ones.
   char line[kMaxPiece + 1] = {};
   char marker[kMaxPiece + 1];
   PieceWriter writer(checker.out);
+  WordTable& table = checker.table;
+  DictStream& dict = checker.dict_stream;
   for (;;) {
     bool crlf = false;
     const int stored = read_piece(in, line, &crlf);
-    if (stored == 0) return;
+    if (stored == 0) break;
     // A zero byte ends the text of the piece; what follows it in the piece
     // is neither echoed nor checked.
     const int len = static_cast<int>(std::strlen(line));
@@ -159,10 +127,9 @@ void check_file(Checker& checker, ByteReader& in) {
     int marked = -1;
     int scan = 0;
     int word_start = 0;
-    // The words are looked up where they stand in the piece (next_word
-    // would copy each first), and each word is found and folded one step
-    // ahead, so that what its lookup reads is fetched while the word
-    // before it is looked up.
+    // The words are looked up where they stand in the piece, and each word
+    // is found and folded one step ahead, so that what its lookup reads is
+    // fetched while the word before it is looked up.
     const auto folded = [&line](int start, int length) {
       if (length > kMaxWord) return FoldedWord(std::string_view());
       return FoldedWord(
@@ -176,15 +143,14 @@ void check_file(Checker& checker, ByteReader& in) {
       int next_start = 0;
       const int next_len = find_word(line, &next_scan, &next_start);
       const FoldedWord next = folded(next_start, next_len);
-      checker.fast.prefetch(next);
+      prefetch(table, next);
       // A run longer than any word the lookup takes is unknown as a whole.
-      const bool unknown = word_len > kMaxWord ||
-                           checker.fast.check_word(
-                               checker.table, checker.dict_stream, word) == -1;
+      const bool unknown =
+          word_len > kMaxWord || check_word(table, dict, word) == -1;
       if (unknown) {
         // The marker line keeps the piece's tabs and line feed so that on a
-        // fixed-width display each `*` stands under a byte of its word. It
-        // is made when the piece's first unknown word is found.
+        // fixed-width display each marker stands under a byte of its word.
+        // It is made when the piece's first unknown word is found.
         if (marked != 1) {
           for (int i = 0; i < len; ++i) {
             marker[i] = (line[i] == '\t' || line[i] == '\n') ? line[i] : ' ';
@@ -192,7 +158,7 @@ void check_file(Checker& checker, ByteReader& in) {
           marker[len] = '\0';
         }
         marked = 1;
-        std::memset(marker + word_start, '*',
+        std::memset(marker + word_start, kMarker,
                     static_cast<std::size_t>(scan - word_start));
       }
       word_len = next_len;
@@ -201,7 +167,11 @@ void check_file(Checker& checker, ByteReader& in) {
       word = next;
     }
     if (marked == 1) writer.write_piece(marker, len, crlf);
+    if (writer.error() != 0) break;
   }
+  if (writer.flush()) return true;
+  errno = writer.error();
+  return false;
 }
 
 void cannot_open(const char* name) {
@@ -215,18 +185,43 @@ void report_line(std::FILE* out, std::string_view text) {
   std::fputc('\n', out);
 }
 
-int run_checker(const CheckerConfig& config, int argc, char** argv) {
-  static char out_buffer[64 * 1024];
+int run_checker(const CheckerConfig& config, const char* program, int argc,
+                char** argv) {
+  static char out_buffer[kIoBlockSize];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   Checker checker(config, stdout);
-  load_index(checker);
+  const IndexOptions options;
+  IndexReport report;
+  if (!load_index(checker, options, &report)) {
+    cannot_open(report.dict_unopened ? options.dict_path : options.index_path);
+  }
+  if (report.load_refused != 0) report_line(stdout, kLoadRefusedMessage);
+  for (std::int64_t i = 0; i < report.build_refused; ++i) {
+    report_line(stdout, kBuildRefusedMessage);
+  }
+  if (report.index_unwritten) {
+    std::fprintf(stderr, "%s: %s not written: %s\n", program,
+                 options.index_path, std::strerror(report.index_errno));
+  }
   for (int i = 1; i < argc; ++i) {
     const int fd = open_input_file(argv[i]);
-    if (fd < 0) cannot_open(argv[i]);
+    if (fd < 0) {
+      // What was checked before is written out first; when it cannot be,
+      // that is told too.
+      if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: write error: %s\n", program,
+                     std::strerror(errno));
+      }
+      cannot_open(argv[i]);
+    }
     ByteReader in(fd);
-    check_file(checker, in);
+    const bool written = check_file(checker, in);
+    const int error = errno;
     close(fd);
+    if (!written) write_failed(program, error);
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    write_failed(program, errno != 0 ? errno : EIO);
+  }
   return 1;
 }

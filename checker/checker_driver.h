@@ -12,23 +12,15 @@
 #include "checker_limits.h"
 #include "checker_state.h"
 
-// Runs a whole checker program over the files named in argv[1..argc-1].
+// Runs a whole checker program called `program` (the name its messages on
+// standard error begin with) over the files named in argv[1..argc-1].
 // Returns the exit status, which is always 1.
-int run_checker(const CheckerConfig& config, int argc, char** argv);
+int run_checker(const CheckerConfig& config, const char* program, int argc,
+                char** argv);
 
-// Echoes and checks the text read from `in` to its end.
-void check_file(Checker& checker, ByteReader& in);
-
-// Finds the next word of the zero-terminated `piece` from `*scan`: sets
-// `*word_start` to its first byte and `*scan` past its last, copies at most
-// kMaxWord bytes of it into `word` (zero-terminated) and returns the length
-// of the whole run, which may exceed kMaxWord. Returns 0, leaving `*scan` on
-// the terminating zero, when the piece holds no further word.
-// REQUIRES: word has room for kMaxWord + 1 bytes.
-int next_word(const char* piece, int* scan, char* word, int* word_start);
-
-// 1 for an ASCII letter or digit, -1 for every other byte.
-int is_word_char(unsigned char c);
+// Echoes and checks the text read from `in` to its end. Returns false when
+// the output could not be written (errno says why); the check stops there.
+bool check_file(Checker& checker, ByteReader& in);
 
 // Writes "Can't open NAME!" to standard error and ends the process with
 // status 1, after writing out what is buffered for standard output.

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "output_model.h"
+#include "plain_checker.h"
 #include "test_util.h"
 #include "word_table.h"
 
@@ -15,8 +16,18 @@ TEST(IsWordCharTest, ExactlyAsciiLettersAndDigits) {
   for (int c = 0; c < 256; ++c) {
     const bool expected = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
                           (c >= 'a' && c <= 'z');
-    EXPECT_EQ(expected ? 1 : -1, is_word_char(static_cast<unsigned char>(c)))
+    EXPECT_EQ(expected ? 1 : -1,
+              plain::is_word_char(static_cast<unsigned char>(c)))
         << "byte " << c;
+    EXPECT_EQ(expected, is_word_byte(static_cast<unsigned char>(c)));
+  }
+}
+
+TEST(FoldAndSpaceTest, AsciiOnly) {
+  for (int c = 0; c < 256; ++c) {
+    const auto u = static_cast<unsigned char>(c);
+    EXPECT_EQ(c >= 'A' && c <= 'Z' ? c + 32 : c, fold_byte(u)) << c;
+    EXPECT_EQ(c == ' ' || (c >= 9 && c <= 13), is_space_byte(u)) << c;
   }
 }
 
@@ -33,7 +44,7 @@ std::vector<Found> all_words(const std::string& piece) {
   int start = -1;
   char word[kMaxWord + 1];
   int len;
-  while ((len = next_word(piece.c_str(), &scan, word, &start)) > 0) {
+  while ((len = plain::next_word(piece.c_str(), &scan, word, &start)) > 0) {
     found.push_back({start, len, word});
   }
   EXPECT_EQ(piece.size(), static_cast<std::size_t>(scan)) << piece;
@@ -67,11 +78,11 @@ TEST(NextWordTest, Cases) {
 std::string check(const std::string& dict, const std::string& text) {
   CapturedOutput out;
   Checker checker(CheckerConfig{100, 1}, out.stream());
-  checker.dict_stream.assign(dict);
+  EXPECT_TRUE(checker.dict_stream.assign(dict));
   add_index_entry(checker.table, "a", 0);
   BytesFile file(text);
   ByteReader in(file.fd());
-  check_file(checker, in);
+  EXPECT_TRUE(check_file(checker, in));
   return out.text();
 }
 
@@ -128,54 +139,11 @@ TEST(CheckFileTest, LongLinesAreCutIntoPiecesOf99Bytes) {
       check(dict, text));
 }
 
-// The pieces, echo and markers of `text` worked out byte by byte, for a
-// dictionary that knows every word but "teh".
+// What the output model gives for `text` with a dictionary that knows
+// every word but "teh".
 std::string expected_output(const std::string& text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::string piece;
-    bool crlf = false;
-    while (piece.size() < 99 && i < text.size()) {
-      char c = text[i++];
-      if (c == '\r' && i < text.size() && text[i] == '\n') {
-        c = text[i++];
-        crlf = true;
-      }
-      piece.push_back(c);
-      if (c == '\n') break;
-    }
-    const std::size_t nul = piece.find('\0');
-    if (nul != std::string::npos) {
-      piece.resize(nul);
-      crlf = false;
-    }
-    std::string marker;
-    for (char c : piece) marker.push_back(c == '\t' || c == '\n' ? c : ' ');
-    bool marked = false;
-    for (std::size_t at = piece.find("teh"); at != std::string::npos;
-         at = piece.find("teh", at + 1)) {
-      const auto is_word = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0;
-      };
-      if ((at > 0 && is_word(piece[at - 1])) ||
-          (at + 3 < piece.size() && is_word(piece[at + 3]))) {
-        continue;
-      }
-      marker.replace(at, 3, "***");
-      marked = true;
-    }
-    const auto restore = [crlf](std::string s) {
-      if (crlf) {
-        s.back() = '\r';
-        s.push_back('\n');
-      }
-      return s;
-    };
-    out += restore(piece);
-    if (marked) out += restore(marker);
-  }
-  return out;
+  return model_check_output(
+      text, [](std::string_view word) { return word == "teh"; });
 }
 
 // Line ends, carriage returns, zero bytes and unknown words placed on and

@@ -4,21 +4,27 @@
 #define CHECKER_CHECKER_STATE_H_
 
 #include <cstdio>
+#include <string_view>
 
 #include "checker_config.h"
 #include "dict_stream.h"
-#include "fast_lookup.h"
 #include "word_table.h"
 
 struct Checker {
-  explicit Checker(const CheckerConfig& cfg, std::FILE* output = stdout)
-      : config(cfg), table(cfg.capacity), out(output) {}
+  explicit Checker(const CheckerConfig& cfg, std::FILE* output = stdout,
+                   const TableMemory& memory = TableMemory())
+      : config(cfg), table(cfg.capacity, memory), out(output) {}
 
   CheckerConfig config;
   WordTable table;
   DictStream dict_stream;  // `dict`, open from load_index to the end
-  FastLookup fast;         // derived from the table and `dict`, for speed
-  std::FILE* out;          // where the echo, markers and messages go
+  std::FILE* out;          // where check_file writes the echo and markers
 };
+
+// check_word on the run's table and dictionary.
+// REQUIRES: word is 1 to kMaxWord letters and digits.
+inline int check_word(Checker& checker, std::string_view word) {
+  return check_word(checker.table, checker.dict_stream, FoldedWord(word));
+}
 
 #endif  // CHECKER_CHECKER_STATE_H_

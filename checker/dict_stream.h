@@ -1,5 +1,10 @@
-// The dictionary `dict`, held as its stored bytes for the whole run, and
-// the white-space-delimited word read over such bytes.
+// The dictionary `dict`, open for the whole run, and the white-space-
+// delimited word read over its stored bytes.
+//
+// A regular file is mapped; a pipe or a device is read whole. A file that
+// cannot be mapped (the address space is short, for example) is read
+// through a window of kWindowBytes that moves with the reads, so that any
+// dictionary can be used in a few kilobytes. Both ways share one read.
 //
 // Offsets are positions in the stored bytes: a carriage return and line
 // feed count two bytes, so an offset written to `dictdx` finds the same word
@@ -9,68 +14,80 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-// The six white-space bytes of the checker's files: 0x09-0x0D and 0x20.
-constexpr bool is_space_byte(unsigned char c) {
-  return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-}
+#include "checker_words.h"
 
-// The part of a white-space-delimited token that counts as the word: a NUL
-// byte ends a word as stored and compared, although a read moves past the
-// whole token.
-std::string_view word_of_token(std::string_view token);
+// One white-space-delimited token of the dictionary.
+struct DictToken {
+  // The longest part of a token that a token held in the window keeps
+  // when the token does not fit the window; more than any word that is
+  // looked up, so that a comparison with such a word is decided in it.
+  static constexpr std::size_t kPrefixBytes = 128;
+
+  std::uint64_t start = 0;      // offset of its first byte
+  std::uint64_t end = 0;        // offset of the byte after it
+  std::uint64_t word_size = 0;  // its bytes up to a NUL byte: the word
+  // The word (the bytes before a NUL byte), whole, or its first bytes when
+  // `cut`: at least kPrefixBytes of them then. Valid until the next read.
+  std::string_view word;
+  bool cut = false;
+  char prefix[kPrefixBytes];
+};
 
 class DictStream {
  public:
+  static constexpr std::size_t kWindowBytes = 16 * 1024;
+
   DictStream() = default;
   ~DictStream();
   DictStream(const DictStream&) = delete;
   DictStream& operator=(const DictStream&) = delete;
 
-  // Opens the file `name` and takes its bytes: a regular file is mapped,
-  // anything else readable (a pipe, a device) is read to its end. Returns
-  // false when it cannot be opened or is a directory.
-  bool open(const char* name);
-  // Uses `bytes` as the dictionary's contents (for tests and tools).
-  void assign(std::string bytes);
+  // How a regular file is held: mapped when it can be (the programs'
+  // way), or always through the window (for tests).
+  enum class Mode { kMapped, kWindow };
 
-  std::string_view bytes() const { return {data_, size_}; }
-  // A number that no other contents of any DictStream of this process
-  // share: it changes with every open and assign, so that data derived
-  // from the bytes can tell when they were replaced.
-  std::uint64_t id() const { return id_; }
+  // Opens the file `name`. Returns false, with errno set, when it cannot be
+  // opened or is a directory (EISDIR), or when a file that is not regular
+  // cannot be held in memory (ENOMEM).
+  bool open(const char* name, Mode mode = Mode::kMapped);
+  // Uses a copy of `bytes` as the dictionary's contents (for tests and
+  // tools). Returns false, with the stream empty, when no memory is left.
+  bool assign(std::string_view bytes);
+
+  std::uint64_t size() const { return size_; }
+  // Whether the stream is read through the window.
+  bool windowed() const { return fd_ >= 0; }
+  // Whether a NUL byte may stand in the bytes (always true in the window).
+  bool may_hold_nul() const { return may_hold_nul_; }
+
+  // The white-space-delimited word read: skips white space from `*pos`,
+  // then takes the bytes up to the next white-space byte or the end.
+  // `*pos` is left on the byte that ended the token. Returns false, with
+  // `*pos` at the end, when the bytes end before a token begins. Adds the
+  // line feeds skipped to `*line_feeds` when it is given.
+  bool next_token(std::uint64_t* pos, DictToken* token,
+                  std::uint64_t* line_feeds = nullptr);
+  // Copies at most `size` bytes from `offset` on into `buffer`; returns how
+  // many there were.
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size);
 
  private:
   void release();
+  // Makes the window start at `offset` (a no-op for bytes held whole).
+  // Returns false when nothing could be read there.
+  bool load(std::uint64_t offset);
 
-  const char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::uint64_t id_ = 0;
-  void* map_ = nullptr;  // set when data_ is a mapping of map_size_ bytes
-  std::size_t map_size_ = 0;
-  std::string owned_;
+  const char* data_ = nullptr;  // the window's bytes: bytes base_ on
+  std::uint64_t base_ = 0;
+  std::size_t length_ = 0;  // bytes in the window
+  std::uint64_t size_ = 0;  // bytes of the dictionary
+  bool may_hold_nul_ = false;
+  void* map_ = nullptr;    // set when data_ is a mapping of size_ bytes
+  char* owned_ = nullptr;  // set when data_ is a heap copy
+  int fd_ = -1;            // set when reading through the window
+  char window_[kWindowBytes];
 };
-
-// Reads the next white-space-delimited token of `bytes` from `*pos`: skips
-// white space, then takes bytes up to the next white-space byte or the end.
-// `*pos` is left on the byte that ended the token. Returns false, with
-// `*pos` at the end, when the bytes end before a token begins.
-inline bool read_token(std::string_view bytes, std::uint64_t* pos,
-                       std::string_view* token) {
-  std::uint64_t p = *pos;
-  const std::uint64_t n = bytes.size();
-  while (p < n && is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
-  if (p >= n) {
-    *pos = n;
-    return false;
-  }
-  const std::uint64_t start = p;
-  while (p < n && !is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
-  *token = bytes.substr(start, p - start);
-  *pos = p;
-  return true;
-}
 
 #endif  // CHECKER_DICT_STREAM_H_

@@ -1,21 +1,17 @@
 #include "dictionary_files.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-#include "checker_driver.h"
 #include "dict_stream.h"
 #include "word_table.h"
 
 namespace {
-
-constexpr char kDictName[] = "dict";
-constexpr char kIndexName[] = "dictdx";
-constexpr char kLoadRefused[] =
-    "dictinary index too long or run out of memory !!";
-constexpr char kBuildRefused[] =
-    "dictionary index too large or run out of memeory !!";
 
 int hex_value(int c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,41 +21,244 @@ int hex_value(int c) {
 }
 
 void skip_space(ByteReader& in) {
-  for (int c = in.peek(); c >= 0 && is_space_byte(static_cast<unsigned char>(c));
-       c = in.peek()) {
-    in.get();
+  for (;;) {
+    std::size_t size;
+    const unsigned char* bytes = in.buffered(&size);
+    std::size_t i = 0;
+    while (i < size && is_space_byte(bytes[i])) ++i;
+    in.skip(i);
+    if (i < size || size == 0) return;
   }
+}
+
+// The index file being written: a descriptor and a block of output. The
+// first error is kept and nothing is written after it.
+class IndexWriter {
+ public:
+  explicit IndexWriter(int fd) : fd_(fd) {}
+  void write(const char* bytes, std::size_t n) {
+    while (n > 0 && error_ == 0) {
+      if (size_ == sizeof buffer_) flush();
+      std::size_t k = sizeof buffer_ - size_;
+      if (k > n) k = n;
+      std::memcpy(buffer_ + size_, bytes, k);
+      size_ += k;
+      bytes += k;
+      n -= k;
+    }
+  }
+  void flush() {
+    std::size_t done = 0;
+    while (done < size_ && error_ == 0) {
+      const ssize_t n = ::write(fd_, buffer_ + done, size_ - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        error_ = n < 0 ? errno : ENOSPC;
+      }
+    }
+    size_ = 0;
+  }
+  int error() const { return error_; }
+  void fail(int error) {
+    if (error_ == 0) error_ = error;
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+  std::size_t size_ = 0;
+  char buffer_[kIoBlockSize];
+};
+
+// Compares two words of `dict` as compare_words does, reading them from
+// where they stand: for words longer than a token keeps.
+int compare_stored(DictStream& dict, std::uint64_t a, std::uint64_t a_size,
+                   std::uint64_t b, std::uint64_t b_size) {
+  char x[4096];
+  char y[4096];
+  std::uint64_t done = 0;
+  const std::uint64_t common = a_size < b_size ? a_size : b_size;
+  while (done < common) {
+    std::size_t n = sizeof x;
+    if (n > common - done) n = static_cast<std::size_t>(common - done);
+    const std::size_t got_a = dict.read_at(a + done, x, n);
+    const std::size_t got_b = dict.read_at(b + done, y, n);
+    const std::size_t got = got_a < got_b ? got_a : got_b;
+    const int r = compare_words({x, got}, {y, got});
+    if (r != 0) return r;
+    if (got < n) break;
+    done += n;
+  }
+  if (a_size == b_size) return 0;
+  return a_size < b_size ? -1 : 1;
+}
+
+// Where the index is written: a temporary file beside it that replaces it
+// once complete, or the file itself where no temporary file can be made.
+struct IndexTarget {
+  int fd = -1;
+  char* temporary = nullptr;   // its name; nullptr when writing in place
+  const char* path = nullptr;  // the file that the index replaces
+  char resolved[4096];         // where a link of the index's name leads
+};
+
+// Where `path` leads when it is a symbolic link (through at most a few
+// links), written into `buffer`; `path` itself otherwise.
+const char* follow_links(const char* path, char* buffer, std::size_t size) {
+  char link[4096];
+  const char* current = path;
+  for (int depth = 0; depth < 8; ++depth) {
+    struct stat st;
+    if (lstat(current, &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    const ssize_t n = readlink(current, link, sizeof link - 1);
+    if (n <= 0) break;
+    link[n] = '\0';
+    // A relative link is relative to the directory that holds it.
+    std::size_t dir = 0;
+    if (link[0] != '/') {
+      const char* slash = std::strrchr(current, '/');
+      if (slash != nullptr) dir = static_cast<std::size_t>(slash - current) + 1;
+    }
+    if (dir + static_cast<std::size_t>(n) + 1 > size) break;
+    char joined[4096];
+    std::memcpy(joined, current, dir);
+    std::memcpy(joined + dir, link, static_cast<std::size_t>(n) + 1);
+    std::memcpy(buffer, joined, dir + static_cast<std::size_t>(n) + 1);
+    current = buffer;
+  }
+  return current;
+}
+
+// Opens the index file's target; false with errno set when neither can be
+// created. A directory of that name counts as a file that cannot be
+// created.
+bool open_target(const char* path, IndexTarget* target) {
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  static constexpr char kSuffix[] = ".XXXXXX";
+  // An index file that is a symbolic link is written where the link
+  // leads, so that the link stays.
+  path = follow_links(path, target->resolved, sizeof target->resolved);
+  target->path = path;
+  const std::size_t length = std::strlen(path);
+  target->temporary = static_cast<char*>(std::malloc(length + sizeof kSuffix));
+  if (target->temporary != nullptr) {
+    std::memcpy(target->temporary, path, length);
+    std::memcpy(target->temporary + length, kSuffix, sizeof kSuffix);
+    target->fd = mkstemp(target->temporary);
+    if (target->fd >= 0) {
+      // mkstemp gives the owner alone access; the index gets what a file
+      // that is simply created gets.
+      const mode_t mask = umask(0);
+      umask(mask);
+      fchmod(target->fd, 0666 & ~mask);
+      return true;
+    }
+    std::free(target->temporary);
+    target->temporary = nullptr;
+  }
+  int fd;
+  do {
+    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  target->fd = fd;
+  return fd >= 0;
+}
+
+// Completes the index file: all of it reaches the disk before it
+// takes the index file's name. Returns 0, or the error that kept it from
+// being written, after which no part of it is left behind.
+int close_target(IndexTarget* target, IndexWriter* writer) {
+  writer->flush();
+  // A file system that cannot sync (EINVAL) keeps what was written.
+  if (writer->error() == 0 && fsync(target->fd) != 0 && errno != EINVAL) {
+    writer->fail(errno);
+  }
+  if (target->temporary == nullptr && writer->error() != 0) {
+    // Written in place: an empty index gives the same answers as a
+    // complete one, a cut one does not.
+    if (ftruncate(target->fd, 0) != 0) writer->fail(errno);
+  }
+  if (close(target->fd) != 0 && errno != EINTR) writer->fail(errno);
+  if (target->temporary != nullptr) {
+    if (writer->error() == 0 && rename(target->temporary, target->path) != 0) {
+      writer->fail(errno);
+    }
+    if (writer->error() != 0) unlink(target->temporary);
+    std::free(target->temporary);
+    target->temporary = nullptr;
+  }
+  target->fd = -1;
+  return writer->error();
 }
 
 }  // namespace
 
-int read_word_and_hex(ByteReader& in, std::string* word,
-                      std::uint64_t* number) {
+IndexWord::~IndexWord() { std::free(data_); }
+
+bool IndexWord::append(const unsigned char* bytes, std::size_t n) {
+  if (n > capacity_ - size_) {
+    std::size_t grown = capacity_ == 0 ? 64 : capacity_;
+    while (grown - size_ < n) {
+      if (grown > ~std::size_t{0} / 2) return false;
+      grown *= 2;
+    }
+    char* more = static_cast<char*>(std::realloc(data_, grown));
+    if (more == nullptr) return false;
+    data_ = more;
+    capacity_ = grown;
+  }
+  std::memcpy(data_ + size_, bytes, n);
+  size_ += n;
+  return true;
+}
+
+int read_word_and_hex(ByteReader& in, IndexWord* word, std::uint64_t* number) {
   skip_space(in);
   if (in.peek() < 0) return 0;
   word->clear();
+  bool held = true;
   bool cut = false;  // a NUL byte ends the word as stored
-  for (int c = in.peek(); c >= 0 && !is_space_byte(static_cast<unsigned char>(c));
-       c = in.peek()) {
-    in.get();
-    if (c == 0) cut = true;
-    if (!cut) word->push_back(static_cast<char>(c));
+  for (;;) {
+    std::size_t size;
+    const unsigned char* bytes = in.buffered(&size);
+    if (size == 0) break;
+    std::size_t i = 0;
+    while (i < size && !is_space_byte(bytes[i])) ++i;
+    if (!cut) {
+      std::size_t keep = i;
+      if (const void* z = std::memchr(bytes, 0, i)) {
+        keep = static_cast<std::size_t>(static_cast<const unsigned char*>(z) -
+                                        bytes);
+        cut = true;
+      }
+      if (held && !word->append(bytes, keep)) held = false;
+    }
+    in.skip(i);
+    if (i < size) break;
   }
   skip_space(in);
   int digit = hex_value(in.peek());
-  if (digit < 0) return 1;
-  std::uint64_t value = 0;
-  constexpr std::uint64_t kMax = ~std::uint64_t{0};
-  for (; digit >= 0; digit = hex_value(in.peek())) {
-    in.get();
-    if (value > (kMax >> 4)) {
-      value = kMax;
-    } else {
-      value = (value << 4) | static_cast<std::uint64_t>(digit);
+  if (digit >= 0) {
+    std::uint64_t value = 0;
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    for (; digit >= 0; digit = hex_value(in.peek())) {
+      in.get();
+      if (value > (kMax >> 4)) {
+        value = kMax;
+      } else {
+        value = (value << 4) | static_cast<std::uint64_t>(digit);
+      }
     }
+    *number = value;
   }
-  *number = value;
-  return 1;
+  return held ? 1 : -1;
 }
 
 int is_sampled(std::int64_t count, std::int16_t interval) {
@@ -68,8 +267,7 @@ int is_sampled(std::int64_t count, std::int16_t interval) {
   return -1;
 }
 
-void write_index_line(std::string_view word, std::uint64_t offset,
-                      std::FILE* stream) {
+int index_line_end(std::uint64_t offset, char* out) {
   // The hexadecimal digits, lowest first, then written in reverse.
   char digits[16];
   int n = 0;
@@ -77,60 +275,154 @@ void write_index_line(std::string_view word, std::uint64_t offset,
     digits[n++] = "0123456789abcdef"[offset & 0xF];
     offset >>= 4;
   } while (offset != 0);
-  char line_end[18];
   int len = 0;
-  line_end[len++] = ' ';
-  while (n > 0) line_end[len++] = digits[--n];
-  line_end[len++] = '\n';
+  out[len++] = ' ';
+  while (n > 0) out[len++] = digits[--n];
+  out[len++] = '\n';
+  return len;
+}
+
+void write_index_line(std::string_view word, std::uint64_t offset,
+                      std::FILE* stream) {
+  char line_end[18];
+  const int len = index_line_end(offset, line_end);
   std::fwrite(word.data(), 1, word.size(), stream);
   std::fwrite(line_end, 1, static_cast<std::size_t>(len), stream);
 }
 
-void build_index(Checker& checker, const char* name) {
-  std::FILE* index_stream = std::fopen(name, "wb");
-  if (index_stream == nullptr) cannot_open(name);
-  static char buffer[64 * 1024];
-  std::setvbuf(index_stream, buffer, _IOFBF, sizeof buffer);
+bool build_index(Checker& checker, const IndexOptions& options,
+                 IndexReport* report) {
+  report->built = true;
+  IndexTarget target;
+  if (!open_target(options.index_path, &target)) {
+    report->index_unopened = true;
+    report->index_errno = errno;
+    if (!options.build_without_file) return false;
+    report->index_unwritten = true;
+  }
+  IndexWriter writer(target.fd);
+  if (target.fd < 0) writer.fail(report->index_errno);
 
-  const std::string_view bytes = checker.dict_stream.bytes();
+  DictStream& dict = checker.dict_stream;
+  WordTable& table = checker.table;
+  const std::int16_t interval = checker.config.sample_interval;
   std::int64_t count = 0;
   std::uint64_t pos = 0;
+  std::uint64_t line_feeds = 0;
+  DictToken token;
+  // The word before, for the order: its first bytes as a token keeps them.
+  char previous[DictToken::kPrefixBytes];
+  std::size_t previous_kept = 0;
+  bool previous_cut = false;
+  std::uint64_t previous_start = 0;
+  std::uint64_t previous_size = 0;
   for (;;) {
     // The offset is taken in front of the white space before the word, so
     // that a read from it skips that white space and yields the word.
     const std::uint64_t offset = pos;
-    std::string_view token;
-    if (!read_token(bytes, &pos, &token)) break;
+    if (!dict.next_token(&pos, &token, &line_feeds)) break;
     ++count;
-    if (is_sampled(count, checker.config.sample_interval) != 1) continue;
-    const std::string_view word = word_of_token(token);
-    // The line is written even when the table refuses the entry, so the
-    // index file is always complete.
-    write_index_line(word, offset, index_stream);
-    if (add_index_entry(checker.table, word, offset) == -1) {
-      report_line(checker.out, kBuildRefused);
+    if (count > 1 && !report->out_of_order) {
+      // The first bytes decide; where they tie, the whole words.
+      const std::string_view kept =
+          token.word.substr(0, DictToken::kPrefixBytes);
+      int r = compare_words({previous, previous_kept}, kept);
+      if (r == 0 &&
+          (previous_cut || token.cut || kept.size() < token.word.size())) {
+        r = compare_stored(dict, previous_start, previous_size, token.start,
+                           token.word_size);
+      }
+      if (r > 0) {
+        report->out_of_order = true;
+        report->out_of_order_line = static_cast<std::int64_t>(line_feeds) + 1;
+        report->word_offset = token.start;
+        report->word_size = token.word_size;
+        report->previous_offset = previous_start;
+        report->previous_size = previous_size;
+      }
+    }
+    if (is_sampled(count, interval) == 1) {
+      // The line is written even when the table refuses the entry, so the
+      // index file is always complete.
+      char line_end[18];
+      const int end = index_line_end(offset, line_end);
+      int added;
+      if (!token.cut) {
+        writer.write(token.word.data(), token.word.size());
+        added = add_index_entry(table, token.word, offset);
+      } else {
+        // A word longer than the dictionary's window is read whole.
+        char* whole = static_cast<char*>(
+            std::malloc(static_cast<std::size_t>(token.word_size)));
+        if (whole != nullptr &&
+            dict.read_at(token.start, whole,
+                         static_cast<std::size_t>(token.word_size)) ==
+                token.word_size) {
+          writer.write(whole, static_cast<std::size_t>(token.word_size));
+          added = add_index_entry(
+              table, {whole, static_cast<std::size_t>(token.word_size)},
+              offset);
+        } else {
+          // No memory for it: copied to the file piece by piece, and
+          // refused as an entry whose copy cannot be had.
+          char piece[4096];
+          for (std::uint64_t done = 0; done < token.word_size;) {
+            std::size_t n = sizeof piece;
+            if (n > token.word_size - done) {
+              n = static_cast<std::size_t>(token.word_size - done);
+            }
+            const std::size_t got = dict.read_at(token.start + done, piece, n);
+            writer.write(piece, got);
+            if (got < n) break;
+            done += n;
+          }
+          added = -1;
+        }
+        std::free(whole);
+      }
+      writer.write(line_end, static_cast<std::size_t>(end));
+      if (added == -1) ++report->build_refused;
+    }
+    if (!report->out_of_order) {
+      previous_kept = token.word.size() < sizeof previous ? token.word.size()
+                                                          : sizeof previous;
+      std::memcpy(previous, token.word.data(), previous_kept);
+      previous_cut = token.cut || previous_kept < token.word.size();
+      previous_start = token.start;
+      previous_size = token.word_size;
     }
   }
-  // Write errors on the index file are not reported; the index in memory is
-  // complete regardless.
-  std::fclose(index_stream);
+  if (target.fd >= 0) {
+    const int error = close_target(&target, &writer);
+    if (error != 0) {
+      report->index_unwritten = true;
+      report->index_errno = error;
+    }
+  }
+  return true;
 }
 
-void load_index(Checker& checker) {
-  if (!checker.dict_stream.open(kDictName)) cannot_open(kDictName);
-  const int fd = open_input_file(kIndexName);
-  if (fd < 0) {
-    build_index(checker, kIndexName);
-    return;
+bool load_index(Checker& checker, const IndexOptions& options,
+                IndexReport* report) {
+  *report = IndexReport();
+  if (!checker.dict_stream.open(options.dict_path)) {
+    report->dict_unopened = true;
+    report->dict_errno = errno;
+    return false;
   }
+  const int fd = open_input_file(options.index_path);
+  if (fd < 0) return build_index(checker, options, report);
   ByteReader index_stream(fd);
-  std::string word;
+  IndexWord word;
   std::uint64_t offset = 0;
-  while (read_word_and_hex(index_stream, &word, &offset) == 1) {
-    if (add_index_entry(checker.table, word, offset) == -1) {
-      report_line(checker.out, kLoadRefused);
+  for (;;) {
+    const int read = read_word_and_hex(index_stream, &word, &offset);
+    if (read == 0) break;
+    if (read < 0 || add_index_entry(checker.table, word.view(), offset) == -1) {
+      report->load_refused = 1;
       break;
     }
   }
   close(fd);
+  return true;
 }

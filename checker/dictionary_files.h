@@ -6,40 +6,126 @@
 // already written depend on it): one line per sampled dictionary word, in
 // dictionary order: the word, one blank, its byte offset in `dict` in
 // lower-case hexadecimal without leading zeros, and a line feed ("%s %lx\n").
+//
+// These operations print nothing and end nothing: they tell the caller in
+// an IndexReport what happened, and the caller decides what to say.
 #ifndef CHECKER_DICTIONARY_FILES_H_
 #define CHECKER_DICTIONARY_FILES_H_
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "byte_reader.h"
 #include "checker_state.h"
 
-// Opens `dict` as the dictionary stream and fills the index region, from
-// `dictdx` or, when that cannot be opened for reading, by build_index.
-// Ends the process through cannot_open when `dict` cannot be opened.
-void load_index(Checker& checker);
+// The two messages of the index, written by the checker programs on
+// standard output. Their spelling is exact and deliberate: users and
+// scripts know them as they stand, typos included. Do not correct them.
+inline constexpr char kLoadRefusedMessage[] =
+    "dictinary index too long or run out of memory !!";
+inline constexpr char kBuildRefusedMessage[] =
+    "dictionary index too large or run out of memeory !!";
 
-// Creates the index file `name` (ending the process through cannot_open
-// when it cannot), reads the whole dictionary stream, and writes a line and
-// adds an index entry for every sampled word.
-void build_index(Checker& checker, const char* name);
+struct IndexOptions {
+  const char* dict_path = "dict";
+  const char* index_path = "dictdx";
+  // When the index has to be built and no index file can be created at
+  // all (neither a temporary file beside it nor the file itself): false
+  // stops before `dict` is read, with index_unopened set; true builds the
+  // index in memory only, with index_unopened and index_unwritten set.
+  bool build_without_file = false;
+};
+
+struct IndexReport {
+  // `dict` could not be opened (dict_errno says why): nothing else was
+  // done and the table is empty.
+  bool dict_unopened = false;
+  int dict_errno = 0;
+  // The index was built from `dict`, since the index file could not be
+  // opened for reading; false when it was loaded from that file.
+  bool built = false;
+  // Building: no index file could be created (index_errno says why).
+  bool index_unopened = false;
+  // Building: the index file was not written (index_errno says why); the
+  // index in memory is complete nevertheless, and any previous index file
+  // is left as it was (none is left half-written).
+  bool index_unwritten = false;
+  int index_errno = 0;
+  // Loading: 1 when the table refused an entry (full, or no memory for the
+  // copy) and loading stopped there; otherwise 0.
+  int load_refused = 0;
+  // Building: how many sampled words the table refused (each one is still
+  // written to the index file).
+  std::int64_t build_refused = 0;
+  // Building: the first dictionary word that sorts before the word in
+  // front of it, if any: its line (counted from 1) and where the two words
+  // stand in `dict` (read them with DictStream::read_at).
+  bool out_of_order = false;
+  std::int64_t out_of_order_line = 0;
+  std::uint64_t word_offset = 0;
+  std::uint64_t word_size = 0;
+  std::uint64_t previous_offset = 0;
+  std::uint64_t previous_size = 0;
+};
+
+// Opens `dict` as the dictionary stream and fills the index region, from
+// the index file or, when that cannot be opened for reading, by
+// build_index. Returns false when `dict` could not be opened or no index
+// could be had (report->dict_unopened, or index_unopened without
+// build_without_file); true otherwise, whatever else the report says.
+bool load_index(Checker& checker, const IndexOptions& options,
+                IndexReport* report);
+
+// Builds the index from the open dictionary stream: writes the index file
+// `options.index_path` (through a temporary file beside it that replaces
+// it once complete, or in place where no temporary file can be made) and
+// adds an index entry for every sampled word. Returns false when no index
+// file could be created and options.build_without_file is false; then
+// nothing was read.
+bool build_index(Checker& checker, const IndexOptions& options,
+                 IndexReport* report);
 
 // 1 when word number `count` (counted from 1) is sampled, -1 when not.
 int is_sampled(std::int64_t count, std::int16_t interval);
+
+// The bytes " <offset in lower-case hexadecimal>\n" that follow a word in
+// its index line; returns their number (at most 18).
+int index_line_end(std::uint64_t offset, char* out);
 
 // Writes one index line for `word` at `offset` to `stream`.
 void write_index_line(std::string_view word, std::uint64_t offset,
                       std::FILE* stream);
 
+// A word read from an index file, held on the heap in a block that grows
+// as needed; growth that cannot be had is told, never thrown.
+class IndexWord {
+ public:
+  IndexWord() = default;
+  ~IndexWord();
+  IndexWord(const IndexWord&) = delete;
+  IndexWord& operator=(const IndexWord&) = delete;
+
+  std::string_view view() const { return {data_, size_}; }
+  void clear() { size_ = 0; }
+  // Appends `n` bytes; false when the block cannot grow.
+  bool append(const unsigned char* bytes, std::size_t n);
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // Reads a word and a hexadecimal number, as an index line holds them: skips
-// white space, takes the word up to the next white space, skips white space
-// again and takes the longest run of hexadecimal digits as the number. The
+// white space, takes the word up to the next white space (a NUL byte ends
+// the word as stored, the read goes on past it), skips white space again
+// and takes the longest run of hexadecimal digits as the number. The
 // number is left unchanged when no digit follows, and saturates at the
 // largest value instead of overflowing; the first byte not taken stays
-// unread. Returns 0 when the input ends before a word begins, else 1.
-int read_word_and_hex(ByteReader& in, std::string* word, std::uint64_t* number);
+// unread. Returns 0 when the input ends before a word begins, -1 when the
+// word could not be held (no memory; the line is read on regardless), else
+// 1.
+int read_word_and_hex(ByteReader& in, IndexWord* word, std::uint64_t* number);
 
 #endif  // CHECKER_DICTIONARY_FILES_H_

@@ -21,10 +21,10 @@ Pairs read_pairs(const std::string& bytes) {
   BytesFile file(bytes);
   ByteReader in(file.fd());
   Pairs pairs;
-  std::string word;
+  IndexWord word;
   std::uint64_t number = 0;
   while (read_word_and_hex(in, &word, &number) == 1) {
-    pairs.emplace_back(word, number);
+    pairs.emplace_back(word.view(), number);
     if (pairs.size() > 100) break;  // a read that never ends is a fault
   }
   return pairs;
@@ -39,7 +39,8 @@ TEST(ReadWordAndHexTest, Cases) {
   const Case cases[] = {
       {"", {}},
       {" \t\r\n\v\f", {}},
-      {"apple 0\nfig 1e\nkiwi 3b\n", {{"apple", 0}, {"fig", 0x1e}, {"kiwi", 0x3b}}},
+      {"apple 0\nfig 1e\nkiwi 3b\n",
+       {{"apple", 0}, {"fig", 0x1e}, {"kiwi", 0x3b}}},
       {"apple 0\r\nfig 22\r\n", {{"apple", 0}, {"fig", 0x22}}},
       {"FIG 1E\nx AbCdEf", {{"FIG", 0x1e}, {"x", 0xabcdef}}},
       {"a   \t 10", {{"a", 0x10}}},
@@ -75,10 +76,23 @@ TEST(IsSampledTest, EveryIntervalthWordFromTheFirst) {
     int expected;
   };
   const Case cases[] = {
-      {1, 5, 1},   {2, 5, -1},  {5, 5, -1},  {6, 5, 1},  {11, 5, 1},
-      {1, 20, 1},  {20, 20, -1}, {21, 20, 1}, {41, 20, 1}, {1, 1, 1},
-      {2, 1, 1},   {7, 1, 1},   {1, 2, 1},   {2, 2, -1}, {3, 2, 1},
-      {(std::int64_t{1} << 40) + 1, 5, -1}, {(std::int64_t{5} << 40) + 1, 5, 1},
+      {1, 5, 1},
+      {2, 5, -1},
+      {5, 5, -1},
+      {6, 5, 1},
+      {11, 5, 1},
+      {1, 20, 1},
+      {20, 20, -1},
+      {21, 20, 1},
+      {41, 20, 1},
+      {1, 1, 1},
+      {2, 1, 1},
+      {7, 1, 1},
+      {1, 2, 1},
+      {2, 2, -1},
+      {3, 2, 1},
+      {(std::int64_t{1} << 40) + 1, 5, -1},
+      {(std::int64_t{5} << 40) + 1, 5, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, is_sampled(c.count, c.interval))
@@ -127,38 +141,78 @@ class BuildIndexTest : public ::testing::Test {
   std::string dir_;
 };
 
+// Builds the index of `dict` into the test's directory.
+IndexReport build(Checker& checker, const std::string& dict,
+                  const std::string& path) {
+  EXPECT_TRUE(checker.dict_stream.assign(dict));
+  IndexOptions options;
+  options.index_path = path.c_str();
+  IndexReport report;
+  EXPECT_TRUE(build_index(checker, options, &report));
+  return report;
+}
+
 TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
-  CapturedOutput out;
-  Checker checker(CheckerConfig{10, 5}, out.stream());
-  checker.dict_stream.assign(
-      "\n\n apple\r\nbanana\r\ncherry\r\ndate\r\nelder\r\nfig\r\n"
-      "grape\r\nhazel\r\niris\r\njuniper\r\nkiwi\r\n");
-  build_index(checker, index_path().c_str());
+  Checker checker(CheckerConfig{10, 5});
+  const IndexReport report =
+      build(checker,
+            "\n\n apple\r\nbanana\r\ncherry\r\ndate\r\nelder\r\nfig\r\n"
+            "grape\r\nhazel\r\niris\r\njuniper\r\nkiwi\r\n",
+            index_path());
   EXPECT_EQ("apple 0\nfig 25\nkiwi 47\n", index_contents());
-  ASSERT_EQ(3, checker.table.index_count);
-  EXPECT_EQ(0x47u, checker.table.entries[2].offset);
-  EXPECT_EQ("", out.text());
+  ASSERT_EQ(3, checker.table.index_count());
+  EXPECT_EQ(0x47u, checker.table.entry(2).offset);
+  EXPECT_EQ(0, report.build_refused);
+  EXPECT_FALSE(report.index_unwritten);
+  EXPECT_FALSE(report.out_of_order);
 }
 
 TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
-  CapturedOutput out;
-  Checker checker(CheckerConfig{2, 1}, out.stream());
-  checker.dict_stream.assign("a b c d");
-  build_index(checker, index_path().c_str());
+  Checker checker(CheckerConfig{2, 1});
+  const IndexReport report = build(checker, "a b c d", index_path());
   EXPECT_EQ("a 0\nb 1\nc 3\nd 5\n", index_contents());
-  EXPECT_EQ(
-      "dictionary index too large or run out of memeory !!\n"
-      "dictionary index too large or run out of memeory !!\n",
-      out.text());
-  EXPECT_EQ(2, checker.table.index_count);
+  EXPECT_EQ(2, report.build_refused);
+  EXPECT_EQ(2, checker.table.index_count());
 }
 
 TEST_F(BuildIndexTest, NulEndsTheWordButNotTheRead) {
-  CapturedOutput out;
-  Checker checker(CheckerConfig{10, 1}, out.stream());
-  checker.dict_stream.assign(std::string("ab\0cd ef", 8));
-  build_index(checker, index_path().c_str());
+  Checker checker(CheckerConfig{10, 1});
+  build(checker, std::string("ab\0cd ef", 8), index_path());
   EXPECT_EQ("ab 0\nef 5\n", index_contents());
+}
+
+TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
+  struct Case {
+    std::string dict;
+    bool out_of_order;
+    std::int64_t line;
+    std::string word;
+    std::string previous;
+  };
+  const std::string long_a = std::string(300, 'q') + "b";
+  const std::string long_b = std::string(300, 'q') + "a";
+  const Case cases[] = {
+      {"a\nb\nB\nc\n", false, 0, "", ""},
+      {"a\n\nc\nb\na\n", true, 4, "b", "c"},
+      {"x y\r\nApple apple Zebra yak\n", true, 2, "Apple", "y"},
+      {"abc ab", true, 1, "ab", "abc"},
+      {long_a + "\n" + long_b + "\n", true, 2, long_b, long_a},
+      {std::string("b\0z a", 6), true, 1, "a", "b"},
+  };
+  for (const Case& c : cases) {
+    Checker checker(CheckerConfig{10, 5});
+    const IndexReport report = build(checker, c.dict, index_path());
+    EXPECT_EQ(c.out_of_order, report.out_of_order) << c.dict;
+    if (!c.out_of_order || !report.out_of_order) continue;
+    EXPECT_EQ(c.line, report.out_of_order_line) << c.dict;
+    std::string word(report.word_size, '?');
+    std::string previous(report.previous_size, '?');
+    checker.dict_stream.read_at(report.word_offset, word.data(), word.size());
+    checker.dict_stream.read_at(report.previous_offset, previous.data(),
+                                previous.size());
+    EXPECT_EQ(c.word, word) << c.dict;
+    EXPECT_EQ(c.previous, previous) << c.dict;
+  }
 }
 
 }  // namespace

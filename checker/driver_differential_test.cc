@@ -1,9 +1,8 @@
-// The checker's whole text loop, run through the fast lookup, against a
-// model of the same loop made of the plain operations of word_table.h: the
-// output bytes and the unknown-word region must come out the same for any
+// The checker's whole text loop, run through the engine, against a model
+// of the same loop made of the plain operations of the design: the output
+// bytes and the unknown-word region must come out the same for any
 // dictionary and index, also where the table fills during the run. And a
-// dictionary too large for the fast lookup's word array, where the fast
-// lookup takes other paths.
+// large dictionary that the index does not reach to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +18,8 @@
 #include "checker_state.h"
 #include "dict_stream.h"
 #include "dictionary_files.h"
-#include "fast_lookup.h"
 #include "output_model.h"
+#include "plain_checker.h"
 #include "test_util.h"
 #include "word_table.h"
 
@@ -28,10 +27,11 @@ namespace {
 
 // What check_file writes for `text`, with every word of at most 29 bytes
 // looked up by the plain check_word in `table`.
-std::string model_output(std::string_view text, WordTable& table,
-                         const DictStream& dict) {
+std::string model_output(std::string_view text, plain::Table& table,
+                         std::string_view dict) {
   return model_check_output(text, [&](std::string_view word) {
-    return word.size() > 29 || check_word(table, dict, word) == -1;
+    return word.size() > static_cast<std::size_t>(kMaxWord) ||
+           plain::check_word(table, dict, word) == -1;
   });
 }
 
@@ -109,17 +109,13 @@ class DriverDifferential : public ::testing::TestWithParam<DriverCase> {
   }
 
   void fill_index(const DriverCase& c, const std::string& bytes,
-                  WordTable& plain, WordTable& fast) {
+                  plain::Table& model, WordTable& engine) {
     std::vector<std::pair<std::string, std::uint64_t>> entries;
-    std::uint64_t pos = 0;
-    std::int64_t count = 0;
-    for (;;) {
-      std::uint64_t offset = pos;
-      std::string_view token;
-      if (!read_token(bytes, &pos, &token)) break;
-      if (is_sampled(++count, c.interval) != 1) continue;
-      const auto start =
-          static_cast<std::uint64_t>(token.data() - bytes.data());
+    for (const plain::IndexLine& line :
+         plain::sample_index(bytes, c.interval)) {
+      std::uint64_t offset = line.offset;
+      std::uint64_t start = offset;
+      while (is_space_byte(static_cast<unsigned char>(bytes[start]))) ++start;
       if (c.offsets == Offsets::kInsideWords && uniform(0, 2) == 0) {
         offset = start + static_cast<std::uint64_t>(uniform(0, 2));
       } else if (c.offsets == Offsets::kPastTheEnd && uniform(0, 3) == 0) {
@@ -127,7 +123,7 @@ class DriverDifferential : public ::testing::TestWithParam<DriverCase> {
                      ? bytes.size() + static_cast<std::uint64_t>(uniform(0, 1))
                      : ~std::uint64_t{0};
       }
-      entries.emplace_back(word_of_token(token), offset);
+      entries.emplace_back(line.word, offset);
     }
     if (c.index_limit >= 0 &&
         entries.size() > static_cast<std::size_t>(c.index_limit)) {
@@ -141,8 +137,8 @@ class DriverDifferential : public ::testing::TestWithParam<DriverCase> {
       entries.back().second += 1;
     }
     for (const auto& [word, offset] : entries) {
-      const int added = add_index_entry(plain, word, offset);
-      ASSERT_EQ(added, add_index_entry(fast, word, offset));
+      const int added = plain::add_index_entry(model, word, offset);
+      ASSERT_EQ(added, add_index_entry(engine, word, offset));
       if (added == -1) break;
     }
   }
@@ -187,13 +183,11 @@ TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
   std::vector<std::string> dict_words;
   const std::string bytes = make_dict(c, &dict_words);
 
-  DictStream plain_dict;
-  plain_dict.assign(bytes);
-  WordTable plain(c.capacity);
+  plain::Table model(c.capacity);
   CapturedOutput out;
   Checker checker(CheckerConfig{c.capacity, c.interval}, out.stream());
-  checker.dict_stream.assign(bytes);
-  fill_index(c, bytes, plain, checker.table);
+  ASSERT_TRUE(checker.dict_stream.assign(bytes));
+  fill_index(c, bytes, model, checker.table);
 
   std::string expected;
   for (int f = 0; f < c.files; ++f) {
@@ -204,10 +198,10 @@ TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
       text.replace(ByteReader::kBufferSize - 1, 2, "\r\n");
       text.replace(2 * ByteReader::kBufferSize - 3, 6, "wOrdxy");
     }
-    expected += model_output(text, plain, plain_dict);
+    expected += model_output(text, model, bytes);
     BytesFile file(text);
     ByteReader in(file.fd());
-    check_file(checker, in);
+    ASSERT_TRUE(check_file(checker, in));
   }
   const std::string got = out.text();
   ASSERT_EQ(expected.size(), got.size());
@@ -215,13 +209,8 @@ TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
       << "first difference at byte "
       << std::mismatch(expected.begin(), expected.end(), got.begin()).first -
              expected.begin();
-  ASSERT_EQ(plain.index_count, checker.table.index_count);
-  ASSERT_EQ(plain.entry_count, checker.table.entry_count);
-  for (int slot = plain.index_count; slot < plain.entry_count; ++slot) {
-    const auto s = static_cast<std::size_t>(slot);
-    EXPECT_STREQ(plain.entries[s].word, checker.table.entries[s].word)
-        << "slot " << slot;
-  }
+  std::string why;
+  EXPECT_TRUE(plain::same_slots(checker.table, model, &why)) << why;
 }
 
 // The tables but the last ones have room for some tens of unknown words and
@@ -255,12 +244,13 @@ INSTANTIATE_TEST_SUITE_P(RandomRuns, DriverDifferential,
                            return info.param.name;
                          });
 
-// A dictionary of more words than the fast lookup keeps in its word array,
-// with an index that stops a few thousand words short of its end: in order,
-// with two words swapped behind the index, and with zero bytes.
-TEST(LargeDictionaryTest, FastAnswersAsThePlainLookup) {
+// A dictionary of a quarter of a million words with an index that stops a
+// few thousand words short of its end, where the engine searches behind the
+// last entry by halving: in order, with two words swapped behind the index,
+// and with zero bytes.
+TEST(LargeDictionaryTest, EngineAnswersAsThePlainLookup) {
   std::mt19937 rng(99);
-  const int words = static_cast<int>(DictTokens::kMaxWords) + 1;
+  const int words = (1 << 18) + 1;
   constexpr std::int16_t kInterval = 5;
   const int index_entries = (words - 3000) / kInterval;
   const int capacity = index_entries + 50;  // room for 50 unknown words
@@ -303,22 +293,14 @@ TEST(LargeDictionaryTest, FastAnswersAsThePlainLookup) {
       bytes += '\n';
     }
     DictStream dict;
-    dict.assign(bytes);
-    WordTable plain(capacity);
-    WordTable fast_table(capacity);
-    std::uint64_t pos = 0;
-    std::int64_t count = 0;
-    for (;;) {
-      const std::uint64_t offset = pos;
-      std::string_view token;
-      if (!read_token(bytes, &pos, &token)) break;
-      if (is_sampled(++count, kInterval) != 1) continue;
-      if (plain.index_count == index_entries) break;
-      const std::string_view word = word_of_token(token);
-      ASSERT_EQ(1, add_index_entry(plain, word, offset));
-      ASSERT_EQ(1, add_index_entry(fast_table, word, offset));
+    ASSERT_TRUE(dict.assign(bytes));
+    plain::Table model(capacity);
+    WordTable engine(capacity);
+    for (const plain::IndexLine& line : plain::sample_index(bytes, kInterval)) {
+      if (model.index_count == index_entries) break;
+      ASSERT_EQ(1, plain::add_index_entry(model, line.word, line.offset));
+      ASSERT_EQ(1, add_index_entry(engine, line.word, line.offset));
     }
-    FastLookup fast;
     // First the last index word, in its own and in other capitals, where
     // the read behind the index starts, and the dictionary's last word;
     // then half of the words from behind the index.
@@ -336,15 +318,12 @@ TEST(LargeDictionaryTest, FastAnswersAsThePlainLookup) {
       if (w.empty()) w = "b";
       if (q < 2) w = q == 0 ? last : last_upper;
       if (q == 2) w = list.back();
-      ASSERT_EQ(check_word(plain, dict, w),
-                check_word(fast_table, dict, fast, w))
+      ASSERT_EQ(plain::check_word(model, bytes, w), check_word(engine, dict, w))
           << "variant " << variant << " word " << w;
     }
-    ASSERT_EQ(plain.entry_count, fast_table.entry_count) << variant;
-    for (int slot = index_entries; slot < plain.entry_count; ++slot) {
-      const auto s = static_cast<std::size_t>(slot);
-      ASSERT_STREQ(plain.entries[s].word, fast_table.entries[s].word);
-    }
+    std::string why;
+    ASSERT_TRUE(plain::same_slots(engine, model, &why)) << variant << why;
+    EXPECT_EQ(variant != 1, engine.has_tail_samples()) << variant;
   }
 }
 

@@ -1,5 +1,6 @@
-#include "fast_lookup.h"
-
+// The engine of word_table.h against the plain model of the design, on
+// random word streams: every answer and, now and then, every table slot
+// must be the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,18 +13,23 @@
 
 #include "dict_stream.h"
 #include "dictionary_files.h"
+#include "plain_checker.h"
+#include "test_util.h"
 #include "word_table.h"
 
 namespace {
 
-// Two allocators with their own counters that refuse every 7th block, so
-// that a plain and a fast table fed the same calls fail at the same calls.
+// Allocators with their own counters that refuse every 7th block, so that
+// a plain and an engine table fed the same calls fail at the same calls.
 template <int kWhich>
 void* flaky_allocate(std::size_t n) {
   static int calls = 0;
   if (++calls % 7 == 0) return nullptr;
   return std::malloc(n);
 }
+
+// Speed structures that can never be had.
+void* no_speed_memory(std::size_t, std::size_t) { return nullptr; }
 
 struct Case {
   const char* name;
@@ -32,9 +38,12 @@ struct Case {
   int dict_words;
   bool sorted;
   bool random_offsets;  // index offsets as a hand-edited dictdx might hold
-  bool flaky;           // allocations fail now and then
+  bool flaky;           // word copies fail now and then
   bool nul_in_dict;     // zero bytes inside some dictionary words
   int lookups;
+  bool windowed = false;  // the dictionary read through its window
+  bool no_speed = false;  // no memory for the speed structures
+  int long_words = 0;     // dictionary words longer than the window
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -69,49 +78,47 @@ class Differential : public ::testing::TestWithParam<Case> {
   std::vector<std::string> make_dict_words(const Case& c) {
     std::vector<std::string> words;
     for (int i = 0; i < c.dict_words; ++i) words.push_back(random_word(8));
+    for (int i = 0; i < c.long_words; ++i) {
+      std::string w = random_word(8);
+      w.append(DictStream::kWindowBytes +
+                   static_cast<std::size_t>(uniform(-200, 200)),
+               'b');
+      words.push_back(w);
+    }
     if (c.sorted) {
       std::stable_sort(words.begin(), words.end(),
                        [](const std::string& a, const std::string& b) {
                          return compare_words(a, b) < 0;
                        });
+    } else {
+      std::shuffle(words.begin(), words.end(), rng);
     }
     return words;
   }
 
   // The index as build_index makes it (or with offsets picked at random),
   // added to both tables alike.
-  void fill_index(const Case& c, const std::string& bytes, WordTable& plain,
-                  WordTable& fast) {
-    std::uint64_t pos = 0;
-    std::int64_t count = 0;
-    for (;;) {
-      std::uint64_t offset = pos;
-      std::string_view token;
-      if (!read_token(bytes, &pos, &token)) break;
-      if (is_sampled(++count, c.interval) != 1) continue;
+  void fill_index(const Case& c, const std::string& bytes, plain::Table& model,
+                  WordTable& engine) {
+    for (plain::IndexLine line : plain::sample_index(bytes, c.interval)) {
       if (c.random_offsets) {
-        offset = static_cast<std::uint64_t>(
+        line.offset = static_cast<std::uint64_t>(
             uniform(0, static_cast<int>(bytes.size()) + 5));
       }
-      const std::string_view word = word_of_token(token);
-      ASSERT_EQ(add_index_entry(plain, word, offset),
-                add_index_entry(fast, word, offset));
+      ASSERT_EQ(plain::add_index_entry(model, line.word, line.offset),
+                add_index_entry(engine, line.word, line.offset));
     }
   }
 
-  static void expect_same_tables(const WordTable& plain, const WordTable& fast,
-                                 int step) {
-    ASSERT_EQ(plain.index_count, fast.index_count) << "step " << step;
-    ASSERT_EQ(plain.entry_count, fast.entry_count) << "step " << step;
-    for (int slot = 0; slot < plain.entry_count; ++slot) {
-      const auto s = static_cast<std::size_t>(slot);
-      ASSERT_STREQ(plain.entries[s].word, fast.entries[s].word)
-          << "slot " << slot << " step " << step;
-    }
+  static void expect_same_tables(const WordTable& engine,
+                                 const plain::Table& model, int step) {
+    std::string why;
+    ASSERT_TRUE(plain::same_slots(engine, model, &why))
+        << why << " at step " << step;
   }
 };
 
-TEST_P(Differential, FastPathsGiveThePlainAnswersAndTable) {
+TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
   const Case& c = GetParam();
   const std::vector<std::string> dict_words = make_dict_words(c);
   std::string bytes = uniform(0, 1) ? "  \n" : "";
@@ -126,11 +133,22 @@ TEST_P(Differential, FastPathsGiveThePlainAnswersAndTable) {
   }
 
   DictStream dict;
-  dict.assign(bytes);
-  WordTable plain(c.capacity, c.flaky ? &flaky_allocate<0> : nullptr);
-  WordTable fast_table(c.capacity, c.flaky ? &flaky_allocate<1> : nullptr);
-  fill_index(c, bytes, plain, fast_table);
-  FastLookup fast;
+  TempFile file(bytes);
+  if (c.windowed) {
+    ASSERT_TRUE(dict.open(file.path().c_str(), DictStream::Mode::kWindow));
+    ASSERT_TRUE(dict.windowed() || bytes.empty());
+  } else {
+    ASSERT_TRUE(dict.assign(bytes));
+  }
+  plain::Table model(c.capacity, c.flaky ? &flaky_allocate<0> : nullptr);
+  TableMemory memory;
+  if (c.flaky) {
+    memory.words = &flaky_allocate<1>;
+    memory.chunk_bytes = 0;  // a block for every copy, as the model asks
+  }
+  if (c.no_speed) memory.speed = &no_speed_memory;
+  WordTable engine(c.capacity, memory);
+  fill_index(c, bytes, model, engine);
 
   // Earlier words of the stream come back, so that repeats hit the
   // unknown-word region and the answer cache.
@@ -141,6 +159,7 @@ TEST_P(Differential, FastPathsGiveThePlainAnswersAndTable) {
     if (kind < 4 && !dict_words.empty()) {
       word = dict_words[static_cast<std::size_t>(
           uniform(0, static_cast<int>(dict_words.size()) - 1))];
+      word.resize(std::min<std::size_t>(word.size(), kMaxWord));
       if (kind == 3) word.pop_back();  // often a prefix of a dictionary word
       for (char& ch : word) {
         if (uniform(0, 3) == 0 && ch >= 'a' && ch <= 'z') ch -= 0x20;
@@ -155,16 +174,16 @@ TEST_P(Differential, FastPathsGiveThePlainAnswersAndTable) {
         }
       }
     } else {
-      word = random_word(kind == 9 ? 29 : 9);
+      word = random_word(kind == 9 ? kMaxWord : 9);
     }
     seen.push_back(word);
 
-    const int expected = check_word(plain, dict, word);
-    ASSERT_EQ(expected, check_word(fast_table, dict, fast, word))
+    const int expected = plain::check_word(model, bytes, word);
+    ASSERT_EQ(expected, check_word(engine, dict, word))
         << "word " << word << " step " << step;
-    if (step % 97 == 0) expect_same_tables(plain, fast_table, step);
+    if (step % 97 == 0) expect_same_tables(engine, model, step);
   }
-  expect_same_tables(plain, fast_table, c.lookups);
+  expect_same_tables(engine, model, c.lookups);
 }
 
 // The table fills in every case but the last ones, and the sparse index
@@ -185,6 +204,19 @@ const Case kCases[] = {
     {"NoRoomForUnknownWords", 4, 1, 4, true, false, false, false, 500},
     {"ZeroBytesInDict", 50, 5, 800, true, false, false, true, 2000},
     {"ZeroBytesPastTheIndexReach", 20, 3, 2000, true, false, false, true, 2000},
+    {"WindowSorted", 60, 5, 3000, true, false, false, true, 3000, true},
+    {"WindowPastTheIndexReach", 20, 3, 4000, true, false, false, false, 3000,
+     true},
+    {"WindowUnsortedRandomOffsets", 40, 4, 3000, false, true, false, true, 3000,
+     true},
+    {"WindowLongWords", 30, 2, 300, true, false, false, false, 2000, true,
+     false, 6},
+    {"LongWordsMapped", 30, 2, 300, true, false, false, true, 2000, false,
+     false, 6},
+    {"NoSpeedStructures", 300, 5, 2000, true, false, false, false, 3000, false,
+     true},
+    {"NoSpeedStructuresFlaky", 80, 3, 800, false, true, true, false, 3000, true,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(RandomWordStreams, Differential,
@@ -207,7 +239,7 @@ TEST(FoldedWordTest, WideReadsAndCaseGiveTheSameKey) {
     }
     const std::string_view word(buffer.data(), n);
     const std::string alone(word);  // nothing after it to read
-    const FoldedWord plain(alone);
+    const FoldedWord plain_word(alone);
     std::string upper(word);
     for (char& c : upper) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
@@ -215,44 +247,21 @@ TEST(FoldedWordTest, WideReadsAndCaseGiveTheSameKey) {
     const FoldedWord upper_word(upper);
     for (std::size_t readable = n; readable <= buffer.size(); ++readable) {
       const FoldedWord wide(word, readable);
-      ASSERT_EQ(plain.hash, wide.hash) << n << " " << readable;
-      ASSERT_EQ(0, std::memcmp(plain.key, wide.key, sizeof plain.key))
+      ASSERT_EQ(plain_word.hash, wide.hash) << n << " " << readable;
+      ASSERT_EQ(0, std::memcmp(plain_word.key, wide.key, sizeof wide.key))
           << n << " " << readable;
     }
-    EXPECT_EQ(plain.hash, upper_word.hash) << word;
-    EXPECT_EQ(0, std::memcmp(plain.key, upper_word.key, sizeof plain.key));
-    EXPECT_EQ(n >= 1 && n <= FoldedWord::kMaxBytes, plain.cacheable());
+    EXPECT_EQ(plain_word.hash, upper_word.hash) << word;
+    EXPECT_EQ(
+        0, std::memcmp(plain_word.key, upper_word.key, sizeof plain_word.key));
+    EXPECT_EQ(n >= 1 && n <= FoldedWord::kMaxBytes, plain_word.cacheable());
   }
-}
-
-// A fast lookup used with a second table and dictionary starts afresh
-// rather than answer from what it learnt of the first.
-TEST(FastLookupTest, NewTableAndDictionaryAreNoticed) {
-  FastLookup fast;
-  DictStream first;
-  first.assign("apple\nbanana\ncherry\n");
-  {
-    WordTable table(10);
-    ASSERT_EQ(1, add_index_entry(table, "apple", 0));
-    EXPECT_EQ(1, check_word(table, first, fast, "banana"));
-    EXPECT_EQ(-1, check_word(table, first, fast, "date"));
-  }
-  DictStream second;
-  second.assign("banana\ndate\n");
-  WordTable table(10);
-  ASSERT_EQ(1, add_index_entry(table, "banana", 0));
-  EXPECT_EQ(1, check_word(table, second, fast, "date"));
-  EXPECT_EQ(-1, check_word(table, second, fast, "apple"));
-  EXPECT_EQ(-1, check_word(table, second, fast, "cherry"));
-  ASSERT_EQ(3, table.entry_count);
-  EXPECT_STREQ("apple", table.entries[1].word);
-  EXPECT_STREQ("cherry", table.entries[2].word);
 }
 
 // Behind the last index entry, a long ascending run of words is searched
 // by halving; a word out of order there makes the lookup read forward as
 // the plain one does, stopping at the first word that sorts after it.
-TEST(FastLookupTest, TailOutOfOrderReadsForward) {
+TEST(EngineTest, TailOutOfOrderReadsForward) {
   std::string sorted;
   for (int i = 0; i < 500; ++i) {
     sorted.append("w").append(std::to_string(1000 + i)).append("\n");
@@ -260,19 +269,39 @@ TEST(FastLookupTest, TailOutOfOrderReadsForward) {
   const std::string unsorted = sorted + "a\nw1600\n";
   for (const std::string& bytes : {sorted, unsorted}) {
     DictStream dict;
-    dict.assign(bytes);
-    WordTable plain(5);
-    WordTable fast_table(5);
-    ASSERT_EQ(1, add_index_entry(plain, "w1000", 0));
-    ASSERT_EQ(1, add_index_entry(fast_table, "w1000", 0));
-    FastLookup fast;
+    ASSERT_TRUE(dict.assign(bytes));
+    plain::Table model(5);
+    WordTable engine(5);
+    ASSERT_EQ(1, plain::add_index_entry(model, "w1000", 0));
+    ASSERT_EQ(1, add_index_entry(engine, "w1000", 0));
     for (const char* word : {"w1000", "w1499", "W1250", "w1250x", "w1600", "a",
                              "w0999", "w2000", "w1377"}) {
-      EXPECT_EQ(check_word(plain, dict, word),
-                check_word(fast_table, dict, fast, word))
+      EXPECT_EQ(plain::check_word(model, bytes, word),
+                check_word(engine, dict, word))
           << word << (bytes == sorted ? " sorted" : " unsorted");
     }
+    EXPECT_EQ(bytes == sorted, engine.has_tail_samples());
   }
+}
+
+// The speed structures appear only once the text asks for them: a few
+// words use none, many make the answer cache, and an unknown word makes
+// the hash of the unknown words.
+TEST(EngineTest, StructuresAreMadeWhenNeeded) {
+  DictStream dict;
+  ASSERT_TRUE(dict.assign("and cat dog"));
+  WordTable table(100);
+  ASSERT_EQ(1, add_index_entry(table, "and", 0));
+  EXPECT_EQ(1, check_word(table, dict, "cat"));
+  EXPECT_FALSE(table.has_unknown_hash());
+  EXPECT_FALSE(table.has_answer_cache());
+  EXPECT_EQ(-1, check_word(table, dict, "eel"));
+  EXPECT_TRUE(table.has_unknown_hash());
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(1, check_word(table, dict, "dog"));
+  EXPECT_TRUE(table.has_answer_cache());
+  // The unknown word found before the cache is answered from it as well.
+  EXPECT_EQ(-1, check_word(table, dict, "EEL"));
+  EXPECT_EQ(2, table.entry_count());
 }
 
 }  // namespace

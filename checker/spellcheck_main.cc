@@ -3,5 +3,5 @@
 #include "checker_driver.h"
 
 int main(int argc, char** argv) {
-  return run_checker(kSpellcheckConfig, argc, argv);
+  return run_checker(kSpellcheckConfig, "spellcheck", argc, argv);
 }

@@ -3,5 +3,5 @@
 #include "checker_driver.h"
 
 int main(int argc, char** argv) {
-  return run_checker(kSpellcheckSmallConfig, argc, argv);
+  return run_checker(kSpellcheckSmallConfig, "spellcheck-small", argc, argv);
 }

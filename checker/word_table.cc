@@ -1,103 +1,430 @@
 #include "word_table.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr unsigned char fold(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
+// The first eight bytes of `word`, folded, as a big-endian number with zero
+// bytes after a shorter word. Where the keys of two words differ, their
+// order is that of compare_words: the first differing byte decides, and a
+// word that ends first has a zero against a byte that is not zero.
+std::uint64_t key_of(std::string_view word) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const unsigned char c =
+        i < word.size() ? fold_byte(static_cast<unsigned char>(word[i])) : 0;
+    key = (key << 8) | c;
+  }
+  return key;
 }
 
-// A heap copy of `word` with its terminating zero byte, or nullptr.
-char* copy_word(const WordTable& table, std::string_view word) {
-  void* block = table.allocate(word.size() + 1);
-  if (block == nullptr) return nullptr;
-  char* copy = static_cast<char*>(block);
-  std::memcpy(copy, word.data(), word.size());
-  copy[word.size()] = '\0';
-  return copy;
+// The same key, from the folded bytes of a FoldedWord.
+std::uint64_t key_of(const FoldedWord& word) {
+  if (!word.cacheable()) return key_of(word.original);
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) key = (key << 8) | word.key[i];
+  return key;
 }
 
-std::string_view word_at(const WordTable& table, int slot) {
-  return table.entries[static_cast<std::size_t>(slot)].word;
+// Folds A-Z to a-z in each of the eight bytes of `x` at once; every other
+// byte, 0x80-0xFF included, stays as it is.
+std::uint64_t fold_bytes(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  // The high bit of each byte: set when its low seven bits are at least
+  // 'A', and when they are more than 'Z'. No byte carries into the next.
+  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
+  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t upper = at_least_a & ~past_z & ~x & (0x80 * kOnes);
+  return x | (upper >> 2);
+}
+
+std::uint64_t mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+// The read forward of the design: from `pos`, read dictionary words until
+// one compares equal to `word` (1) or sorts after it, or the dictionary
+// ends (-1). The one way the lookup reads the dictionary.
+int read_forward(DictStream& dict, std::uint64_t pos, std::string_view word) {
+  DictToken token;
+  while (pos < dict.size() && dict.next_token(&pos, &token)) {
+    // A cut token keeps more bytes than any word looked up, so the
+    // comparison is decided within them.
+    const int r = compare_words(word, token.word);
+    if (r == 0) return token.cut ? -1 : 1;
+    if (r < 0) return -1;
+  }
+  return -1;
 }
 
 }  // namespace
 
-WordTable::WordTable(int capacity, Allocator allocate_fn)
-    : entries(static_cast<std::size_t>(capacity > 0 ? capacity : 0)),
-      allocate(allocate_fn != nullptr ? allocate_fn : &std::malloc) {}
+FoldedWord::FoldedWord(std::string_view word, std::size_t readable)
+    : original(word), key{} {
+  const std::size_t n = word.size();
+  if (n == 0 || n > kMaxBytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (char c : word) {
+      h ^= fold_byte(static_cast<unsigned char>(c));
+      h *= 0x100000001b3ull;
+    }
+    hash = mix(h);
+    return;
+  }
+  // The key is put together in four words, in the byte order of memory,
+  // and stored at once: the hash reads the words where they were made.
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  auto shift = [](std::size_t k) { return kLittle ? 8 * k : 56 - 8 * k; };
+  std::uint64_t parts[4] = {0, 0, 0, 0};
+  for (std::size_t at = 0; at < n; at += 8) {
+    const std::size_t m = n - at < 8 ? n - at : 8;  // bytes of the word
+    std::uint64_t x = 0;
+    if (at + 8 <= readable) {
+      std::memcpy(&x, word.data() + at, 8);
+      if (m < 8) {
+        const std::uint64_t low = (std::uint64_t{1} << (8 * m)) - 1;
+        x &= kLittle ? low : ~(~std::uint64_t{0} >> (8 * m));
+      }
+    } else {
+      for (std::size_t k = 0; k < m; ++k) {
+        x |= std::uint64_t{static_cast<unsigned char>(word[at + k])}
+             << shift(k);
+      }
+    }
+    parts[at / 8] = fold_bytes(x);
+  }
+  parts[3] |= std::uint64_t{n} << shift(kLengthByte % 8);
+  std::memcpy(key, parts, sizeof parts);
+  hash = mix(parts[0] * 0x9e3779b97f4a7c15ull ^ mix(parts[1] + parts[2]) ^
+             (parts[3] * 0xc2b2ae3d27d4eb4full));
+}
+
+// --- The table -------------------------------------------------------------
+
+WordTable::WordTable(int capacity, const TableMemory& memory)
+    : memory_(memory) {
+  if (memory_.words == nullptr) memory_.words = &std::malloc;
+  if (memory_.speed == nullptr) memory_.speed = &std::calloc;
+  if (capacity > 0) {
+    // Zeroed pages that are touched only as the slots fill.
+    entries_ = static_cast<WordEntry*>(
+        std::calloc(static_cast<std::size_t>(capacity), sizeof(WordEntry)));
+    if (entries_ != nullptr) capacity_ = capacity;
+  }
+}
 
 WordTable::~WordTable() {
-  for (int slot = 0; slot < entry_count; ++slot) {
-    std::free(entries[static_cast<std::size_t>(slot)].word);
+  while (blocks_ != nullptr) {
+    Block* next = blocks_->next;
+    std::free(blocks_);
+    blocks_ = next;
   }
+  std::free(entries_);
+  std::free(cells_);
+  std::free(cache_);
+  std::free(tail_);
 }
 
-int compare_words(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = fold(static_cast<unsigned char>(a[i]));
-    const unsigned char y = fold(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+char* WordTable::copy_word(std::string_view word) {
+  const std::size_t need = word.size() + 1;
+  if (need > free_bytes_) {
+    const std::size_t chunk = memory_.chunk_bytes;
+    void* block = nullptr;
+    // A word of a quarter of a chunk or more has a block of its own, so
+    // that little of a chunk is ever left unused.
+    const bool own = need > chunk / 4;
+    if (!own && need <= ~std::size_t{0} - sizeof(Block) - chunk) {
+      block = memory_.words(sizeof(Block) + chunk);
+    }
+    if (block == nullptr) {
+      if (need > ~std::size_t{0} - sizeof(Block)) return nullptr;
+      block = memory_.words(sizeof(Block) + need);
+      if (block == nullptr) return nullptr;
+      Block* b = static_cast<Block*>(block);
+      if (blocks_ == nullptr) {
+        b->next = nullptr;
+        blocks_ = b;
+      } else {
+        // Behind the newest chunk, whose free room stays in use.
+        b->next = blocks_->next;
+        blocks_->next = b;
+      }
+      char* copy = reinterpret_cast<char*>(b + 1);
+      std::memcpy(copy, word.data(), word.size());
+      copy[word.size()] = '\0';
+      return copy;
+    }
+    Block* b = static_cast<Block*>(block);
+    b->next = blocks_;
+    blocks_ = b;
+    free_ = reinterpret_cast<char*>(b + 1);
+    free_bytes_ = chunk;
   }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-int check_word(WordTable& table, const DictStream& dict_stream,
-               std::string_view word) {
-  if (find_unknown(table, word) == 1) return -1;
-
-  // With no index at all, the whole dictionary is one block from its start.
-  const int slot = find_block(table, word);
-  std::uint64_t pos =
-      slot >= 0 ? table.entries[static_cast<std::size_t>(slot)].offset : 0;
-
-  // Reads forward from the block's start until the word is found or passed.
-  // An offset at or past the end of `dict` reads nothing.
-  const std::string_view bytes = dict_stream.bytes();
-  std::string_view token;
-  while (pos < bytes.size() && read_token(bytes, &pos, &token)) {
-    const int r = compare_words(word, word_of_token(token));
-    if (r == 0) return 1;
-    if (r < 0) break;
-  }
-  add_unknown_word(table, word);
-  return -1;
+  char* copy = free_;
+  std::memcpy(copy, word.data(), word.size());
+  copy[word.size()] = '\0';
+  free_ += need;
+  free_bytes_ -= need;
+  return copy;
 }
 
 int add_index_entry(WordTable& table, std::string_view word,
                     std::uint64_t offset) {
-  if (table.entry_count >= table.capacity()) return -1;
-  char* copy = copy_word(table, word);
+  if (table.entry_count_ >= table.capacity_ ||
+      table.entry_count_ != table.index_count_) {
+    return -1;
+  }
+  const char* copy = table.copy_word(word);
   if (copy == nullptr) return -1;
-  WordEntry& entry = table.entries[static_cast<std::size_t>(table.entry_count)];
-  entry.word = copy;
-  entry.offset = offset;
-  ++table.entry_count;
-  ++table.index_count;
+  WordEntry& e = table.entries_[static_cast<std::size_t>(table.entry_count_)];
+  e.word = copy;
+  e.length = word.size();
+  e.offset = offset;
+  e.key = key_of(word);
+  ++table.entry_count_;
+  ++table.index_count_;
   return 1;
 }
 
-int find_unknown(const WordTable& table, std::string_view word) {
-  for (int slot = table.index_count; slot < table.entry_count; ++slot) {
-    if (compare_words(word, word_at(table, slot)) == 0) return 1;
+// --- The unknown-word region -------------------------------------------------
+
+void WordTable::insert_unknown(const FoldedWord& word, int slot) {
+  std::size_t i = static_cast<std::size_t>(word.hash) & cell_mask_;
+  while (cells_[i] != 0) i = (i + 1) & cell_mask_;
+  cells_[i] = (word.hash & 0xFFFFFFFF00000000ull) |
+              static_cast<std::uint32_t>(slot + 1);
+}
+
+int find_unknown(const WordTable& table, const FoldedWord& word) {
+  if (table.entry_count_ == table.index_count_) return -1;
+  if (table.cells_ == nullptr) {
+    for (int slot = table.index_count_; slot < table.entry_count_; ++slot) {
+      if (compare_words(word.original, table.word(slot)) == 0) return 1;
+    }
+    return -1;
+  }
+  const std::uint64_t bits = word.hash & 0xFFFFFFFF00000000ull;
+  for (std::size_t i = static_cast<std::size_t>(word.hash) & table.cell_mask_;
+       table.cells_[i] != 0; i = (i + 1) & table.cell_mask_) {
+    const std::uint64_t cell = table.cells_[i];
+    if ((cell & 0xFFFFFFFF00000000ull) == bits &&
+        compare_words(word.original,
+                      table.word(static_cast<int>(cell & 0xFFFFFFFF) - 1)) ==
+            0) {
+      return 1;
+    }
   }
   return -1;
 }
 
-int find_block(const WordTable& table, std::string_view word) {
-  return find_block_by(table.index_count, [&](int slot) {
-    return compare_words(word, word_at(table, slot));
+void add_unknown_word(WordTable& table, const FoldedWord& word) {
+  if (table.entry_count_ >= table.capacity_) return;
+  if (!table.cells_tried_) {
+    // Made with the first unknown word, for the whole region; without it
+    // find_unknown scans the region.
+    table.cells_tried_ = true;
+    const std::size_t region =
+        static_cast<std::size_t>(table.capacity_ - table.index_count_);
+    std::size_t n = 16;
+    while (n < 2 * region) n *= 2;
+    table.cells_ = static_cast<std::uint64_t*>(
+        table.memory_.speed(n, sizeof(std::uint64_t)));
+    if (table.cells_ != nullptr) table.cell_mask_ = n - 1;
+  }
+  const char* copy = table.copy_word(word.original);
+  if (copy == nullptr) return;
+  const int slot = table.entry_count_;
+  WordEntry& e = table.entries_[static_cast<std::size_t>(slot)];
+  e.word = copy;
+  e.length = word.original.size();
+  if (table.cells_ != nullptr) table.insert_unknown(word, slot);
+  if (word.cacheable()) table.cache(word, WordTable::kRecorded);
+  ++table.entry_count_;
+}
+
+// --- The index
+// -----------------------------------------------------------------
+
+int find_block(const WordTable& table, const FoldedWord& folded) {
+  const std::string_view word = folded.original;
+  const std::uint64_t key = key_of(folded);
+  return find_block_by(table.index_count_, [&](int slot) {
+    const WordEntry& e = table.entries_[static_cast<std::size_t>(slot)];
+    if (key != e.key) return key < e.key ? -1 : 1;
+    return compare_words(word, {e.word, e.length});
   });
 }
 
-void add_unknown_word(WordTable& table, std::string_view word) {
-  if (table.entry_count >= table.capacity()) return;
-  char* copy = copy_word(table, word);
-  if (copy == nullptr) return;
-  table.entries[static_cast<std::size_t>(table.entry_count)].word = copy;
-  ++table.entry_count;
+// --- The answer cache
+// ----------------------------------------------------------
+
+WordTable::State WordTable::cached(const FoldedWord& word) const {
+  if (cache_ == nullptr || !word.cacheable()) return kNone;
+  const CacheEntry& e = cache_[word.hash & (kCacheEntries - 1)];
+  // Compares all but the state byte, eight bytes at a time.
+  static constexpr unsigned char kMaskBytes[8] = {0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0};
+  std::uint64_t mask;
+  std::memcpy(&mask, kMaskBytes, sizeof mask);
+  std::uint64_t a[4];
+  std::uint64_t b[4];
+  std::memcpy(a, e.bytes, sizeof a);
+  std::memcpy(b, word.key, sizeof b);
+  const std::uint64_t diff =
+      (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | ((a[3] ^ b[3]) & mask);
+  if (diff != 0) return kNone;
+  return static_cast<State>(e.bytes[sizeof e.bytes - 1]);
+}
+
+void WordTable::cache(const FoldedWord& word, State state) {
+  if (cache_ == nullptr) return;
+  CacheEntry& e = cache_[word.hash & (kCacheEntries - 1)];
+  std::memcpy(e.bytes, word.key, sizeof e.bytes);
+  e.bytes[sizeof e.bytes - 1] = state;
+}
+
+void WordTable::make_cache() {
+  cache_ = static_cast<CacheEntry*>(
+      memory_.speed(kCacheEntries, sizeof(CacheEntry)));
+  if (cache_ == nullptr) return;
+  // What the unknown-word region holds so far is answered from it too.
+  for (int slot = index_count_; slot < entry_count_; ++slot) {
+    const FoldedWord word(this->word(slot));
+    if (word.cacheable()) cache(word, kRecorded);
+  }
+}
+
+void prefetch(const WordTable& table, const FoldedWord& word) {
+  if (table.cache_ != nullptr) {
+    __builtin_prefetch(table.cache_ +
+                       (word.hash & (WordTable::kCacheEntries - 1)));
+  }
+}
+
+// --- Behind the last index entry ---------------------------------------------
+
+void WordTable::make_tail_samples(DictStream& dict, std::uint64_t start) {
+  tail_tried_ = true;
+  std::size_t room = 0;
+  std::uint64_t pos = start;
+  DictToken token;
+  // The first bytes of the previous word.
+  char previous[DictToken::kPrefixBytes];
+  std::size_t previous_size = 0;
+  std::size_t count = 0;
+  while (pos < dict.size() && dict.next_token(&pos, &token)) {
+    // Equal neighbours are allowed; a word that sorts before the one in
+    // front of it makes the halving unsafe.
+    // Only the first kPrefixBytes bytes of each word are compared: a
+    // looked-up word is shorter, so its comparison with a word is decided
+    // within them, and those prefixes ascending is what the halving needs.
+    const std::string_view kept = token.word.substr(0, DictToken::kPrefixBytes);
+    if (count > 0 && compare_words({previous, previous_size}, kept) > 0) {
+      tail_count_ = 0;
+      return;
+    }
+    if (count % tail_stride_ == 0) {
+      if (tail_count_ == kTailMaxSamples) {
+        // Keep every other sample, so that memory stays bounded.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < tail_count_; i += 2)
+          tail_[kept++] = tail_[i];
+        tail_count_ = kept;
+        tail_stride_ *= 2;
+      }
+      if (count % tail_stride_ == 0) {
+        if (tail_count_ == room) {
+          const std::size_t grown = room == 0 ? 1024 : room * 2;
+          void* more = std::realloc(tail_, grown * sizeof *tail_);
+          if (more == nullptr) {
+            tail_count_ = 0;
+            return;
+          }
+          tail_ = static_cast<std::uint64_t*>(more);
+          room = grown;
+        }
+        tail_[tail_count_++] = token.start;
+      }
+    }
+    previous_size = kept.size();
+    std::memcpy(previous, kept.data(), previous_size);
+    ++count;
+  }
+  tail_ready_ = count > kTailMinWords;
+}
+
+int WordTable::read_dictionary(DictStream& dict, const FoldedWord& folded,
+                               int slot) {
+  const std::string_view word = folded.original;
+  const std::uint64_t start = slot >= 0 ? entry(slot).offset : 0;
+  if (slot == index_count_ - 1 && !tail_tried_ && ++tail_reads_ >= 2) {
+    make_tail_samples(dict, start);
+  }
+  if (slot != index_count_ - 1 || !tail_ready_) {
+    return read_forward(dict, start, word);
+  }
+  // The words from `start` on ascend, so those that sort before `word` come
+  // first and the read forward stops at the first word that does not. Find
+  // the last sample that sorts before `word` and read on from there.
+  DictToken token;
+  auto sorts_before = [&](std::size_t i) {
+    std::uint64_t p = tail_[i];
+    dict.next_token(&p, &token);
+    return compare_words(word, token.word) > 0;
+  };
+  if (!sorts_before(0)) return read_forward(dict, start, word);
+  std::size_t lo = 0;            // sorts before `word`
+  std::size_t hi = tail_count_;  // from here on: do not
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (sorts_before(mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return read_forward(dict, tail_[lo], word);
+}
+
+// --- The lookup
+// ----------------------------------------------------------------
+
+int check_word(WordTable& table, DictStream& dict, const FoldedWord& word) {
+  if (table.cache_ == nullptr && ++table.lookups_ == WordTable::kCacheAfter) {
+    table.make_cache();
+  }
+  // The cache holds every cacheable word of the unknown-word region that
+  // it has not lost to another word, so a hit answers find_unknown too.
+  switch (table.cached(word)) {
+    case WordTable::kKnown:
+      return 1;
+    case WordTable::kRecorded:
+      return -1;
+    case WordTable::kUnknown:
+      add_unknown_word(table, word);
+      return -1;
+    case WordTable::kNone:
+      break;
+  }
+  if (find_unknown(table, word) == 1) {
+    if (word.cacheable()) table.cache(word, WordTable::kRecorded);
+    return -1;
+  }
+  const int slot = find_block(table, word);
+  const int answer = table.read_dictionary(dict, word, slot);
+  if (answer == 1) {
+    if (word.cacheable()) table.cache(word, WordTable::kKnown);
+    return 1;
+  }
+  // Recording the word marks it in the cache; a word that is not recorded
+  // (the table is full or memory short) is marked as unknown.
+  if (word.cacheable()) table.cache(word, WordTable::kUnknown);
+  add_unknown_word(table, word);
+  return -1;
 }

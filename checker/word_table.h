@@ -1,75 +1,213 @@
-// The checker's one in-memory structure: a fixed table that holds a sparse
-// index of the dictionary followed by the unknown words found so far, and
-// the lookup that answers whether a word is in the dictionary.
+// The checker's one in-memory structure, the word table: a fixed array of
+// slots that holds a sparse index of the dictionary followed by the unknown
+// words found so far, and the lookup that answers whether a word is in the
+// dictionary.
+//
+// The table owns, beside its slots, the structures that make the lookup
+// fast; each is kept up to date by the operation that changes the slots,
+// and each is made only when it is needed and its memory can be had (a
+// lookup without it gives the same answer, more slowly):
+//  - each index slot keeps the first eight folded bytes of its word, so
+//    that find_block's halving compares numbers and touches the words only
+//    where those tie;
+//  - a hash over the unknown-word region, keyed by the folded word, made
+//    with the first unknown word: find_unknown without the linear scan;
+//  - an answer cache of a fixed number of words, made once the text has
+//    asked for enough words to repay it: the answer of a dictionary read
+//    depends only on the folded word, the dictionary and the index, none
+//    of which change once the lookups have begun;
+//  - offsets of every few words behind the last index entry, made on the
+//    second lookup that has to read there, and used only when those words
+//    are in ascending order: a dictionary larger than the index's reach
+//    is then searched by halving instead of the long read forward.
 #ifndef CHECKER_WORD_TABLE_H_
 #define CHECKER_WORD_TABLE_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "checker_limits.h"
+#include "checker_words.h"
 #include "dict_stream.h"
 
-struct WordEntry {
-  // The entry's own heap copy of the word, zero-terminated, in a block of
-  // exactly length + 1 bytes. Owned by the table, never freed.
-  char* word = nullptr;
-  // Index entries: the byte offset in `dict` from which the next
-  // white-space-delimited word read yields this word. Unused otherwise.
-  std::uint64_t offset = 0;
+// A word folded to lower case (A-Z only) and its hash, computed once per
+// lookup and shared by the structures of the table.
+struct FoldedWord {
+  // Words longer than this are looked up but not cached.
+  static constexpr std::size_t kMaxBytes = kMaxWord;
+  // Where the key keeps the word's length; the byte after it is the place
+  // of a cached state.
+  static constexpr std::size_t kLengthByte = 30;
+
+  explicit FoldedWord(std::string_view word) : FoldedWord(word, word.size()) {}
+  // The same, reading the word eight bytes at a time where `readable` bytes
+  // from word.data() on may be read (the bytes past the word are not used).
+  // REQUIRES: readable >= word.size().
+  FoldedWord(std::string_view word, std::size_t readable);
+
+  bool cacheable() const { return key[kLengthByte] != 0; }
+
+  std::string_view original;
+  std::uint64_t hash;
+  // For a cacheable word: its folded bytes, zero bytes up to the length
+  // byte, its length and a zero byte. All zero for an empty word or one
+  // longer than kMaxBytes.
+  unsigned char key[32];
+  static_assert(kMaxBytes < kLengthByte && kLengthByte + 2 == sizeof key,
+                "the key holds a word of the longest length, its length and "
+                "a state");
 };
 
-struct WordTable {
-  // Allocates the word copies; returns nullptr when no memory is left. The
-  // blocks are released with std::free.
-  using Allocator = void* (*)(std::size_t);
+struct WordEntry {
+  // The entry's copy of the word, zero-terminated, in the table's arena.
+  const char* word = nullptr;
+  std::size_t length = 0;
+  // Index entries: the byte offset in `dict` from which the next
+  // white-space-delimited word read yields this word, and the word's first
+  // eight folded bytes as a big-endian number. Unused otherwise.
+  std::uint64_t offset = 0;
+  std::uint64_t key = 0;
+};
 
-  // A table of exactly `capacity` slots, all free.
-  explicit WordTable(int capacity, Allocator allocate = nullptr);
-  // Releases the word copies; in the programs this happens only at exit.
+// Allocates blocks of memory; returns nullptr when none can be had.
+using Allocator = void* (*)(std::size_t);
+
+// Where a word table's memory comes from. The programs use the defaults.
+struct TableMemory {
+  // The blocks that hold the word copies (std::malloc by default). The
+  // copies are packed into blocks of `chunk_bytes`; with 0 every word has
+  // a block of its own (so a test can refuse single copies).
+  Allocator words = nullptr;
+  std::size_t chunk_bytes = 64 * 1024;
+  // The blocks of the structures that exist only for speed, which must
+  // come zeroed (std::calloc by default).
+  void* (*speed)(std::size_t count, std::size_t size) = nullptr;
+};
+
+class WordTable {
+ public:
+  // A table of exactly `capacity` slots, all free. When the slots cannot
+  // be had, the table has none, and every entry is refused.
+  explicit WordTable(int capacity, const TableMemory& memory = TableMemory());
+  // Releases the memory in large blocks, not word by word.
   ~WordTable();
   WordTable(const WordTable&) = delete;
   WordTable& operator=(const WordTable&) = delete;
 
-  std::vector<WordEntry> entries;  // `capacity` slots; never resized
-  // Slots 0 to index_count - 1: the index, in dictionary order.
-  int index_count = 0;
-  // Slots index_count to entry_count - 1: unknown words, in order found.
-  int entry_count = 0;
-  Allocator allocate;
+  int capacity() const { return capacity_; }
+  // Slots 0 to index_count() - 1: the index, in dictionary order.
+  int index_count() const { return index_count_; }
+  // Slots index_count() to entry_count() - 1: unknown words, in order found.
+  int entry_count() const { return entry_count_; }
+  const WordEntry& entry(int slot) const {
+    return entries_[static_cast<std::size_t>(slot)];
+  }
+  std::string_view word(int slot) const {
+    const WordEntry& e = entry(slot);
+    return {e.word, e.length};
+  }
 
-  int capacity() const { return static_cast<int>(entries.size()); }
+  // Which of the speed structures exist (for tests and benchmarks).
+  bool has_unknown_hash() const { return cells_ != nullptr; }
+  bool has_answer_cache() const { return cache_ != nullptr; }
+  bool has_tail_samples() const { return tail_ready_; }
+
+ private:
+  friend int check_word(WordTable&, DictStream&, const FoldedWord&);
+  friend int add_index_entry(WordTable&, std::string_view, std::uint64_t);
+  friend int find_unknown(const WordTable&, const FoldedWord&);
+  friend int find_block(const WordTable&, const FoldedWord&);
+  friend void add_unknown_word(WordTable&, const FoldedWord&);
+  friend void prefetch(const WordTable&, const FoldedWord&);
+
+  // What the answer cache knows of a word.
+  enum State : unsigned char {
+    kNone = 0,      // nothing cached
+    kKnown = 1,     // in the dictionary
+    kUnknown = 2,   // not in the dictionary, not in the unknown-word region
+    kRecorded = 3,  // in the unknown-word region
+  };
+  struct alignas(32) CacheEntry {
+    unsigned char bytes[32];  // a FoldedWord key, the state in its last byte
+  };
+  static constexpr std::size_t kCacheEntries = 1 << 16;  // 2 MiB
+  // The cache is made after this many lookups.
+  static constexpr std::uint64_t kCacheAfter = 512;
+  // Behind the last index entry, every kTailStride-th word is sampled when
+  // there are more than kTailMinWords; at most kTailMaxSamples are kept.
+  static constexpr std::size_t kTailStride = 16;
+  static constexpr std::size_t kTailMinWords = 64;
+  static constexpr std::size_t kTailMaxSamples = 1 << 19;
+
+  // A copy of `word` with a terminating zero byte, or nullptr.
+  char* copy_word(std::string_view word);
+  State cached(const FoldedWord& word) const;
+  void cache(const FoldedWord& word, State state);
+  void make_cache();
+  void insert_unknown(const FoldedWord& word, int slot);
+  // The answer of the read forward from the block of `slot`.
+  int read_dictionary(DictStream& dict, const FoldedWord& word, int slot);
+  void make_tail_samples(DictStream& dict, std::uint64_t start);
+
+  WordEntry* entries_ = nullptr;
+  int capacity_ = 0;
+  int index_count_ = 0;
+  int entry_count_ = 0;
+  TableMemory memory_;
+
+  // The word copies: a list of blocks, the newest first.
+  struct Block {
+    Block* next;
+  };
+  Block* blocks_ = nullptr;
+  char* free_ = nullptr;  // room left in the newest chunk
+  std::size_t free_bytes_ = 0;
+
+  // The unknown-word hash: open addressing, each cell the hash's upper 32
+  // bits and the slot + 1 (0: empty).
+  std::uint64_t* cells_ = nullptr;
+  std::size_t cell_mask_ = 0;
+  bool cells_tried_ = false;
+
+  CacheEntry* cache_ = nullptr;
+  std::uint64_t lookups_ = 0;
+
+  // The samples behind the last index entry.
+  std::uint64_t* tail_ = nullptr;
+  std::size_t tail_count_ = 0;
+  std::size_t tail_stride_ = kTailStride;
+  int tail_reads_ = 0;
+  bool tail_ready_ = false;  // made and usable
+  bool tail_tried_ = false;  // made, or found unusable
 };
 
-// The checker's word order: byte by byte with A-Z folded to a-z, bytes
-// compared as unsigned values, a proper prefix first. Returns -1, 0 or +1.
-int compare_words(std::string_view a, std::string_view b);
+// 1 if `word` is in the dictionary `dict`, -1 if not. An unknown word is
+// recorded in the unknown-word region (if there is room and memory).
+// REQUIRES: word is 1 to kMaxWord letters and digits.
+int check_word(WordTable& table, DictStream& dict, const FoldedWord& word);
+inline int check_word(WordTable& table, DictStream& dict,
+                      std::string_view word) {
+  return check_word(table, dict, FoldedWord(word));
+}
 
-// 1 if `word` is in the dictionary, -1 if not. An unknown word is recorded
-// in the unknown-word region (if there is room).
-// REQUIRES: word is 1 to 29 letters and digits.
-int check_word(WordTable& table, const DictStream& dict_stream,
-               std::string_view word);
-
-// Appends an index entry. Returns 1, or -1 when the table is full or no
-// memory is left for the copy (the table is then unchanged).
-// REQUIRES: no unknown word has been recorded yet.
+// Appends an index entry. Returns 1, or -1 when the table is full, no
+// memory is left for the copy, or the unknown-word region is no longer
+// empty (the table is then unchanged).
 int add_index_entry(WordTable& table, std::string_view word,
                     std::uint64_t offset);
 
 // 1 if a word of the unknown-word region compares equal to `word`, else -1.
-int find_unknown(const WordTable& table, std::string_view word);
+int find_unknown(const WordTable& table, const FoldedWord& word);
 
 // The index slot at which the dictionary read for `word` starts: the entry
 // equal to it, else the last entry that sorts before it, else slot 0.
 // Returns -1 when the index region is empty.
-int find_block(const WordTable& table, std::string_view word);
+int find_block(const WordTable& table, const FoldedWord& word);
 
 // find_block's halving over `n` index slots, where compare(i) is
-// compare_words of the word looked up and the word of slot i. Shared by
-// find_block and the faster lookups, which compare by other means but must
-// land on the same slot.
+// compare_words of the word looked up and the word of slot i. find_block
+// and the plain model of the tests share it.
 template <typename Compare>
 int find_block_by(int n, Compare compare) {
   if (n <= 0) return -1;
@@ -93,6 +231,12 @@ int find_block_by(int n, Compare compare) {
 
 // Appends `word` to the unknown-word region; does nothing when the table is
 // full or no memory is left.
-void add_unknown_word(WordTable& table, std::string_view word);
+// REQUIRES: find_unknown(table, word) is -1.
+void add_unknown_word(WordTable& table, const FoldedWord& word);
+
+// Asks the processor to fetch what a lookup of `word` reads first, so that
+// a caller that knows the next word can have it fetched while the current
+// one is looked up. Changes nothing.
+void prefetch(const WordTable& table, const FoldedWord& word);
 
 #endif  // CHECKER_WORD_TABLE_H_

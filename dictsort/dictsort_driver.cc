@@ -9,8 +9,8 @@
 #include <deque>
 #include <string_view>
 
+#include "checker_words.h"
 #include "word_list.h"
-#include "word_table.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"

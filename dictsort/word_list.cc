@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "word_table.h"
+#include "checker_words.h"
 
 namespace {
 

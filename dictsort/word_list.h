@@ -15,10 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "dict_stream.h"
+#include "checker_limits.h"
+#include "checker_words.h"
 
-// Longest word that the checker's dictionary format admits.
-inline constexpr std::size_t kMaxDictWord = 29;
+// Longest word that the checker's dictionary format admits: the longest
+// word that the checker looks up.
+inline constexpr std::size_t kMaxDictWord = kMaxWord;
 
 // One word of the list: a view into the bytes of its input.
 struct ListWord {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "word_table.h"
+#include "checker_words.h"
 
 namespace {
 

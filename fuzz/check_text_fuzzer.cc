@@ -16,8 +16,8 @@
 // second file (the second time the unknown words are answered from the
 // table); the same in a run whose table has room for three unknown words
 // only, so that later ones are looked up again each time; and in a run
-// whose table is too small for the whole index (the load message comes
-// first and no unknown word can be recorded). Some of the readings get
+// whose table is too small for the whole index (the load is refused and
+// no unknown word can be recorded). Some of the readings get
 // their bytes in small chunks, so that every kind of byte meets the end of
 // a read.
 #include <unistd.h>
@@ -36,6 +36,7 @@
 #include "dictionary_files.h"
 #include "fuzz_io.h"
 #include "output_model.h"
+#include "plain_checker.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ constexpr CheckerConfig kCrampedConfig{5, 3};
 constexpr int kDictWords = 19 + 26 * 26;
 // Room for its whole index and three unknown words.
 constexpr CheckerConfig kNearlyFullConfig{(kDictWords - 1) / 3 + 1 + 3, 3};
-constexpr char kLoadRefused[] =
-    "dictinary index too long or run out of memory !!\n";
 
 char lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
@@ -100,7 +99,7 @@ const std::set<std::string>& known_words() {
 }
 
 bool is_known(std::string_view word) {
-  if (word.size() > 29) return false;
+  if (word.size() > static_cast<std::size_t>(kMaxWord)) return false;
   std::string lowered;
   for (char c : word) lowered += lower(c);
   return known_words().count(lowered) != 0;
@@ -113,24 +112,38 @@ std::string expected_output(std::string_view text) {
 }
 
 // Fills the checker's index from the scratch directory's `dict` and
-// `dictdx`, through the real loading path.
-void load(Checker& checker) {
+// `dictdx`, through the real loading path. Returns whether the table
+// refused an index entry.
+bool load(Checker& checker) {
   InDirectory in(scratch_directory());
-  load_index(checker);
+  IndexReport report;
+  if (!load_index(checker, IndexOptions(), &report) || report.built ||
+      report.index_unwritten) {
+    fuzz_fail("loading the fixed index");
+  }
+  return report.load_refused == 1;
+}
+
+// Checks `fd` to its end; the output stream in memory takes every byte.
+void check(Checker& checker, ByteReader& reader) {
+  if (!check_file(checker, reader)) fuzz_fail("writing the output");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  write_file(scratch_directory() + "/dict", dict_bytes());
-  // The first run builds the index that every later one loads.
+  const std::string dict = dict_bytes();
+  write_file(scratch_directory() + "/dict", dict);
+  // The index that every run loads, as the build writes it.
+  write_file(scratch_directory() + "/dictdx",
+             plain::index_file(
+                 plain::sample_index(dict, kRoomyConfig.sample_interval)));
   MemoryStream out;
   Checker checker(kRoomyConfig, out.file());
-  load(checker);
   const int words = static_cast<int>(dict_words().size());
-  if (words != kDictWords || checker.table.index_count != (words - 1) / 3 + 1 ||
-      !out.contents().empty()) {
-    fuzz_fail("building the fixed index");
+  if (load(checker) || words != kDictWords ||
+      checker.table.index_count() != (words - 1) / 3 + 1) {
+    fuzz_fail("loading the fixed index");
   }
   return 0;
 }
@@ -142,26 +155,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     MemoryStream out;
     Checker checker(kRoomyConfig, out.file());
-    load(checker);
+    if (load(checker)) fuzz_fail("a roomy table refused the index");
     const int fd = memory_file(text);
     {
       ByteReader reader(fd);
-      check_file(checker, reader);
+      check(checker, reader);
     }
     close(fd);
     ChunkedInput chunked(text, size);
     ByteReader reader(ChunkedInput::read, &chunked);
-    check_file(checker, reader);
+    check(checker, reader);
     if (out.contents() != once + once) fuzz_fail("output of a roomy table");
   }
   {
     MemoryStream out;
     Checker checker(kNearlyFullConfig, out.file());
-    load(checker);
+    if (load(checker)) fuzz_fail("a nearly full table refused the index");
     for (int file = 0; file < 2; ++file) {
       const int fd = memory_file(text);
       ByteReader reader(fd);
-      check_file(checker, reader);
+      check(checker, reader);
       close(fd);
     }
     if (out.contents() != once + once) {
@@ -171,13 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     MemoryStream out;
     Checker checker(kCrampedConfig, out.file());
-    load(checker);
+    if (!load(checker)) fuzz_fail("a cramped table took the whole index");
     ChunkedInput chunked(text, size + 1);
     ByteReader reader(ChunkedInput::read, &chunked);
-    check_file(checker, reader);
-    if (out.contents() != kLoadRefused + once) {
-      fuzz_fail("output of a cramped table");
-    }
+    check(checker, reader);
+    if (out.contents() != once) fuzz_fail("output of a cramped table");
   }
   return 0;
 }

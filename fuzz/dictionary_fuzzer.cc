@@ -8,8 +8,11 @@
 // then one with the spellcheck table, which loads the index file that the
 // first run left (built or given). Each run looks up the words it finds in
 // `dict` and a few fixed ones, every one twice. Checked on the way:
-// - the driver's fast lookup gives the same answers as the plain
-//   check_word and leaves the same words in the table;
+// - the engine gives the same answers as the plain model of the design and
+//   leaves the same table, slot for slot; so does the engine with `dict`
+//   read through its window, and the engine whose word copies fail now and
+//   then and which has no memory for its speed structures (against a model
+//   whose copies fail at the same calls);
 // - a run answers a repeated word as it did the first time;
 // - a built index file has exactly one line "word offset" for every
 //   sampled word, and the build message once for every one the table
@@ -26,11 +29,12 @@
 #include <string_view>
 #include <vector>
 
+#include "checker_limits.h"
 #include "checker_state.h"
 #include "dict_stream.h"
 #include "dictionary_files.h"
-#include "fast_lookup.h"
 #include "fuzz_io.h"
+#include "plain_checker.h"
 #include "word_table.h"
 
 namespace {
@@ -38,10 +42,6 @@ namespace {
 constexpr std::string_view kSeparator = "\n==dictdx==\n";
 constexpr CheckerConfig kSmallConfig{12, 3};
 constexpr CheckerConfig kLargeConfig{10000, 5};
-constexpr char kBuildRefused[] =
-    "dictionary index too large or run out of memeory !!\n";
-constexpr char kLoadRefused[] =
-    "dictinary index too long or run out of memory !!\n";
 
 bool is_space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -85,13 +85,6 @@ std::vector<DictWord> dict_words(std::string_view dict) {
   }
 }
 
-std::string hex(std::uint64_t value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%llx",
-                static_cast<unsigned long long>(value));
-  return buf;
-}
-
 // The words to look up: 1 to 29 letters and digits each.
 std::vector<std::string> lookups(const std::vector<DictWord>& words) {
   std::vector<std::string> result = {"a", "zzzz", "0", "Z9", "and"};
@@ -99,7 +92,7 @@ std::vector<std::string> lookups(const std::vector<DictWord>& words) {
     for (std::size_t i = 0; i < w.word.size() && result.size() < 40;) {
       std::size_t end = i;
       while (end < w.word.size() && is_alnum(w.word[end])) ++end;
-      if (end > i && end - i <= 29) {
+      if (end > i && end - i <= static_cast<std::size_t>(kMaxWord)) {
         std::string word = w.word.substr(i, end - i);
         result.push_back(word);
         // The same word in other capitals is the same word.
@@ -114,59 +107,131 @@ std::vector<std::string> lookups(const std::vector<DictWord>& words) {
   return result;
 }
 
-// Looks every word up twice, through the driver's fast lookup and through
-// the plain check_word. The fast one works on a run's table as load_index
-// fills it, the plain one on a table of its own with the same index
-// entries; both must give the same answers and leave the same slots.
-// Returns the first answers.
+// Word copies that fail at every `kEvery`-th call, counted for each of the
+// two tables alike.
+constexpr int kEvery = 5;
+template <int kWhich>
+void* flaky_allocate(std::size_t n) {
+  static int calls = 0;
+  if (++calls % kEvery == 0) return nullptr;
+  return std::malloc(n);
+}
+template <int kWhich>
+void reset_flaky() {
+  // Starts both counters from the same call.
+  while (flaky_allocate<kWhich>(1) != nullptr) {
+  }
+}
+void* no_speed_memory(std::size_t, std::size_t) { return nullptr; }
+
+// Compares one engine's answers and table with the plain model's.
+class Pair {
+ public:
+  Pair(Checker& engine, plain::Table& model, std::string_view dict,
+       const char* what)
+      : engine_(engine), model_(model), dict_(dict), what_(what) {}
+
+  int check(const std::string& word) {
+    const int a = check_word(engine_, word);
+    const int b = plain::check_word(model_, dict_, word);
+    if (a != b) {
+      std::fprintf(stderr, "%s: word \"%s\": engine %d, model %d\n", what_,
+                   word.c_str(), a, b);
+      fuzz_fail("the engine answered otherwise than the plain model");
+    }
+    if (a != 1 && a != -1) fuzz_fail("an answer other than 1 or -1");
+    return a;
+  }
+  void same_tables() const {
+    std::string why;
+    if (!plain::same_slots(engine_.table, model_, &why)) {
+      std::fprintf(stderr, "%s: %s\n", what_, why.c_str());
+      fuzz_fail("the engine left another table than the plain model");
+    }
+  }
+
+ private:
+  Checker& engine_;
+  plain::Table& model_;
+  std::string_view dict_;
+  const char* what_;
+};
+
+// Looks every word up twice, through the engine of a run whose table
+// load_index fills, and through the plain model on a table of its own with
+// the same index entries; the same through the engine reading `dict` in its
+// window, and through an engine short of memory. All must give the same
+// answers and leave the same slots. Returns the first answers, and the
+// report of the load.
 std::vector<int> answers(const CheckerConfig& config,
                          const std::vector<std::string>& words,
-                         std::string* messages) {
-  MemoryStream out;
-  Checker fast(config, out.file());
+                         IndexReport* report) {
+  Checker engine(config);
   {
     InDirectory in(scratch_directory());
-    load_index(fast);
+    if (!load_index(engine, IndexOptions(), report)) {
+      fuzz_fail("load_index could not open dict or make an index");
+    }
   }
-  *messages = out.contents();
-  WordTable plain_table(config.capacity);
-  DictStream plain_dict;
-  plain_dict.assign(std::string(fast.dict_stream.bytes()));
-  for (int slot = 0; slot < fast.table.index_count; ++slot) {
-    const WordEntry& e = fast.table.entries[static_cast<std::size_t>(slot)];
-    if (add_index_entry(plain_table, e.word, e.offset) != 1) {
+  std::string dict(engine.dict_stream.size(), '\0');
+  if (engine.dict_stream.read_at(0, dict.data(), dict.size()) != dict.size()) {
+    fuzz_fail("reading dict back");
+  }
+  // The same index entries in the model and the other engines.
+  plain::Table model(config.capacity);
+  Checker windowed(config);
+  {
+    InDirectory in(scratch_directory());
+    if (!windowed.dict_stream.open("dict", DictStream::Mode::kWindow)) {
+      fuzz_fail("opening dict through the window");
+    }
+  }
+  reset_flaky<0>();
+  reset_flaky<1>();
+  plain::Table short_model(config.capacity, &flaky_allocate<0>);
+  TableMemory short_memory;
+  short_memory.words = &flaky_allocate<1>;
+  short_memory.chunk_bytes = 0;
+  short_memory.speed = &no_speed_memory;
+  Checker short_engine(config, stdout, short_memory);
+  if (!short_engine.dict_stream.assign(dict)) fuzz_fail("copying dict");
+  for (int slot = 0; slot < engine.table.index_count(); ++slot) {
+    const std::string_view word = engine.table.word(slot);
+    const std::uint64_t offset = engine.table.entry(slot).offset;
+    if (plain::add_index_entry(model, word, offset) != 1 ||
+        add_index_entry(windowed.table, word, offset) != 1) {
       fuzz_fail("copying the index");
     }
+    if (plain::add_index_entry(short_model, word, offset) !=
+        add_index_entry(short_engine.table, word, offset)) {
+      fuzz_fail("an index entry refused otherwise");
+    }
   }
+  Pair pairs[] = {{engine, model, dict, "mapped"},
+                  {windowed, model, dict, "window"},
+                  {short_engine, short_model, dict, "short of memory"}};
   std::vector<int> result;
-  for (int round = 0; round < 2; ++round) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      const int a =
-          check_word(fast.table, fast.dict_stream, fast.fast, words[i]);
-      const int b = check_word(plain_table, plain_dict, words[i]);
-      if (a != b) {
-        std::fprintf(stderr, "word \"%s\": fast %d, plain %d\n",
-                     words[i].c_str(), a, b);
-        fuzz_fail("the fast lookup answered otherwise than the plain one");
+  for (std::size_t p = 0; p < 3; ++p) {
+    // The window's engine runs against a fresh model of its own.
+    plain::Table fresh(config.capacity);
+    if (p == 1) {
+      for (int slot = 0; slot < engine.table.index_count(); ++slot) {
+        plain::add_index_entry(fresh, engine.table.word(slot),
+                               engine.table.entry(slot).offset);
       }
-      if (a != 1 && a != -1) fuzz_fail("an answer other than 1 or -1");
-      if (round == 0) {
-        result.push_back(a);
-      } else if (a != result[i]) {
-        fuzz_fail("a repeated lookup answered otherwise");
+      pairs[1] = Pair(windowed, fresh, dict, "window");
+    }
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        const int a = pairs[p].check(words[i]);
+        if (p == 0 && round == 0) {
+          result.push_back(a);
+        } else if (a != result[i]) {
+          fuzz_fail("a repeated or other lookup answered otherwise");
+        }
       }
     }
-  }
-  if (fast.table.entry_count != plain_table.entry_count ||
-      fast.table.index_count != plain_table.index_count) {
-    fuzz_fail("the fast lookup changed the table otherwise");
-  }
-  for (int slot = 0; slot < fast.table.entry_count; ++slot) {
-    const std::size_t i = static_cast<std::size_t>(slot);
-    if (std::string_view(fast.table.entries[i].word) !=
-        std::string_view(plain_table.entries[i].word)) {
-      fuzz_fail("the fast lookup recorded another word");
-    }
+    pairs[p].same_tables();
   }
   return result;
 }
@@ -197,29 +262,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     sorted &= order(words[i - 1].word, words[i].word) <= 0;
   }
 
-  std::string messages;
+  IndexReport report;
   const std::vector<int> small_answers =
-      answers(kSmallConfig, queries, &messages);
+      answers(kSmallConfig, queries, &report);
   const std::string index = read_file(dir + "/dictdx");
   if (given) {
     if (index != dictdx) fuzz_fail("a given index file was changed");
-    if (!messages.empty() && messages != kLoadRefused) {
-      fuzz_fail("messages of a load");
+    if (report.built || report.build_refused != 0) {
+      fuzz_fail("a report of a load");
     }
   } else {
-    std::string expected_index;
-    std::string expected_messages;
-    int sampled = 0;
-    for (std::size_t i = 0; i < words.size(); i += 3) {
-      expected_index += words[i].word + " " + hex(words[i].offset) + "\n";
-      if (++sampled > kSmallConfig.capacity) expected_messages += kBuildRefused;
+    const std::vector<plain::IndexLine> lines =
+        plain::sample_index(dict, kSmallConfig.sample_interval);
+    const std::int64_t refused =
+        static_cast<std::int64_t>(lines.size()) > kSmallConfig.capacity
+            ? static_cast<std::int64_t>(lines.size()) - kSmallConfig.capacity
+            : 0;
+    if (index != plain::index_file(lines)) fuzz_fail("the built index file");
+    if (!report.built || report.index_unwritten || report.load_refused != 0 ||
+        report.build_refused != refused || report.out_of_order == sorted) {
+      fuzz_fail("the report of a build");
     }
-    if (index != expected_index) fuzz_fail("the built index file");
-    if (messages != expected_messages) fuzz_fail("messages of a build");
   }
   // The second run loads the index file that the first one left.
   const std::vector<int> large_answers =
-      answers(kLargeConfig, queries, &messages);
+      answers(kLargeConfig, queries, &report);
   if (read_file(dir + "/dictdx") != index) fuzz_fail("an index was changed");
 
   // A token that begins with a zero byte is an empty word; its index line

@@ -1,15 +1,17 @@
 // A plain model of what check_file writes, for the tests and the fuzzers
 // that compare the checker's output with it. Not part of the programs.
-#ifndef CHECKER_OUTPUT_MODEL_H_
-#define CHECKER_OUTPUT_MODEL_H_
+#ifndef CHECKER_TESTING_OUTPUT_MODEL_H_
+#define CHECKER_TESTING_OUTPUT_MODEL_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "checker_limits.h"
+#include "checker_words.h"
+
 inline bool model_is_word_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
+  return is_word_byte(static_cast<unsigned char>(c));
 }
 
 // What checking `text` as one file writes, when is_unknown(word) tells
@@ -27,7 +29,8 @@ std::string model_check_output(std::string_view text, IsUnknown is_unknown) {
     std::string raw;    // the piece as stored
     std::string piece;  // the piece as read: CR LF is one line feed
     bool crlf = false;
-    while (i < text.size() && piece.size() < 99) {
+    while (i < text.size() &&
+           piece.size() < static_cast<std::size_t>(kMaxPiece)) {
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
         raw += "\r\n";
         piece += '\n';
@@ -58,7 +61,7 @@ std::string model_check_output(std::string_view text, IsUnknown is_unknown) {
       while (end < piece.size() && model_is_word_char(piece[end])) ++end;
       const bool unknown =
           is_unknown(std::string_view(piece).substr(j, end - j));
-      marker.append(end - j, unknown ? '*' : ' ');
+      marker.append(end - j, unknown ? kMarker : ' ');
       marked = marked || unknown;
       j = end;
     }
@@ -70,4 +73,4 @@ std::string model_check_output(std::string_view text, IsUnknown is_unknown) {
   return out;
 }
 
-#endif  // CHECKER_OUTPUT_MODEL_H_
+#endif  // CHECKER_TESTING_OUTPUT_MODEL_H_

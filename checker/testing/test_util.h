@@ -1,7 +1,8 @@
 // Small helpers shared by the checker's unit tests.
-#ifndef CHECKER_TEST_UTIL_H_
-#define CHECKER_TEST_UTIL_H_
+#ifndef CHECKER_TESTING_TEST_UTIL_H_
+#define CHECKER_TESTING_TEST_UTIL_H_
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,7 +40,8 @@ class CapturedOutput {
     std::rewind(file_);
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) result.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0)
+      result.append(buf, n);
     return result;
   }
 
@@ -47,4 +49,31 @@ class CapturedOutput {
   std::FILE* file_;
 };
 
-#endif  // CHECKER_TEST_UTIL_H_
+// A file in a fresh temporary directory that holds `bytes`; both are
+// removed on destruction.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& bytes) {
+    char pattern[] = "/tmp/checker-test-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) dir_ = pattern;
+    path_ = dir_ + "/file";
+    std::FILE* f = std::fopen(path_.c_str(), "wb");
+    if (f != nullptr) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+  }
+  ~TempFile() {
+    unlink(path_.c_str());
+    rmdir(dir_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
+#endif  // CHECKER_TESTING_TEST_UTIL_H_
