@@ -66,14 +66,16 @@ TEST_F(WordTableTest, FindBlockReturnsTheEqualEntryOnEveryIndexSize) {
       WordTable table(n);
       std::vector<std::string> words;
       for (int i = 0; i < n; ++i) {
-        words.push_back(prefix + std::to_string(100 + i * 2));
+        words.push_back(
+            std::string(prefix).append(std::to_string(100 + i * 2)));
       }
       fill(table, words);
       for (int i = 0; i < n; ++i) {
         EXPECT_EQ(i, find_block(table, FoldedWord(words[i])))
             << n << " " << words[i];
         // A word between two entries belongs to the earlier one.
-        const std::string between = prefix + std::to_string(101 + i * 2);
+        const std::string between =
+            std::string(prefix).append(std::to_string(101 + i * 2));
         EXPECT_EQ(i, find_block(table, FoldedWord(between))) << n << " " << i;
       }
       EXPECT_EQ(0, find_block(table, FoldedWord("a"))) << n;
@@ -191,8 +193,9 @@ TEST(WordTableMemoryTest, WordsShareChunksAndLongOnesHaveTheirOwn) {
   };
   WordTable table(200, TableMemory{counting});
   for (int i = 0; i < 100; ++i) {
-    ASSERT_EQ(1, add_index_entry(table, "w" + std::to_string(1000 + i),
-                                 static_cast<std::uint64_t>(i)));
+    ASSERT_EQ(1, add_index_entry(
+                     table, std::string("w").append(std::to_string(1000 + i)),
+                     static_cast<std::uint64_t>(i)));
   }
   EXPECT_EQ(1, calls);  // one chunk for a hundred short words
   const std::string long_word(100000, 'x');

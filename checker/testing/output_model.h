@@ -66,7 +66,10 @@ std::string model_check_output(std::string_view text, IsUnknown is_unknown) {
       j = end;
     }
     if (marked) {
-      if (crlf) marker.insert(marker.size() - 1, "\r");
+      if (crlf) {
+        marker.back() = '\r';
+        marker.push_back('\n');
+      }
       out += marker;
     }
   }
