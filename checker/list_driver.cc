@@ -1,19 +1,51 @@
 #include "list_driver.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_reader.h"
 #include "checker_limits.h"
+#include "list_dictionary.h"
 #include "list_output.h"
 #include "list_scanner.h"
 #include "list_unique.h"
 
+#ifndef SPELLTOOLS_VERSION
+#define SPELLTOOLS_VERSION "unknown"
+#endif
+
 namespace {
+
+constexpr char kHelp[] =
+    "Usage: spellcheck-list [OPTION]... [FILE]...\n"
+    "List the words of the FILEs that the dictionary lacks, one line for\n"
+    "every occurrence, in text order:\n"
+    "\n"
+    "  FILE:LINE:COLUMN: WORD\n"
+    "\n"
+    "LINE counts from 1; COLUMN is the word's first byte in its line,\n"
+    "counted in bytes from 1 (a tab is one byte). A word is a run of ASCII\n"
+    "letters and digits, looked up as spellcheck looks it up, in any case.\n"
+    "\n"
+    "With no FILE, or when FILE is -, read standard input.\n"
+    "\n"
+    "  -w, --words      write only the words, one per line\n"
+    "  -u, --unique     write each distinct word once, at its first\n"
+    "                   occurrence (Teh and teh are one word)\n"
+    "      --dict=FILE  use the dictionary FILE instead of dict; its index\n"
+    "                   FILEdx is written beside it when missing\n"
+    "  -h, --help       display this help and exit\n"
+    "      --version    output version information and exit\n"
+    "\n"
+    "Exit status: 0 when no unknown word was found, 1 when some were, 2 on\n"
+    "trouble (a file or the dictionary that cannot be opened, a write\n"
+    "error, a bad option).\n";
+
+constexpr char kVersion[] =
+    "spellcheck-list (spelltools) " SPELLTOOLS_VERSION "\n";
 
 // Receives the words of the text from the scanner, looks them up and
 // writes the unknown ones.
@@ -147,9 +179,8 @@ int list_fd(int fd, std::string_view name, Lister& lister, ListOutput& out) {
   lister.start_file(name);
   WordScanner scanner;
   for (;;) {
-    const ssize_t n = read(fd, block, sizeof block);
+    const long n = read_retrying(fd, block, sizeof block);
     if (n < 0) {
-      if (errno == EINTR) continue;
       const int error = errno;
       scanner.finish(lister);
       return error;
@@ -175,21 +206,11 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
     const char* name = count == 0 ? stdin_name : options.files[i];
     const bool is_stdin = std::strcmp(name, "-") == 0;
     const std::string_view shown = is_stdin ? kStandardInputName : name;
-    int fd = 0;
-    if (!is_stdin) {
-      fd = open(name, O_RDONLY | O_CLOEXEC);
-      if (fd < 0) {
-        report(err, shown, errno);
-        trouble = true;
-        continue;
-      }
-      struct stat st;
-      if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        report(err, shown, EISDIR);
-        close(fd);
-        trouble = true;
-        continue;
-      }
+    const int fd = is_stdin ? 0 : open_input_file(name);
+    if (fd < 0) {
+      report(err, shown, errno);
+      trouble = true;
+      continue;
     }
     const int error = list_fd(fd, shown, lister, out);
     if (!is_stdin) close(fd);
@@ -216,4 +237,77 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
   }
   if (trouble) return kListTrouble;
   return lister.found() ? kListSomeFound : kListNoneFound;
+}
+
+namespace {
+
+void usage_error(std::FILE* err, const OptionError& error) {
+  const auto text_size = static_cast<int>(error.text.size());
+  switch (error.kind) {
+    case OptionError::kInvalid:
+      std::fprintf(err, "spellcheck-list: invalid option -- '%c'\n",
+                   error.letter);
+      break;
+    case OptionError::kUnrecognized:
+      std::fprintf(err, "spellcheck-list: unrecognized option '%.*s'\n",
+                   text_size, error.text.data());
+      break;
+    case OptionError::kNeedsArgument:
+      std::fprintf(err, "spellcheck-list: option '%.*s' requires an argument\n",
+                   text_size, error.text.data());
+      break;
+    case OptionError::kTakesNoArgument:
+      std::fprintf(err,
+                   "spellcheck-list: option '%.*s' doesn't allow an "
+                   "argument\n",
+                   text_size, error.text.data());
+      break;
+    case OptionError::kNone:
+      break;
+  }
+  std::fputs("Try 'spellcheck-list --help' for more information.\n", err);
+}
+
+// Writes `text` alone (the help or the version) and returns the status.
+int write_text(std::string_view text, int out_fd, std::FILE* err) {
+  ListOutput out(out_fd);
+  out.put(text);
+  if (!out.flush()) {
+    std::fprintf(err, "spellcheck-list: write error: %s\n",
+                 std::strerror(out.error()));
+    return kListTrouble;
+  }
+  return kListNoneFound;
+}
+
+}  // namespace
+
+int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
+  // Room for every argument as a file name.
+  auto* files = static_cast<const char**>(
+      std::malloc(sizeof(const char*) * static_cast<std::size_t>(argc)));
+  if (files == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return kListTrouble;
+  }
+  ListOptions options;
+  OptionError error;
+  int status;
+  if (!parse_list_options(argc, argv, files, &options, &error)) {
+    usage_error(err, error);
+    status = kListTrouble;
+  } else if (options.help) {
+    status = write_text(kHelp, out_fd, err);
+  } else if (options.version) {
+    status = write_text(kVersion, out_fd, err);
+  } else {
+    ListDictionary dictionary;
+    if (!dictionary.open(options.dict, err)) {
+      status = kListTrouble;
+    } else {
+      status = list_unknown_words(options, dictionary, out_fd, err);
+    }
+  }
+  std::free(files);
+  return status;
 }

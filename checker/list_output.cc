@@ -34,11 +34,13 @@ void ListOutput::put_slow(std::string_view bytes) {
 }
 
 void ListOutput::put_number(std::uint64_t n) {
+  // The digits are made from the end of a small buffer, then copied.
   char digits[20];
-  std::size_t len = 0;
+  char* p = digits + sizeof digits;
   do {
-    digits[sizeof digits - ++len] = static_cast<char>('0' + n % 10);
+    *--p = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  put(std::string_view(digits + sizeof digits - len, len));
+  put(std::string_view(p,
+                       static_cast<std::size_t>(digits + sizeof digits - p)));
 }

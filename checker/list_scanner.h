@@ -14,18 +14,18 @@
 #include <cstring>
 
 #include "checker_limits.h"
+#include "checker_words.h"
 
 namespace list_scanner_internal {
 
 enum ByteClass : unsigned char { kOther = 0, kWordByte = 1, kLineFeed = 2 };
 
+// The checker's word characters, with the line feed told apart from the
+// other separators so that one look at a byte says all the scanner needs.
 constexpr std::array<unsigned char, 256> kClasses = [] {
   std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    const bool word = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                      (c >= 'a' && c <= 'z');
-    table[static_cast<std::size_t>(c)] =
-        word ? kWordByte : (c == '\n' ? kLineFeed : kOther);
+  for (std::size_t c = 0; c < 256; ++c) {
+    table[c] = kWordChars[c] ? kWordByte : (c == '\n' ? kLineFeed : kOther);
   }
   return table;
 }();

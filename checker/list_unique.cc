@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "word_table.h"
+#include "checker_words.h"
 
 struct UniqueWords::Node {
   Node* next;
@@ -25,9 +25,7 @@ void* default_allocate(std::size_t size) { return std::malloc(size); }
 std::uint64_t folded_hash(std::string_view word) {
   std::uint64_t h = 0xcbf29ce484222325u;
   for (const char c : word) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + ('a' - 'A'));
-    h = (h ^ b) * 0x100000001b3u;
+    h = (h ^ fold_byte(static_cast<unsigned char>(c))) * 0x100000001b3u;
   }
   return h;
 }

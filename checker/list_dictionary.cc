@@ -1,0 +1,93 @@
+#include "list_dictionary.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "checker_config.h"
+#include "dictionary_files.h"
+
+namespace {
+
+void report(std::FILE* err, const char* name, int error) {
+  std::fprintf(err, "spellcheck-list: %s: %s\n", name, std::strerror(error));
+}
+
+// Writes the `size` bytes of the dictionary at `offset` to `err`.
+void write_dict_bytes(DictStream& dict, std::uint64_t offset,
+                      std::uint64_t size, std::FILE* err) {
+  char buffer[4096];
+  while (size > 0) {
+    const std::size_t want =
+        size < sizeof buffer ? static_cast<std::size_t>(size) : sizeof buffer;
+    const std::size_t got = dict.read_at(offset, buffer, want);
+    if (got == 0) return;
+    std::fwrite(buffer, 1, got, err);
+    offset += got;
+    size -= got;
+  }
+}
+
+}  // namespace
+
+ListDictionary::ListDictionary() : checker_(kSpellcheckConfig, nullptr) {}
+
+ListDictionary::~ListDictionary() { std::free(index_path_); }
+
+bool ListDictionary::open(const char* dict_path, std::FILE* err) {
+  const std::size_t length = std::strlen(dict_path);
+  index_path_ = static_cast<char*>(std::malloc(length + 3));
+  if (index_path_ == nullptr) {
+    report(err, dict_path, ENOMEM);
+    return false;
+  }
+  std::memcpy(index_path_, dict_path, length);
+  std::memcpy(index_path_ + length, "dx", 3);
+
+  IndexOptions options;
+  options.dict_path = dict_path;
+  options.index_path = index_path_;
+  // A dictionary in a directory that cannot be written still serves.
+  options.build_without_file = true;
+  IndexReport result;
+  if (!load_index(checker_, options, &result)) {
+    report(err, result.dict_unopened ? dict_path : index_path_,
+           result.dict_unopened ? result.dict_errno : result.index_errno);
+    return false;
+  }
+  if (result.index_unwritten && !result.index_unopened) {
+    // Written in part and then refused (a full disk): the run goes on with
+    // the index in memory, but the user should know that every run will
+    // build it again.
+    std::fprintf(err, "spellcheck-list: %s: index not written: %s\n",
+                 index_path_, std::strerror(result.index_errno));
+  }
+  if (result.load_refused > 0) {
+    std::fprintf(err,
+                 "spellcheck-list: %s: index too long for the word table or "
+                 "memory short: loading stopped\n",
+                 index_path_);
+  }
+  if (result.build_refused > 0) {
+    std::fprintf(err,
+                 "spellcheck-list: %s: index too large for the word table or "
+                 "memory short: %lld index words left out\n",
+                 dict_path, static_cast<long long>(result.build_refused));
+  }
+  if (result.out_of_order) {
+    std::fprintf(err, "%s:%lld: ", dict_path,
+                 static_cast<long long>(result.out_of_order_line));
+    write_dict_bytes(checker_.dict_stream, result.word_offset, result.word_size,
+                     err);
+    std::fputs(" sorts before ", err);
+    write_dict_bytes(checker_.dict_stream, result.previous_offset,
+                     result.previous_size, err);
+    std::fputs("; sort it with dictsort\n", err);
+  }
+  return true;
+}
+
+int ListDictionary::check_word(std::string_view word, std::size_t readable) {
+  return ::check_word(checker_.table, checker_.dict_stream,
+                      FoldedWord(word, readable));
+}

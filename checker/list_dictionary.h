@@ -1,0 +1,36 @@
+// The dictionary of spellcheck-list: the checker's word table, index and
+// lookup with spellcheck's configuration, so that every word gets the
+// answer that spellcheck gives it. The index of a dictionary FILE is the
+// file FILEdx, as `dictdx` belongs to `dict`; where it cannot be written,
+// the index is built in memory for the run.
+#ifndef CHECKER_LIST_DICTIONARY_H_
+#define CHECKER_LIST_DICTIONARY_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+#include "checker_state.h"
+#include "list_driver.h"
+
+class ListDictionary : public WordLookup {
+ public:
+  ListDictionary();
+  ~ListDictionary() override;
+  ListDictionary(const ListDictionary&) = delete;
+  ListDictionary& operator=(const ListDictionary&) = delete;
+
+  // Opens the dictionary `dict_path` and loads or builds its index,
+  // telling on `err` what the user must know: an index too large for the
+  // table, a dictionary found out of order. Returns false, after saying
+  // why on `err`, when the dictionary cannot be opened.
+  bool open(const char* dict_path, std::FILE* err);
+
+  int check_word(std::string_view word, std::size_t readable) override;
+
+ private:
+  Checker checker_;
+  char* index_path_ = nullptr;
+};
+
+#endif  // CHECKER_LIST_DICTIONARY_H_

@@ -1,0 +1,414 @@
+// Runs the built spellcheck-list in a fresh directory, where it finds
+// `dict`, and compares standard output, standard error, the exit status
+// and the index file left behind, byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+const std::string kList = SPELLCHECK_LIST_PATH;
+const std::string kSpellcheck = SPELLCHECK_PATH;
+const std::string kFixtures = std::string(FIXTURE_DIR) + "/spellcheck-list";
+
+// What the fixture letter.txt holds unknown, in text order.
+constexpr char kLetterList[] =
+    "letter.txt:2:1: Teh\n"
+    "letter.txt:2:16: teh\n"
+    "letter.txt:2:20: mat\n"
+    "letter.txt:2:33: dgo\n"
+    "letter.txt:4:11: teh\n"
+    "letter.txt:4:15: last\n";
+
+// `count` distinct words in the checker's order: w0000001, w0000002, ...
+std::string numbered_words(int count) {
+  std::string words;
+  char buf[32];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(buf, sizeof buf, "w%07d\n", i);
+    words += buf;
+  }
+  return words;
+}
+
+class ListGoldenTest : public ::testing::Test {
+ protected:
+  ListGoldenTest() {
+    dir_.write("dict", read_file(kFixtures + "/dict"));
+    dir_.write("letter.txt", read_file(kFixtures + "/letter.txt"));
+  }
+  RunResult run(const std::vector<std::string>& args,
+                const std::string& input = "") {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.input = input;
+    return run_program(kList, args, options);
+  }
+
+  TempDir dir_;
+};
+
+// --- Formats, options and standard input --------------------------------
+
+TEST_F(ListGoldenTest, FormatsAndOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {{"letter.txt"}, "", kLetterList, 1},
+      {{"-w", "letter.txt"}, "", "Teh\nteh\nmat\ndgo\nteh\nlast\n", 1},
+      {{"--words", "letter.txt"}, "", "Teh\nteh\nmat\ndgo\nteh\nlast\n", 1},
+      {{"-u", "letter.txt"},
+       "",
+       "letter.txt:2:1: Teh\nletter.txt:2:20: mat\nletter.txt:2:33: dgo\n"
+       "letter.txt:4:15: last\n",
+       1},
+      {{"letter.txt", "--unique", "-w"}, "", "Teh\nmat\ndgo\nlast\n", 1},
+      {{"-uw", "letter.txt"}, "", "Teh\nmat\ndgo\nlast\n", 1},
+      // Standard input, with no file or for "-", named as grep names it.
+      {{},
+       "helo the wrld\n",
+       "(standard input):1:1: helo\n"
+       "(standard input):1:10: wrld\n",
+       1},
+      {{"-"}, "the cat\nteh\n", "(standard input):2:1: teh\n", 1},
+      {{"-w", "--", "-"}, "helo", "helo\n", 1},
+      // Nothing unknown: nothing written, status 0.
+      {{}, "The cat sat on the dog.\n", "", 0},
+      {{"-wu"}, "", "", 0},
+      // "--" ends the options: "-w" is then a file name.
+      {{"--", "-w"}, "", "", 2},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    const RunResult r = run(c.args, c.input);
+    EXPECT_EQ(c.out, r.out) << line;
+    EXPECT_EQ(c.status, r.status) << line;
+    if (c.status != 2) {
+      EXPECT_EQ("", r.err) << line;
+    }
+  }
+}
+
+TEST_F(ListGoldenTest, WordsWholeAtAnyLineLength) {
+  // A word at the 99-byte cut of spellcheck is one word here; runs of 30
+  // or more letters are unknown whole; NUL and CR separate words.
+  const std::string long_line =
+      std::string(97, ' ') + "sat the " + std::string(30, 'x') + "\n";
+  const std::string text =
+      long_line + "the\0teh\rcat\n"s + std::string(200000, 'y') + " dog\n";
+  dir_.write("text", text);
+  const RunResult r = run({"text"});
+  EXPECT_EQ("text:1:106: " + std::string(30, 'x') +
+                "\n"
+                "text:2:5: teh\n"
+                "text:3:1: " +
+                std::string(200000, 'y') + "\n",
+            r.out);
+  EXPECT_EQ(1, r.status);
+  // A word of 29 letters is looked up like any other.
+  dir_.write("dict", std::string(29, 'z') + "\n");
+  unlink(dir_.file("dictdx").c_str());
+  EXPECT_EQ("", run({}, std::string(29, 'Z') + "\n").out);
+}
+
+TEST_F(ListGoldenTest, HelpAndVersion) {
+  RunResult r = run({"--version"});
+  EXPECT_EQ(
+      std::string("spellcheck-list (spelltools) ") + PROJECT_VERSION + "\n",
+      r.out);
+  EXPECT_EQ(0, r.status);
+  for (const char* option : {"--help", "-h", "-wh"}) {
+    r = run({option, "no-such-file"});
+    EXPECT_EQ(0u, r.out.find("Usage: spellcheck-list [OPTION]... [FILE]...\n"))
+        << option;
+    EXPECT_NE(std::string::npos, r.out.find("--dict=FILE")) << option;
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(0, r.status);
+  }
+  // Neither looks at the dictionary.
+  EXPECT_FALSE(dir_.exists("dictdx"));
+}
+
+TEST_F(ListGoldenTest, BadOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-x"}, "spellcheck-list: invalid option -- 'x'\n"},
+      {{"letter.txt", "-wq"}, "spellcheck-list: invalid option -- 'q'\n"},
+      {{"--word"}, "spellcheck-list: unrecognized option '--word'\n"},
+      {{"--dictionary=dict"},
+       "spellcheck-list: unrecognized option '--dictionary=dict'\n"},
+      {{"--dict"}, "spellcheck-list: option '--dict' requires an argument\n"},
+      {{"--unique=yes"},
+       "spellcheck-list: option '--unique' doesn't allow an argument\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.args);
+    EXPECT_EQ(c.err + "Try 'spellcheck-list --help' for more information.\n",
+              r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(2, r.status);
+  }
+  EXPECT_FALSE(dir_.exists("dictdx"));
+}
+
+// --- Files that cannot be read, write errors ------------------------------
+
+TEST_F(ListGoldenTest, UnopenableFilesAreToldAndSkipped) {
+  dir_.write("last.txt", "helo\n");
+  mkdir(dir_.file("folder").c_str(), 0755);
+  const RunResult r =
+      run({"letter.txt", "missing.txt", "folder", "-", "last.txt"}, "wrld\n");
+  EXPECT_EQ(std::string(kLetterList) +
+                "(standard input):1:1: wrld\n"
+                "last.txt:1:1: helo\n",
+            r.out);
+  EXPECT_EQ(
+      "spellcheck-list: missing.txt: No such file or directory\n"
+      "spellcheck-list: folder: Is a directory\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+  // Also when the other files are clean.
+  dir_.write("clean.txt", "the cat\n");
+  EXPECT_EQ(2, run({"clean.txt", "missing.txt"}).status);
+}
+
+TEST_F(ListGoldenTest, WriteErrorIsToldWithStatusTwo) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "helo wrld\n";
+  dir_.write("text", text);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"text"}, {"--version"}, {"--help"}}) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.stdout_path = "/dev/full";
+    const RunResult r = run_program(kList, args, options);
+    EXPECT_EQ("spellcheck-list: write error: No space left on device\n", r.err)
+        << args[0];
+    EXPECT_EQ(2, r.status) << args[0];
+  }
+}
+
+// --- Memory ----------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LIST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIST_UNDER_ASAN 1
+#endif
+#endif
+
+TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
+#ifdef LIST_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                  "limit";
+#endif
+  // With 16 MiB of address space, a line of 40 MB is read through, and a
+  // word of 30 MB is written whole as it streams by; only --unique, which
+  // must hold the word to compare it, runs short, says so and goes on.
+  std::string line;
+  for (int i = 0; i < 10000000; ++i) line += "the ";
+  dir_.write("line.txt", line + "helo\n");
+  dir_.write("word.txt", std::string(30000000, 'y') + " helo\n");
+  const auto limited = [this](const std::vector<std::string>& args) {
+    std::vector<std::string> all = {
+        "-c", "ulimit -v 16384 && exec \"$0\" \"$@\"", kList};
+    all.insert(all.end(), args.begin(), args.end());
+    RunOptions options;
+    options.cwd = dir_.path();
+    return run_program("/bin/sh", all, options);
+  };
+  RunResult r = limited({"line.txt"});
+  EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(1, r.status);
+  r = limited({"word.txt"});
+  EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
+                "\nword.txt:1:30000002: helo\n",
+            r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(1, r.status);
+  r = limited({"-u", "word.txt", "word.txt"});
+  EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
+                "\nword.txt:1:30000002: helo\n"
+                "word.txt:1:1: " +
+                std::string(30000000, 'y') + "\n",
+            r.out);
+  EXPECT_EQ(
+      "spellcheck-list: memory exhausted: --unique may have listed a word "
+      "more than once\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+}
+
+// --- The dictionary and its index ----------------------------------------
+
+TEST_F(ListGoldenTest, IndexIsTheOneSpellcheckWrites) {
+  // The default dictionary's index is dictdx, byte for byte as spellcheck
+  // writes it, and a second run reads it and leaves it as it was.
+  RunResult r = run({"letter.txt"});
+  EXPECT_EQ(kLetterList, r.out);
+  EXPECT_EQ("", r.err);
+  const std::string index = dir_.read("dictdx");
+  EXPECT_NE("", index);
+  TempDir other;
+  other.write("dict", read_file(kFixtures + "/dict"));
+  RunOptions options;
+  options.cwd = other.path();
+  run_program(kSpellcheck, {}, options);
+  EXPECT_EQ(index, other.read("dictdx"));
+  r = run({"letter.txt"});
+  EXPECT_EQ(kLetterList, r.out);
+  EXPECT_EQ(index, dir_.read("dictdx"));
+}
+
+TEST_F(ListGoldenTest, DictOptionNamesTheDictionaryAndItsIndex) {
+  mkdir(dir_.file("words").c_str(), 0755);
+  dir_.write("words/english", "helo\nwrld\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--dict=words/english", "-"},
+        {"--dict", "words/english"}}) {
+    const RunResult r = run(args, "helo the wrld\n");
+    EXPECT_EQ("(standard input):1:6: the\n", r.out) << args[0];
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("helo 0\n", dir_.read("words/englishdx"));
+  }
+  // No temporary file is left beside it, and dict was not looked at.
+  int entries = 0;
+  for (const char* name : {"words/english", "words/englishdx"}) {
+    entries += dir_.exists(name);
+  }
+  EXPECT_EQ(2, entries);
+  EXPECT_FALSE(dir_.exists("dictdx"));
+}
+
+TEST_F(ListGoldenTest, DictionaryThatCannotBeOpened) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  mkdir(dir_.file("folder").c_str(), 0755);
+  const Case cases[] = {
+      {{"--dict=nowhere", "letter.txt"},
+       "spellcheck-list: nowhere: No such file or directory\n"},
+      {{"--dict=folder"}, "spellcheck-list: folder: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.args);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(2, r.status);
+  }
+  unlink(dir_.file("dict").c_str());
+  const RunResult r = run({"letter.txt"});
+  EXPECT_EQ("spellcheck-list: dict: No such file or directory\n", r.err);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(2, r.status);
+}
+
+TEST_F(ListGoldenTest, IndexThatCannotBeWrittenIsKeptInMemory) {
+  // A dictionary named by a path where no file can be created, even by
+  // root: /proc/self/fd/N, a descriptor that the program inherits. Its
+  // index /proc/self/fd/Ndx cannot be written, so it is built in memory,
+  // again on every run.
+  const int fd = open(dir_.file("dict").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const std::string proc_dict = "/proc/self/fd/" + std::to_string(fd);
+  if (access(proc_dict.c_str(), R_OK) != 0) {
+    close(fd);
+    GTEST_SKIP() << "no /proc/self/fd";
+  }
+  for (int round = 0; round < 2; ++round) {
+    const RunResult r = run({"--dict=" + proc_dict, "letter.txt"});
+    EXPECT_EQ(kLetterList, r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(1, r.status);
+  }
+  close(fd);
+  EXPECT_FALSE(dir_.exists("dictdx"));
+}
+
+TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  mkdir(dir_.file("locked").c_str(), 0755);
+  dir_.write("locked/dict", read_file(kFixtures + "/dict"));
+  chmod(dir_.file("locked").c_str(), 0555);
+  RunOptions options;
+  options.cwd = dir_.file("locked");
+  const RunResult r = run_program(kList, {"../letter.txt"}, options);
+  std::string expected;
+  for (const char* p = kLetterList; *p != '\0'; ++p) {
+    if (p == kLetterList || p[-1] == '\n') expected += "../";
+    expected += *p;
+  }
+  EXPECT_EQ(expected, r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(1, r.status);
+  EXPECT_FALSE(dir_.exists("locked/dictdx"));
+}
+
+TEST_F(ListGoldenTest, UnsortedDictionaryIsToldOnce) {
+  // Lines, not words, are counted; the index samples words 1 and 6, apple
+  // and ant, so that a lookup of apple starts at ant and misses it.
+  dir_.write("dict", "apple\nbanana\n\nCherry\nbanana2\ncat\nant\nzoo\n");
+  RunResult r = run({}, "zoo\n");
+  EXPECT_EQ("dict:5: banana2 sorts before Cherry; sort it with dictsort\n",
+            r.err);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(0, r.status);
+  // The next run reads the index and does not read the dictionary through,
+  // so it says nothing, and the answers stay wrong.
+  r = run({}, "apple\n");
+  EXPECT_EQ("(standard input):1:1: apple\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(1, r.status);
+  // The same through --dict, named as given.
+  dir_.write("other", "b\na\n");
+  r = run({"--dict=./other"}, "");
+  EXPECT_EQ("./other:2: a sorts before b; sort it with dictsort\n", r.err);
+  EXPECT_EQ(0, r.status);
+}
+
+TEST_F(ListGoldenTest, IndexPastTheTableIsToldOncePerRun) {
+  // spellcheck's table takes 10000 index words of every 5th dictionary
+  // word: 50011 words give 10003 index words, 3 of them refused.
+  dir_.write("dict", numbered_words(50011));
+  RunResult r = run({}, "w0000001 w0050011 nosuchword\n");
+  EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
+  EXPECT_EQ(
+      "spellcheck-list: dict: index too large for the word table or memory "
+      "short: 3 index words left out\n",
+      r.err);
+  EXPECT_EQ(1, r.status);
+  r = run({}, "w0000001 w0050011 nosuchword\n");
+  EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
+  EXPECT_EQ(
+      "spellcheck-list: dictdx: index too long for the word table or memory "
+      "short: loading stopped\n",
+      r.err);
+}
+
+}  // namespace
