@@ -121,7 +121,11 @@ TEST(PreparedWord, PreparesEveryByte) {
           (literal::is_vowel(static_cast<unsigned char>(c))
                ? std::uint64_t{1} << 4
                : 0);
-      EXPECT_EQ(vowels, word.vowels()[0]) << "byte " << c;
+      // The vowels are found for words only, the tokens the stages take.
+      EXPECT_EQ(letter, word.is_word()) << "byte " << c;
+      if (letter) {
+        EXPECT_EQ(vowels, word.vowels()[0]) << "byte " << c;
+      }
       for (std::size_t i = 1; i <= PreparedWord::kWordPad; ++i) {
         EXPECT_EQ('\0', word.letters()[-static_cast<std::ptrdiff_t>(i)]);
       }

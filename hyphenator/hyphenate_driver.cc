@@ -13,9 +13,6 @@
 
 namespace {
 
-// The fewest letters of a word that is hyphenated.
-constexpr std::size_t kMinWordLetters = 5;
-
 // Input is read and output written in blocks of this many bytes.
 constexpr std::size_t kBlockSize = 64 * 1024;
 // Bytes after the input block's bytes: the zero byte that stops the
@@ -140,6 +137,8 @@ class Stream {
   // Writes the output line of `token`. When `readable`, at least 7 bytes
   // after the token may be read. Returns false after a failure.
   bool write_token(std::string_view token, bool readable);
+  // Writes the output line of the token prepared in word_.
+  bool write_prepared();
   // Appends `count` bytes to the output block, writing it out when full.
   bool append(const char* bytes, std::size_t count);
   bool flush();
@@ -189,39 +188,49 @@ bool Stream::append(const char* bytes, std::size_t count) {
 }
 
 bool Stream::write_token(std::string_view token, bool readable) {
-  const std::size_t n = token.size();
-  if (!word_.prepare(token, readable) || !list_.reset(n)) {
-    return fail_memory(n);
-  }
-  find_hyphens(word_, span_, list_);
+  if (!word_.prepare(token, readable)) return fail_memory(token.size());
+  return write_prepared();
+}
+
+bool Stream::write_prepared() {
+  const std::size_t n = word_.size();
   const char* w = word_.letters();
   // The longest line: the token, a hyphen between each two of its bytes and
   // the line feed; copy_pieces may write beyond it.
   const std::size_t room = 2 * n + kCopyOverrun;
   if (room > kOutCapacity - used_ && !flush()) return false;
+  const bool hyphenated = word_.is_word();
+  if (hyphenated) {
+    if (!list_.reset(n)) return fail_memory(n);
+    find_hyphens(word_, span_, list_);
+  }
   if (room > kOutCapacity - used_) {
     // A line longer than the block: written piece by piece.
     std::size_t from = 0;
     bool ok = true;
-    list_.for_each([&](Position position) {
-      const auto to = static_cast<std::size_t>(position);
-      ok = ok && append(w + from, to - from) && append("-", 1);
-      from = to;
-    });
+    if (hyphenated) {
+      list_.for_each([&](Position position) {
+        const auto to = static_cast<std::size_t>(position);
+        ok = ok && append(w + from, to - from) && append("-", 1);
+        from = to;
+      });
+    }
     return ok && append(w + from, n - from) && append("\n", 1);
   }
   // The lowered token in pieces between its hyphens, in place.
   char* o = out_ + used_;
   std::size_t from = 0;
-  const std::uint64_t* blocks = list_.blocks();
-  for (std::size_t b = 0; b < list_.block_count(); ++b) {
-    for (std::uint64_t bits = blocks[b]; bits != 0; bits &= bits - 1) {
-      const std::size_t to =
-          b * kBlockBits + static_cast<std::size_t>(std::countr_zero(bits));
-      copy_pieces(o, w + from, to - from);
-      o += to - from;
-      *o++ = '-';
-      from = to;
+  if (hyphenated) {
+    const std::uint64_t* blocks = list_.blocks();
+    for (std::size_t b = 0; b < list_.block_count(); ++b) {
+      for (std::uint64_t bits = blocks[b]; bits != 0; bits &= bits - 1) {
+        const std::size_t to =
+            b * kBlockBits + static_cast<std::size_t>(std::countr_zero(bits));
+        copy_pieces(o, w + from, to - from);
+        o += to - from;
+        *o++ = '-';
+        from = to;
+      }
     }
   }
   copy_pieces(o, w + from, n - from);
@@ -308,9 +317,16 @@ int Stream::run(ReadFunction read, void* context) {
         p = static_cast<const char*>(feed) + 1;
         continue;
       }
+      // The token is prepared as it is scanned, up to the white space or
+      // zero byte that ends it.
       const char* start = p;
-      while ((byte_class(*p) & (kWhiteClass | kZeroClass)) == 0) ++p;
-      const auto size = static_cast<std::size_t>(p - start);
+      const std::ptrdiff_t prepared = word_.prepare_token(start);
+      if (prepared < 0) {
+        fail_memory(static_cast<std::size_t>(end - start));
+        return finish();
+      }
+      const auto size = static_cast<std::size_t>(prepared);
+      p = start + size;
       if (p == end) {  // the token may go on in the next block
         if (!pending_.append(start, size)) {
           fail_memory(size);
@@ -318,7 +334,7 @@ int Stream::run(ReadFunction read, void* context) {
         }
         break;
       }
-      if (!write_token(std::string_view(start, size), true)) return finish();
+      if (!write_prepared()) return finish();
     }
   }
   if (!pending_.empty() && !write_token(pending_.view(), true)) {
@@ -330,7 +346,7 @@ int Stream::run(ReadFunction read, void* context) {
 }  // namespace
 
 void find_hyphens(const PreparedWord& word, WordSpan& span, HyphenList& list) {
-  if (!word.letters_only() || word.size() < kMinWordLetters) return;
+  if (!word.is_word()) return;
   span.first = 0;
   span.last = word.last();
   span.stem_end = span.last;

@@ -68,33 +68,37 @@ constexpr std::uint64_t first_bytes(std::size_t count) {
                          : kHighBits & ((std::uint64_t{1} << (8 * count)) - 1);
 }
 
-// Lowers and classes one group of `count` bytes (1 to 8) at offset `at` of
-// the token and stores it at `to`; the bytes after `count` in the group
-// are ignored. Returns the bytes that are not letters, as high bits; sets
-// the group's vowels in `vowels`.
-std::uint64_t prepare_group(std::uint64_t x, std::size_t count, std::size_t at,
-                            char* to, std::uint64_t* vowels) {
+// Lowers one group of `count` bytes (1 to 8) of the token and stores it
+// at `to`; the bytes after `count` in the group are ignored. Returns the
+// bytes that are not letters, as high bits.
+[[gnu::always_inline]] inline std::uint64_t prepare_group(std::uint64_t x,
+                                                          std::size_t count,
+                                                          char* to) {
   const std::uint64_t lower =
       x | (bytes_in_range(x, 'A', 'Z') >> kHighToCaseShift);
-  const std::uint64_t letters = bytes_in_range(lower, 'a', 'z');
-  const std::uint64_t low = lower & kLowBits;
-  const std::uint64_t other = bytes_not(low, 'a') & bytes_not(low, 'e') &
-                              bytes_not(low, 'i') & bytes_not(low, 'o') &
-                              bytes_not(low, 'u') & bytes_not(low, 'y');
-  const std::uint64_t in_token = first_bytes(count);
   store_group(to, lower);
-  const std::uint64_t found = gather_high_bits(~other & letters & in_token);
-  const std::size_t block = at >> kBlockShift;
-  const int shift = static_cast<int>(at % kBlockBits);
-  if (shift == 0) {
-    vowels[block] = found;
-  } else {
-    vowels[block] |= found << shift;
-  }
-  return ~letters & in_token;
+  return ~bytes_in_range(lower, 'a', 'z') & first_bytes(count);
 }
 
-// Grows `*p` to hold `count` items of `size` bytes, keeping what it holds.
+// The vowels of one group of `count` lowered letters, as bits 0 to 7.
+unsigned group_vowels(std::uint64_t x, std::size_t count) {
+  const std::uint64_t other = bytes_not(x, 'a') & bytes_not(x, 'e') &
+                              bytes_not(x, 'i') & bytes_not(x, 'o') &
+                              bytes_not(x, 'u') & bytes_not(x, 'y');
+  return gather_high_bits(~other & first_bytes(count));
+}
+
+// The high bit of each byte of x that ends a token: white space or zero.
+constexpr std::uint64_t token_ends(std::uint64_t x) {
+  const std::uint64_t low = x & kLowBits;
+  const std::uint64_t space = ~bytes_not(low, ' ') & ~x & kHighBits;
+  const std::uint64_t zero = ~bytes_not(low, 0) & ~x & kHighBits;
+  return space | zero | bytes_in_range(x, 0x09, 0x0D);
+}
+
+static_assert(token_ends(0x2080A00D0E09000Au) == 0x8000008000808080u);
+
+// Grows `*p` to hold `count` items, keeping what it holds.
 // Returns false, with `*p` unchanged, when memory runs short.
 template <typename T>
 bool grow(T** p, std::size_t* capacity, std::size_t count) {
@@ -125,23 +129,71 @@ PreparedWord::~PreparedWord() {
 bool PreparedWord::reserve(std::size_t size) {
   const std::size_t groups = (size + kGroup - 1) / kGroup;
   if (groups > (SIZE_MAX - kWordPad - kWordSlack) / kGroup) return false;
-  return grow(&bytes_, &byte_capacity_,
-              kWordPad + groups * kGroup + kWordSlack) &&
-         grow(&vowels_, &block_capacity_, mask_blocks(size) + 1);
+  if (kWordPad + groups * kGroup + kWordSlack > byte_capacity_) {
+    if (!grow(&bytes_, &byte_capacity_,
+              kWordPad + groups * kGroup + kWordSlack)) {
+      return false;
+    }
+    std::memset(bytes_, 0, kWordPad);
+  }
+  return grow(&vowels_, &block_capacity_, mask_blocks(size) + 1);
+}
+
+void PreparedWord::finish(std::size_t size, std::uint64_t others) {
+  const std::size_t groups = (size + kGroup - 1) / kGroup;
+  std::memset(bytes_ + kWordPad + groups * kGroup, 0, kWordSlack);
+  last_ = static_cast<Position>(size) - 1;
+  letters_only_ = others == 0;
+  if (!is_word()) return;
+  // The vowels, from the lowered letters, a mask block at a time.
+  const char* letters = bytes_ + kWordPad;
+  for (std::size_t block = 0; block < mask_blocks(size); ++block) {
+    std::uint64_t found = 0;
+    for (std::size_t at = block * kBlockBits;
+         at < size && at < (block + 1) * kBlockBits; at += kGroup) {
+      const std::size_t count = size - at < kGroup ? size - at : kGroup;
+      found |= std::uint64_t{group_vowels(load_group(letters + at), count)}
+               << (at % kBlockBits);
+    }
+    vowels_[block] = found;
+  }
+}
+
+std::ptrdiff_t PreparedWord::prepare_token(const char* token) {
+  // Room for the longest token that most text holds; more on demand.
+  constexpr std::size_t kFirstRoom = 4 * kBlockBits;
+  if (byte_capacity_ < kWordPad + kFirstRoom + kWordSlack &&
+      !reserve(kFirstRoom)) {
+    return -1;
+  }
+  char* to = bytes_ + kWordPad;
+  std::uint64_t others = 0;
+  for (std::size_t at = 0;; at += kGroup) {
+    if (kWordPad + at + kGroup + kWordSlack > byte_capacity_ ||
+        mask_blocks(at + kGroup) + 1 > block_capacity_) {
+      if (!reserve(at + kGroup)) return -1;
+      to = bytes_ + kWordPad;
+    }
+    const std::uint64_t x = load_group(token + at);
+    const std::uint64_t ends = token_ends(x);
+    if (ends != 0) {
+      const auto count = static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+      if (count > 0) others |= prepare_group(x, count, to + at);
+      finish(at + count, others);
+      return static_cast<std::ptrdiff_t>(at + count);
+    }
+    others |= prepare_group(x, kGroup, to + at);
+  }
 }
 
 bool PreparedWord::prepare(std::string_view token, bool readable_after) {
   const std::size_t size = token.size();
   if (!reserve(size)) return false;
-  std::memset(bytes_, 0, kWordPad);
-  vowels_[0] = 0;
-  last_ = static_cast<Position>(size) - 1;
   char* to = bytes_ + kWordPad;
   std::uint64_t others = 0;
   std::size_t at = 0;
   for (; at + kGroup <= size; at += kGroup) {
-    others |= prepare_group(load_group(token.data() + at), kGroup, at, to + at,
-                            vowels_);
+    others |= prepare_group(load_group(token.data() + at), kGroup, to + at);
   }
   if (at < size) {  // the last bytes of the token
     const std::size_t count = size - at;
@@ -153,11 +205,9 @@ bool PreparedWord::prepare(std::string_view token, bool readable_after) {
       std::memcpy(group, token.data() + at, count);
       x = load_group(group);
     }
-    others |= prepare_group(x, count, at, to + at, vowels_);
-    at += kGroup;
+    others |= prepare_group(x, count, to + at);
   }
-  std::memset(to + at, 0, kWordSlack);
-  letters_only_ = others == 0;
+  finish(size, others);
   return true;
 }
 

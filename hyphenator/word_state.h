@@ -62,6 +62,9 @@ inline std::uint8_t byte_class(char c) {
   return kByteClass[static_cast<unsigned char>(c)];
 }
 
+// The fewest letters of a word that is hyphenated.
+constexpr std::size_t kMinWordLetters = 5;
+
 // Returns true for a, e, i, o, u and y in either case.
 inline bool is_vowel(unsigned char c) {
   return (kByteClass[c] & kVowelClass) != 0;
@@ -103,17 +106,32 @@ class PreparedWord {
   // nothing prepared, when memory for a token of this size runs short.
   bool prepare(std::string_view token, bool readable_after = false);
 
+  // Prepares the token that begins at `token` and ends before its first
+  // white-space or zero byte, which must come; reads it eight bytes at a
+  // time, up to 7 bytes beyond that byte. Returns the token's size, or -1
+  // when memory runs short (after more than `kWordPad` bytes of it).
+  // REQUIRES: token[0] is neither white space nor zero.
+  std::ptrdiff_t prepare_token(const char* token);
+
   // The lowered bytes of the token, letters()[0] to letters()[last()].
   const char* letters() const { return bytes_ + kWordPad; }
   Position last() const { return last_; }
   std::size_t size() const { return static_cast<std::size_t>(last_ + 1); }
   // Whether every byte of the token is an ASCII letter.
   bool letters_only() const { return letters_only_; }
-  // The positions of the vowels, mask_blocks(size()) blocks.
+  // Whether the token is a word that the stages hyphenate: letters only,
+  // at least kMinWordLetters of them.
+  bool is_word() const { return letters_only_ && size() >= kMinWordLetters; }
+  // The positions of the vowels of a word (is_word()), mask_blocks(size())
+  // blocks. Not set for other tokens.
   const std::uint64_t* vowels() const { return vowels_; }
 
  private:
+  // Makes room for a token of `size` bytes; false when memory runs short.
   bool reserve(std::size_t size);
+  // Ends the token prepared so far after `size` bytes, `others` the high
+  // bits of its groups' bytes that are not letters.
+  void finish(std::size_t size, std::uint64_t others);
 
   char* bytes_ = nullptr;
   std::size_t byte_capacity_ = 0;
