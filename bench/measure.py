@@ -143,6 +143,9 @@ def main():
         for p in ("spellcheck", "spellcheck-small"):
             add("check", p, text, [prog(p), inp(text)], cwd=dirs[("35k", p)],
                 size_path=inp(text))
+        # spellcheck-list shares spellcheck's index.
+        add("check", "spellcheck-list", text, [prog("spellcheck-list"), inp(text)],
+            cwd=dirs[("35k", "spellcheck")], size_path=inp(text))
         add("check", "aspell list", text, ["aspell", "--lang=en", "list"],
             stdin=inp(text))
         add("check", "wc -w", text, ["wc", "-w", inp(text)],
@@ -177,6 +180,9 @@ def main():
             for p in ("spellcheck", "spellcheck-small"):
                 add("scale-text", p, text, [prog(p), inp(text)],
                     cwd=dirs[("35k", p)], runs=runs, size_path=inp(text))
+            add("scale-text", "spellcheck-list", text,
+                [prog("spellcheck-list"), inp(text)],
+                cwd=dirs[("35k", "spellcheck")], runs=runs, size_path=inp(text))
             add("scale-text", "hyphenate", text, hyph, stdin=inp(text),
                 runs=runs)
             add("scale-text", "libhyphen driver", text, driver,

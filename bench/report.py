@@ -89,7 +89,8 @@ def main():
     P = "prose-25m.txt"
     R = "random-25m.txt"
     H = "hyph-words-10m.txt"
-    checkers = ["spellcheck", "spellcheck-small", "aspell list", "wc -w", "cat"]
+    checkers = ["spellcheck", "spellcheck-small", "spellcheck-list",
+                "aspell list", "wc -w", "cat"]
 
     out.append("Figures: median of %d runs (3 for the 100 MiB input, 21 for "
                "the index builds); measured %s." % (after["runs"], after["date"]))
@@ -126,7 +127,7 @@ def main():
 
     # Scale with text size.
     texts = ["prose-1mib.txt", "prose-10mib.txt", "prose-100mib.txt"]
-    names = ["spellcheck", "spellcheck-small", "hyphenate",
+    names = ["spellcheck", "spellcheck-small", "spellcheck-list", "hyphenate",
              "libhyphen driver", "aspell list", "wc -w", "cat"]
     lines = []
     for n in names:
@@ -176,6 +177,8 @@ def main():
            ratio(rows, "check", "spellcheck", "wc -w", P), 0.5)
     target("spellcheck random words: x aspell list",
            ratio(rows, "check", "spellcheck", "aspell list", R), 2)
+    target("spellcheck-list prose: x spellcheck (at least 1)",
+           ratio(rows, "check", "spellcheck-list", "spellcheck", P), 1)
     sm = ratio(rows, "check", "spellcheck-small", "spellcheck", P)
     target("spellcheck-small prose: x spellcheck (within 2x)", sm, 0.5)
     target("hyphenate word list: x libhyphen driver words/s",
