@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,12 +14,33 @@
 
 namespace {
 
-int hex_value(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of every byte as a hexadecimal digit, -1 for other bytes.
+constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    int v = -1;
+    if (c >= '0' && c <= '9') v = c - '0';
+    if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    table[static_cast<std::size_t>(c)] = static_cast<signed char>(v);
+  }
+  return table;
+}();
+
+// Byte classes of an index line, for reading it where it stands.
+constexpr unsigned char kSpace = 1;
+constexpr unsigned char kHex = 2;
+constexpr unsigned char kNul = 4;
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const auto u = static_cast<unsigned char>(c);
+    table[u] = static_cast<unsigned char>((is_space_byte(u) ? kSpace : 0) |
+                                          (kHexValues[u] >= 0 ? kHex : 0) |
+                                          (c == 0 ? kNul : 0));
+  }
+  return table;
+}();
 
 void skip_space(ByteReader& in) {
   for (;;) {
@@ -203,6 +225,7 @@ int close_target(IndexTarget* target, IndexWriter* writer) {
 IndexWord::~IndexWord() { std::free(data_); }
 
 bool IndexWord::append(const unsigned char* bytes, std::size_t n) {
+  if (n == 0) return true;
   if (n > capacity_ - size_) {
     std::size_t grown = capacity_ == 0 ? 64 : capacity_;
     while (grown - size_ < n) {
@@ -244,20 +267,23 @@ int read_word_and_hex(ByteReader& in, IndexWord* word, std::uint64_t* number) {
     if (i < size) break;
   }
   skip_space(in);
-  int digit = hex_value(in.peek());
-  if (digit >= 0) {
-    std::uint64_t value = 0;
-    constexpr std::uint64_t kMax = ~std::uint64_t{0};
-    for (; digit >= 0; digit = hex_value(in.peek())) {
-      in.get();
-      if (value > (kMax >> 4)) {
-        value = kMax;
-      } else {
-        value = (value << 4) | static_cast<std::uint64_t>(digit);
-      }
+  bool any = false;
+  std::uint64_t value = 0;
+  constexpr std::uint64_t kMax = ~std::uint64_t{0};
+  for (;;) {
+    std::size_t size;
+    const unsigned char* bytes = in.buffered(&size);
+    std::size_t i = 0;
+    for (int digit; i < size && (digit = kHexValues[bytes[i]]) >= 0; ++i) {
+      value = value > (kMax >> 4)
+                  ? kMax
+                  : (value << 4) | static_cast<std::uint64_t>(digit);
     }
-    *number = value;
+    in.skip(i);
+    any = any || i > 0;
+    if (i < size || size == 0) break;
   }
+  if (any) *number = value;
   return held ? 1 : -1;
 }
 
@@ -416,9 +442,39 @@ bool load_index(Checker& checker, const IndexOptions& options,
   IndexWord word;
   std::uint64_t offset = 0;
   for (;;) {
-    const int read = read_word_and_hex(index_stream, &word, &offset);
+    // A line that lies whole in the buffer, with a byte after its number,
+    // is read where it stands; any other line by read_word_and_hex.
+    std::size_t size;
+    const unsigned char* const bytes = index_stream.buffered(&size);
+    const unsigned char* const end = bytes + size;
+    const unsigned char* p = bytes;
+    while (p < end && (kClasses[*p] & kSpace) != 0) ++p;
+    const unsigned char* const first = p;
+    while (p < end && (kClasses[*p] & (kSpace | kNul)) == 0) ++p;
+    const unsigned char* const word_end = p;
+    while (p < end && (kClasses[*p] & kSpace) == 0) ++p;  // after a NUL
+    const unsigned char* const last = p;
+    while (p < end && (kClasses[*p] & kSpace) != 0) ++p;
+    std::uint64_t value = 0;
+    const unsigned char* const digits = p;
+    while (p < end && (kClasses[*p] & kHex) != 0 &&
+           value <= (~std::uint64_t{0} >> 4)) {
+      value = (value << 4) | static_cast<std::uint64_t>(kHexValues[*p++]);
+    }
+    int read;
+    std::string_view found;
+    if (p < end && (kClasses[*p] & kHex) == 0 && first < last) {
+      if (p > digits) offset = value;
+      found = std::string_view(reinterpret_cast<const char*>(first),
+                               static_cast<std::size_t>(word_end - first));
+      index_stream.skip(static_cast<std::size_t>(p - bytes));
+      read = 1;
+    } else {
+      read = read_word_and_hex(index_stream, &word, &offset);
+      found = word.view();
+    }
     if (read == 0) break;
-    if (read < 0 || add_index_entry(checker.table, word.view(), offset) == -1) {
+    if (read < 0 || add_index_entry(checker.table, found, offset) == -1) {
       report->load_refused = 1;
       break;
     }

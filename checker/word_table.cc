@@ -10,14 +10,16 @@ namespace {
 // bytes after a shorter word. Where the keys of two words differ, their
 // order is that of compare_words: the first differing byte decides, and a
 // word that ends first has a zero against a byte that is not zero.
+std::uint64_t fold_bytes(std::uint64_t x);
+
 std::uint64_t key_of(std::string_view word) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    const unsigned char c =
-        i < word.size() ? fold_byte(static_cast<unsigned char>(word[i])) : 0;
-    key = (key << 8) | c;
+  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  if (!word.empty()) {
+    std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
   }
-  return key;
+  std::uint64_t key = 0;
+  for (unsigned char c : bytes) key = (key << 8) | c;
+  return fold_bytes(key);
 }
 
 // The same key, from the folded bytes of a FoldedWord.
@@ -156,7 +158,7 @@ char* WordTable::copy_word(std::string_view word) {
         blocks_->next = b;
       }
       char* copy = reinterpret_cast<char*>(b + 1);
-      std::memcpy(copy, word.data(), word.size());
+      if (!word.empty()) std::memcpy(copy, word.data(), word.size());
       copy[word.size()] = '\0';
       return copy;
     }
@@ -167,7 +169,7 @@ char* WordTable::copy_word(std::string_view word) {
     free_bytes_ = chunk;
   }
   char* copy = free_;
-  std::memcpy(copy, word.data(), word.size());
+  if (!word.empty()) std::memcpy(copy, word.data(), word.size());
   copy[word.size()] = '\0';
   free_ += need;
   free_bytes_ -= need;
