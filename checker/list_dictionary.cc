@@ -87,7 +87,10 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   return true;
 }
 
-int ListDictionary::check_word(std::string_view word, std::size_t readable) {
-  return ::check_word(checker_.table, checker_.dict_stream,
-                      FoldedWord(word, readable));
+int ListDictionary::check_word(const FoldedWord& word) {
+  return ::check_word(checker_.table, checker_.dict_stream, word);
+}
+
+void ListDictionary::prefetch(const FoldedWord& word) {
+  ::prefetch(checker_.table, word);
 }

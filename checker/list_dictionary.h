@@ -26,7 +26,8 @@ class ListDictionary : public WordLookup {
   // why on `err`, when the dictionary cannot be opened.
   bool open(const char* dict_path, std::FILE* err);
 
-  int check_word(std::string_view word, std::size_t readable) override;
+  int check_word(const FoldedWord& word) override;
+  void prefetch(const FoldedWord& word) override;
 
  private:
   Checker checker_;

@@ -3,8 +3,10 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "byte_reader.h"
 #include "checker_limits.h"
@@ -64,18 +66,27 @@ class Lister {
   // have been listed twice.
   bool memory_short() const { return memory_short_; }
 
-  // The scanner's sink.
+  // The scanner's sink. Each word is looked up when the next one has come,
+  // so that what the next lookup reads is fetched meanwhile; the word is
+  // copied, so that it outlasts the block it came in.
   void word(const char* data, std::size_t size, std::size_t readable,
             WordPlace place) {
-    const std::string_view word(data, size);
-    if (lookup_.check_word(word, readable) == 1) return;
-    found_ = true;
-    if (options_.unique && !record(word)) return;
-    write_head(place);
-    out_.put(word);
-    out_.put('\n');
+    Pending& next = pending_[next_slot_];
+    std::memcpy(next.bytes, data, std::min(readable, sizeof next.bytes));
+    next.folded.emplace(std::string_view(next.bytes, size), sizeof next.bytes);
+    next.place = place;
+    lookup_.prefetch(*next.folded);
+    if (has_pending_) settle(pending_[next_slot_ ^ 1]);
+    has_pending_ = true;
+    next_slot_ ^= 1;
+  }
+  // Looks up the word held back, if any.
+  void flush() {
+    if (has_pending_) settle(pending_[next_slot_ ^ 1]);
+    has_pending_ = false;
   }
   void long_word_begin(WordPlace place) {
+    flush();
     found_ = true;
     long_place_ = place;
     long_size_ = 0;
@@ -108,6 +119,24 @@ class Lister {
   }
 
  private:
+  // A word waiting for its lookup, with room for all that the lookup may
+  // read.
+  struct Pending {
+    char bytes[WordScanner::kCarryRoom] = {};
+    std::optional<FoldedWord> folded;
+    WordPlace place{};
+  };
+
+  void settle(const Pending& p) {
+    if (lookup_.check_word(*p.folded) == 1) return;
+    found_ = true;
+    const std::string_view word = p.folded->original;
+    if (options_.unique && !record(word)) return;
+    write_head(p.place);
+    out_.put(word);
+    out_.put('\n');
+  }
+
   // Whether a word not listed before: records it for --unique.
   bool record(std::string_view word) {
     switch (unique_.insert(word)) {
@@ -152,6 +181,9 @@ class Lister {
 
   const ListOptions& options_;
   WordLookup& lookup_;
+  Pending pending_[2];
+  int next_slot_ = 0;
+  bool has_pending_ = false;
   ListOutput& out_;
   UniqueWords unique_;
   std::string_view name_;
@@ -183,6 +215,7 @@ int list_fd(int fd, std::string_view name, Lister& lister, ListOutput& out) {
     if (n < 0) {
       const int error = errno;
       scanner.finish(lister);
+      lister.flush();
       return error;
     }
     if (n == 0) break;
@@ -190,6 +223,7 @@ int list_fd(int fd, std::string_view name, Lister& lister, ListOutput& out) {
     if (out.failed()) return 0;
   }
   scanner.finish(lister);
+  lister.flush();
   return 0;
 }
 

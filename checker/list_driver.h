@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "list_options.h"
+#include "word_table.h"
 
 // Exit statuses, as grep's.
 inline constexpr int kListNoneFound = 0;  // no unknown word
@@ -21,15 +22,16 @@ inline constexpr int kListTrouble = 2;    // a file, the dictionary, a write
 // The name under which standard input is listed.
 inline constexpr char kStandardInputName[] = "(standard input)";
 
-// The lookup of the text's words.
+// The lookup of the text's words, in the engine's folded form.
 class WordLookup {
  public:
   virtual ~WordLookup() = default;
-  // 1 when `word` is in the dictionary, -1 when not. `readable` bytes from
-  // word.data() on may be read.
-  // REQUIRES: word is 1 to kMaxWord letters and digits;
-  // readable >= word.size().
-  virtual int check_word(std::string_view word, std::size_t readable) = 0;
+  // 1 when the word is in the dictionary, -1 when not.
+  // REQUIRES: word.original is 1 to kMaxWord letters and digits.
+  virtual int check_word(const FoldedWord& word) = 0;
+  // Asks for what a lookup of `word` reads first to be fetched, while the
+  // word before it is looked up. Changes nothing.
+  virtual void prefetch(const FoldedWord& word) { (void)word; }
 };
 
 // Lists the unknown words of the files of `options` on `out_fd` and tells

@@ -41,8 +41,8 @@ class CapturedOutput {
 class SetLookup : public WordLookup {
  public:
   explicit SetLookup(std::vector<std::string> known) : known_(known) {}
-  int check_word(std::string_view word, std::size_t readable) override {
-    EXPECT_GE(readable, word.size());
+  int check_word(const FoldedWord& folded) override {
+    const std::string_view word = folded.original;
     ++calls;
     for (const std::string& k : known_) {
       if (compare_words(k, word) == 0) return 1;
