@@ -200,6 +200,12 @@ bool Stream::write_prepared() {
   const std::size_t room = 2 * n + kCopyOverrun;
   if (room > kOutCapacity - used_ && !flush()) return false;
   const bool hyphenated = word_.is_word();
+  if (!hyphenated && room <= kOutCapacity - used_) {  // the token as it is
+    copy_pieces(out_ + used_, w, n);
+    used_ += n;
+    out_[used_++] = '\n';
+    return used_ < kBlockSize || flush();
+  }
   if (hyphenated) {
     if (!list_.reset(n)) return fail_memory(n);
     find_hyphens(word_, span_, list_);

@@ -9,19 +9,30 @@ namespace {
 // The best cut of a vowel pair is recorded only when it scores more.
 constexpr int kCutThreshold = 160;
 
-// A grid's scores by letter codes. A single-row grid is copied into every
-// row, the one of code 0 (the zero byte before a word) included.
-constexpr PairScores scores_of(std::string_view grid) {
-  PairScores scores = {};
-  const int codes = 1 << kPairCodeBits;
+constexpr int kCodes = 1 << kPairCodeBits;
+using ScoreTable = std::array<PairScores, kCodes * kCodes>;
+
+// Puts a grid's scores into the field `table` of every entry. A single-row
+// grid is copied into every row, the one of code 0 (the zero byte before a
+// word) included.
+constexpr void add_grid(ScoreTable& scores, std::string_view grid,
+                        PairTable table, bool single_row) {
   pair_grids::for_each_score(grid, [&](int row, int column, int score) {
-    for (int x = 0; x < codes; ++x) {
-      const bool single_row = grid == pair_grids::kWordStartGrid;
+    for (int x = 0; x < kCodes; ++x) {
       if (single_row ? row != 0 : x != row + 1) continue;
-      scores[static_cast<std::size_t>(x << kPairCodeBits | (column + 1))] =
-          static_cast<std::uint8_t>(score);
+      scores[static_cast<std::size_t>(x << kPairCodeBits | (column + 1))].*
+          table = static_cast<std::uint8_t>(score);
     }
   });
+}
+
+constexpr ScoreTable make_scores() {
+  ScoreTable scores = {};
+  add_grid(scores, pair_grids::kWordStartGrid, word_start_row, true);
+  add_grid(scores, pair_grids::kSecondLetterGrid, second_letter_pairs, false);
+  add_grid(scores, pair_grids::kBeforeSplitGrid, before_split_pairs, false);
+  add_grid(scores, pair_grids::kAcrossSplitGrid, across_split_pairs, false);
+  add_grid(scores, pair_grids::kAfterSplitGrid, after_split_pairs, false);
   return scores;
 }
 
@@ -30,26 +41,25 @@ constexpr std::size_t index_of(char first, char second) {
                                   (second & kPairCodeMask));
 }
 
-// Whether every row of `table` holds `score` in the column of `letter`.
-constexpr bool column_is(const PairScores& table, char letter, int score) {
+}  // namespace
+
+// Defined constexpr so that the checks below run at compile time; the
+// declaration in the header gives it external linkage.
+constexpr ScoreTable kPairScores = make_scores();
+
+namespace {
+
+// Whether every row holds `score` in the column of `letter` of `table`.
+constexpr bool column_is(PairTable table, char letter, int score) {
   for (char row = 'a'; row <= 'z'; ++row) {
-    if (table[index_of(row, letter)] != score) return false;
+    if (kPairScores[index_of(row, letter)].*table != score) return false;
   }
   return true;
 }
 
-}  // namespace
-
-// Defined constexpr so that the checks below run at compile time; the
-// declarations in the header give them external linkage.
-constexpr PairScores word_start_row = scores_of(pair_grids::kWordStartGrid);
-constexpr PairScores second_letter_pairs =
-    scores_of(pair_grids::kSecondLetterGrid);
-constexpr PairScores before_split_pairs =
-    scores_of(pair_grids::kBeforeSplitGrid);
-constexpr PairScores across_split_pairs =
-    scores_of(pair_grids::kAcrossSplitGrid);
-constexpr PairScores after_split_pairs = scores_of(pair_grids::kAfterSplitGrid);
+constexpr int score(char first, char second, PairTable table) {
+  return kPairScores[index_of(first, second)].*table;
+}
 
 static_assert(column_is(word_start_row, 'w', 0));
 static_assert(column_is(second_letter_pairs, 'w', 0));
@@ -60,47 +70,55 @@ static_assert(column_is(before_split_pairs, 'x', 15));
 // Cells of the grids: the a row of across_split_pairs (1 A 6 ... 2 9), a
 // score of 15 in each table, both ends of word_start_row, read after the
 // zero byte before a word and after a letter.
-static_assert(across_split_pairs[index_of('a', 'a')] == 0x1 &&
-              across_split_pairs[index_of('a', 'b')] == 0xA &&
-              across_split_pairs[index_of('a', 'y')] == 0x2 &&
-              across_split_pairs[index_of('A', 'Z')] == 0x9 &&
-              across_split_pairs[index_of('x', 'x')] == 0xF &&
-              after_split_pairs[index_of('z', 'h')] == 0xF &&
-              before_split_pairs[index_of('q', 'x')] == 0xF &&
-              second_letter_pairs[index_of('a', 'x')] == 0xF &&
-              word_start_row[index_of('\0', 'a')] == 3 &&
-              word_start_row[index_of('t', 'y')] == 2 &&
-              word_start_row[index_of('\0', 'z')] == 0);
+static_assert(score('a', 'a', across_split_pairs) == 0x1 &&
+              score('a', 'b', across_split_pairs) == 0xA &&
+              score('a', 'y', across_split_pairs) == 0x2 &&
+              score('A', 'Z', across_split_pairs) == 0x9 &&
+              score('x', 'x', across_split_pairs) == 0xF &&
+              score('z', 'h', after_split_pairs) == 0xF &&
+              score('q', 'x', before_split_pairs) == 0xF &&
+              score('a', 'x', second_letter_pairs) == 0xF &&
+              score('\0', 'a', word_start_row) == 3 &&
+              score('t', 'y', word_start_row) == 2 &&
+              score('\0', 'z', word_start_row) == 0);
+
+}  // namespace
 
 void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
   const char* w = word.letters();
   const Position last = span.last;
-  Position q = previous_vowel(word, span, span.stem_end + 1);
+  // The pairs of successive vowels (p, q) from the stem end leftwards.
+  VowelWalk vowels(word, span.stem_end + 1);
+  Position q = vowels.next();
   if (q == kNoVowel) return;
   span.stem_end = q;
   for (;;) {
-    // The pair of successive vowels (p, q).
-    const Position p = previous_vowel(word, span, q);
+    const Position p = vowels.next();
     if (p == kNoVowel) return;
     // k is the letter just before the candidate cut. The bound k < last - 1
     // leaves two letters after every cut, so every factor reads letters of
     // the word; at k = 0 the byte before k is the pad's zero byte, which
     // word_start_row reads like a letter.
+    // Each pair's entry is read once: the entry of (k, k + 1) gives the
+    // across factor of the cut after k and the left factor of the next.
     int best = 0;
     Position chosen = 0;
     const Position end = std::min(q, last - 1);
+    const PairScores* before = &pair_entry(w[p - 1], w[p]);
+    const PairScores* across = &pair_entry(w[p], w[p + 1]);
     for (Position k = p; k < end; ++k) {
-      const PairScores& left =
-          k >= span.first + 2
-              ? before_split_pairs
-              : (k == span.first + 1 ? second_letter_pairs : word_start_row);
-      const int score = pair_score(w[k - 1], w[k], left) *
-                        pair_score(w[k], w[k + 1], across_split_pairs) *
-                        pair_score(w[k + 1], w[k + 2], after_split_pairs);
+      const PairScores* after = &pair_entry(w[k + 1], w[k + 2]);
+      const int left = k >= span.first + 2
+                           ? before->before_split
+                           : (k == span.first + 1 ? before->second_letter
+                                                  : before->word_start);
+      const int score = left * across->across_split * after->after_split;
       if (score > best) {  // of equal scores the leftmost stays chosen
         best = score;
         chosen = k + 1;
       }
+      before = across;
+      across = after;
     }
     span.stem_end = p;
     if (best > kCutThreshold) list.append(chosen);

@@ -11,34 +11,51 @@
 
 #include "word_state.h"
 
-// A table of letter-pair scores (0 to 15), one byte a score, derived from
-// the readable grids in pair_grids.h. The score of the pair (x, y) stands
-// at index (x & 31) * 32 + (y & 31), so that the bytes of letters of either
-// case index it directly (a letter's low five bits are 1 to 26).
+// The letter-pair scores (0 to 15) of the five tables, derived from the
+// readable grids in pair_grids.h: one entry a pair, holding the pair's
+// score in each table, so that split_stem reads each pair of the word once.
+// The entry of the pair (x, y) stands at index (x & 31) * 32 + (y & 31), so
+// that the bytes of letters of either case index it directly (a letter's
+// low five bits are 1 to 26).
+struct PairScores {
+  // word_start_row, indexed by the second letter only: every row holds the
+  // same scores, so any first letter, or the zero byte before the word,
+  // reads them.
+  std::uint8_t word_start;
+  std::uint8_t second_letter;  // second_letter_pairs
+  std::uint8_t before_split;   // before_split_pairs
+  std::uint8_t across_split;   // across_split_pairs
+  std::uint8_t after_split;    // after_split_pairs
+};
 constexpr int kPairCodeBits = 5;
 constexpr unsigned kPairCodeMask = (1u << kPairCodeBits) - 1;
-using PairScores = std::array<std::uint8_t, 1u << (2 * kPairCodeBits)>;
+extern const std::array<PairScores, 1u << (2 * kPairCodeBits)> kPairScores;
 
-// Left factor of a cut after the word's first letter k: indexed by letter k
-// as the second letter of a pair. Every row holds the same scores, so any
-// first letter, or the zero byte before the word, reads them.
-extern const PairScores word_start_row;
+// One of the five tables: which score of a pair's entry it is.
+using PairTable = std::uint8_t PairScores::*;
+// Left factor of a cut after the word's first letter k: (any, letter k).
+inline constexpr PairTable word_start_row = &PairScores::word_start;
 // Left factor of a cut after the word's second letter: (letter 0, letter 1).
-extern const PairScores second_letter_pairs;
+inline constexpr PairTable second_letter_pairs = &PairScores::second_letter;
 // Left factor of a cut after any later letter k: (letter k-1, letter k).
-extern const PairScores before_split_pairs;
+inline constexpr PairTable before_split_pairs = &PairScores::before_split;
 // Across factor of a cut between letters k and k+1.
-extern const PairScores across_split_pairs;
+inline constexpr PairTable across_split_pairs = &PairScores::across_split;
 // Right factor of a cut before letter k+1: (letter k+1, letter k+2).
-extern const PairScores after_split_pairs;
+inline constexpr PairTable after_split_pairs = &PairScores::after_split;
+
+// The entry of the pair (first, second).
+inline const PairScores& pair_entry(char first, char second) {
+  return kPairScores[(static_cast<unsigned char>(first) & kPairCodeMask)
+                         << kPairCodeBits |
+                     (static_cast<unsigned char>(second) & kPairCodeMask)];
+}
 
 // Returns the score, 0 to 15, of the pair (first, second) in `table`.
 // REQUIRES: both are ASCII letters (either case), or first is the zero
 // byte before the word for word_start_row.
-inline int pair_score(char first, char second, const PairScores& table) {
-  return table[(static_cast<unsigned char>(first) & kPairCodeMask)
-                   << kPairCodeBits |
-               (static_cast<unsigned char>(second) & kPairCodeMask)];
+inline int pair_score(char first, char second, PairTable table) {
+  return pair_entry(first, second).*table;
 }
 
 // Hyphenates the stem word[first..stem_end]: takes its successive vowel

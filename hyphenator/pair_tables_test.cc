@@ -12,7 +12,7 @@ TEST(PairScore, CellsOfEveryTable) {
   // Each table of the engine beside the packed one of the literal model.
   struct Case {
     const char* table_name;
-    const PairScores& table;
+    PairTable table;
     std::span<const std::uint8_t> packed;
     char first;
     char second;
@@ -74,12 +74,12 @@ TEST(PairScore, CellsOfEveryTable) {
 }
 
 TEST(PairScore, ColumnWIsZeroEverywhere) {
-  const std::vector<const PairScores*> tables = {
-      &second_letter_pairs, &before_split_pairs, &across_split_pairs,
-      &after_split_pairs};
+  const std::vector<PairTable> tables = {second_letter_pairs,
+                                         before_split_pairs, across_split_pairs,
+                                         after_split_pairs};
   for (std::size_t t = 0; t < tables.size(); ++t) {
     for (char row = 'a'; row <= 'z'; ++row) {
-      EXPECT_EQ(0, pair_score(row, 'w', *tables[t])) << t << " " << row;
+      EXPECT_EQ(0, pair_score(row, 'w', tables[t])) << t << " " << row;
     }
   }
   EXPECT_EQ(0, pair_score('a', 'w', word_start_row));
@@ -90,7 +90,7 @@ TEST(PairScore, EngineTablesHoldThePackedScores) {
   // word_start_row reads the same after any letter and after the zero byte
   // before a word.
   struct Tables {
-    const PairScores& engine;
+    PairTable engine;
     std::span<const std::uint8_t> packed;
   };
   const std::vector<Tables> tables = {

@@ -139,23 +139,26 @@ bool PreparedWord::reserve(std::size_t size) {
   return grow(&vowels_, &block_capacity_, mask_blocks(size) + 1);
 }
 
-void PreparedWord::finish(std::size_t size, std::uint64_t others) {
+[[gnu::always_inline]] inline void PreparedWord::finish(std::size_t size,
+                                                        std::uint64_t others) {
   const std::size_t groups = (size + kGroup - 1) / kGroup;
-  std::memset(bytes_ + kWordPad + groups * kGroup, 0, kWordSlack);
+  // Two group stores rather than a call for the zero slack.
+  static_assert(kWordSlack == 2 * kGroup);
+  store_group(bytes_ + kWordPad + groups * kGroup, 0);
+  store_group(bytes_ + kWordPad + groups * kGroup + kGroup, 0);
   last_ = static_cast<Position>(size) - 1;
   letters_only_ = others == 0;
   if (!is_word()) return;
-  // The vowels, from the lowered letters, a mask block at a time.
+  // The vowels, from the lowered letters; the first group of each mask
+  // block sets it, the others add to it.
   const char* letters = bytes_ + kWordPad;
-  for (std::size_t block = 0; block < mask_blocks(size); ++block) {
-    std::uint64_t found = 0;
-    for (std::size_t at = block * kBlockBits;
-         at < size && at < (block + 1) * kBlockBits; at += kGroup) {
-      const std::size_t count = size - at < kGroup ? size - at : kGroup;
-      found |= std::uint64_t{group_vowels(load_group(letters + at), count)}
-               << (at % kBlockBits);
-    }
-    vowels_[block] = found;
+  for (std::size_t at = 0; at < size; at += kGroup) {
+    const std::size_t count = size - at < kGroup ? size - at : kGroup;
+    const std::uint64_t found =
+        std::uint64_t{group_vowels(load_group(letters + at), count)}
+        << (at % kBlockBits);
+    std::uint64_t& block = vowels_[at >> kBlockShift];
+    block = at % kBlockBits == 0 ? found : block | found;
   }
 }
 
@@ -211,25 +214,10 @@ bool PreparedWord::prepare(std::string_view token, bool readable_after) {
   return true;
 }
 
-Position first_vowel(const PreparedWord& word) {
-  const std::size_t blocks = mask_blocks(word.size());
-  for (std::size_t b = 0; b < blocks; ++b) {
-    if (word.vowels()[b] != 0) {
-      return static_cast<Position>(b) * kBlockBits +
-             std::countr_zero(word.vowels()[b]);
-    }
-  }
-  return kNoVowel;
-}
-
 HyphenList::~HyphenList() { std::free(blocks_); }
 
-bool HyphenList::reset(std::size_t size) {
-  const std::size_t blocks = mask_blocks(size);
-  if (!grow(&blocks_, &capacity_, blocks < 1 ? 1 : blocks)) return false;
-  block_count_ = blocks;
-  std::memset(blocks_, 0, blocks * sizeof *blocks_);
-  return true;
+bool HyphenList::grow_to(std::size_t blocks) {
+  return grow(&blocks_, &capacity_, blocks < 1 ? 1 : blocks);
 }
 
 bool HyphenList::empty() const {

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // A position in the current token, counted from 0 at its first byte. Signed,
@@ -141,28 +142,57 @@ class PreparedWord {
   bool letters_only_ = false;
 };
 
+// The vowels of a word before a position, nearest first, read from the
+// vowel mask a block at a time.
+class VowelWalk {
+ public:
+  // The walk over the vowels at positions before p.
+  // REQUIRES: word.is_word(); p <= word.size().
+  VowelWalk(const PreparedWord& word, Position p) : vowels_(word.vowels()) {
+    if (p <= 0) return;
+    const Position q = p - 1;
+    block_ = static_cast<std::size_t>(q) >> kBlockShift;
+    bits_ = vowels_[block_] &
+            (~std::uint64_t{0} >> (kBlockBits - 1 - (q % kBlockBits)));
+  }
+
+  // The next vowel leftwards, or kNoVowel when there is none.
+  Position next() {
+    while (bits_ == 0) {
+      if (block_ == 0) return kNoVowel;
+      bits_ = vowels_[--block_];
+    }
+    const int top = kBlockBits - 1 - std::countl_zero(bits_);
+    bits_ ^= std::uint64_t{1} << top;
+    return static_cast<Position>(block_) * kBlockBits + top;
+  }
+
+ private:
+  const std::uint64_t* vowels_;
+  std::size_t block_ = 0;
+  std::uint64_t bits_ = 0;
+};
+
 // Returns the greatest q with span.first <= q < p that is a vowel of
 // `word`, or kNoVowel when there is none. The letter at p is not looked at.
-// REQUIRES: p <= word.size().
+// REQUIRES: word.is_word(); p <= word.size().
 inline Position previous_vowel(const PreparedWord& word, const WordSpan& span,
                                Position p) {
-  if (p <= span.first) return kNoVowel;
-  const Position q = p - 1;
-  std::size_t block = static_cast<std::size_t>(q) >> kBlockShift;
-  std::uint64_t bits =
-      word.vowels()[block] &
-      (~std::uint64_t{0} >> (kBlockBits - 1 - (q % kBlockBits)));
-  while (bits == 0) {
-    if (block == 0) return kNoVowel;
-    bits = word.vowels()[--block];
-  }
-  const Position found = static_cast<Position>(block) * kBlockBits +
-                         (kBlockBits - 1 - std::countl_zero(bits));
+  const Position found = VowelWalk(word, p).next();
   return found >= span.first ? found : kNoVowel;
 }
 
-// The first vowel of `word`, or kNoVowel when it has none.
-Position first_vowel(const PreparedWord& word);
+// The first vowel of the word `word`, or kNoVowel when it has none.
+inline Position first_vowel(const PreparedWord& word) {
+  const std::size_t blocks = mask_blocks(word.size());
+  for (std::size_t b = 0; b < blocks; ++b) {
+    if (word.vowels()[b] != 0) {
+      return static_cast<Position>(b) * kBlockBits +
+             std::countr_zero(word.vowels()[b]);
+    }
+  }
+  return kNoVowel;
+}
 
 // The hyphen positions of the current token. A position p means a hyphen
 // before the byte at p. Positions are kept as a mask, so they are always
@@ -177,7 +207,14 @@ class HyphenList {
 
   // Empties the list and makes room for the positions of a token of `size`
   // bytes. Returns false when memory runs short.
-  bool reset(std::size_t size);
+  bool reset(std::size_t size) {
+    const std::size_t blocks = mask_blocks(size);
+    if (blocks > capacity_ && !grow_to(blocks)) return false;
+    block_count_ = blocks;
+    blocks_[0] = 0;  // the one block of most tokens, without a call
+    if (blocks > 1) std::memset(blocks_, 0, blocks * sizeof *blocks_);
+    return true;
+  }
   // REQUIRES: 0 < position < the size given to reset().
   void append(Position position) {
     blocks_[static_cast<std::size_t>(position) >> kBlockShift] |=
@@ -198,6 +235,8 @@ class HyphenList {
   }
 
  private:
+  bool grow_to(std::size_t blocks);
+
   std::uint64_t* blocks_ = nullptr;
   std::size_t block_count_ = 0;
   std::size_t capacity_ = 0;
