@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,30 @@ TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
   EXPECT_FALSE(dir_.exists("locked/dictdx"));
+}
+
+TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
+  // A file size limit of 512 bytes (SIGXFSZ ignored, so the write fails
+  // with EFBIG) lets the list through but not the index of 1000 words: the
+  // run goes on with the index in memory, says so, and leaves no file.
+  dir_.write("dict", numbered_words(1000));
+  const std::vector<std::string> args = {
+      "-c", "trap '' XFSZ && ulimit -f 1 && exec \"$0\" \"$@\"", kList};
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.input = "w0000001 w0001000 nosuchword\n";
+  const RunResult r = run_program("/bin/sh", args, options);
+  EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
+  EXPECT_EQ("spellcheck-list: dictdx: index not written: File too large\n",
+            r.err);
+  EXPECT_EQ(1, r.status);
+  EXPECT_FALSE(dir_.exists("dictdx"));
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(2, entries);  // dict and letter.txt
 }
 
 TEST_F(ListGoldenTest, UnsortedDictionaryIsToldOnce) {
