@@ -5,9 +5,9 @@
 // so that every kind of byte meets the end of a read. Both runs must end
 // with status 0 and nothing on standard error, and give the same output.
 // Every output line must belong to its token: the tokens are cut from the
-// input here by the plain rules (lines end at a line feed, a zero byte ends
-// the text of its line, tokens are separated by white space), and each
-// output line must be its token lowered, with a '-' inserted at no place
+// input by the literal model's plain rules (lines end at a line feed, a zero
+// byte ends the text of its line, tokens are separated by white space), and
+// each output line must be its token lowered, with a '-' inserted at no place
 // or, for a word of five or more letters and nothing else, between two of
 // its letters, never two in a row. Beyond that, each line must be exactly
 // the line that the literal model (hyphenator/testing) gives its token.
@@ -15,10 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fuzz_io.h"
 #include "hyphenate_driver.h"
@@ -26,36 +24,12 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 char lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-std::vector<std::string_view> tokens_of(std::string_view input) {
-  std::vector<std::string_view> tokens;
-  while (!input.empty()) {
-    const std::size_t feed = input.find('\n');
-    std::string_view line = input.substr(0, feed);
-    input = feed == std::string_view::npos ? std::string_view()
-                                           : input.substr(feed + 1);
-    line = line.substr(0, line.find('\0'));
-    std::size_t i = 0;
-    while (i < line.size()) {
-      if (is_space(line[i])) {
-        ++i;
-        continue;
-      }
-      const std::size_t start = i;
-      while (i < line.size() && !is_space(line[i])) ++i;
-      tokens.push_back(line.substr(start, i - start));
-    }
-  }
-  return tokens;
 }
 
 // Whether `line` is `token` lowered with hyphens where they may stand.
@@ -99,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   close(in);
 
   std::size_t pos = 0;
-  for (std::string_view token : tokens_of(input)) {
+  for (std::string_view token : literal::tokens_of(input)) {
     const std::size_t feed = output.find('\n', pos);
     if (feed == std::string::npos) fuzz_fail("fewer lines than tokens");
     const std::string_view line =

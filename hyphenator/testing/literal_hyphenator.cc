@@ -398,8 +398,8 @@ std::string hyphenate_token(std::string_view token) {
   return out;
 }
 
-std::string hyphenate_text(std::string_view input) {
-  std::string out;
+std::vector<std::string_view> tokens_of(std::string_view input) {
+  std::vector<std::string_view> tokens;
   while (!input.empty()) {
     const std::size_t feed = input.find('\n');
     std::string_view line = input.substr(0, feed);
@@ -408,8 +408,14 @@ std::string hyphenate_text(std::string_view input) {
     line = line.substr(0, line.find('\0'));
     std::size_t scan = 0;
     std::string_view token;
-    while (next_token(line, scan, token)) out += hyphenate_token(token);
+    while (next_token(line, scan, token)) tokens.push_back(token);
   }
+  return tokens;
+}
+
+std::string hyphenate_text(std::string_view input) {
+  std::string out;
+  for (std::string_view token : tokens_of(input)) out += hyphenate_token(token);
   return out;
 }
 

@@ -128,8 +128,11 @@ bool next_token(std::string_view line, std::size_t& scan,
 // a line feed.
 std::string hyphenate_token(std::string_view token);
 
-// The whole output for `input`, line by line: each line cut at its first
-// zero byte, then into tokens.
+// The tokens of `input`, line by line: each line cut at its first zero
+// byte, then into tokens.
+std::vector<std::string_view> tokens_of(std::string_view input);
+
+// The whole output for `input`: the output line of each of its tokens.
 std::string hyphenate_text(std::string_view input);
 
 }  // namespace literal
