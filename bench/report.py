@@ -93,7 +93,7 @@ def main():
                 "aspell list", "wc -w", "cat"]
 
     out.append("Figures: median of %d runs (3 for the 100 MiB input, 21 for "
-               "the index builds); measured %s." % (after["runs"], after["date"]))
+               "the index builds)." % after["runs"])
     out.append("")
     out.append("### Checking prose (25 MB, dictionary of 35,000 words)\n")
     out.append(throughput_table(rows, "check", P, checkers,

@@ -84,6 +84,7 @@ fi
   free -g | head -2
   uname -srm
   echo "load average before / after timing: $load_before / $load_after"
+  echo "code: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo '```'
   if [[ -x $bin/micro_bench ]]; then
     echo
