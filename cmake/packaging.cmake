@@ -12,8 +12,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "spellcheck and spellcheck-small copy text files to standard output and"
   "mark, under each line, the words missing from a sorted word list;"
-  "dictsort sorts a word list into the order they need. hyphenate writes"
-  "each word of its input on a line of its own with its hyphenation points.")
+  "spellcheck-list lists those words as FILE:LINE:COLUMN lines for scripts,"
+  "editors and CI; dictsort sorts a word list into the order they need."
+  "hyphenate writes each word of its input on a line of its own with its"
+  "hyphenation points.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 
