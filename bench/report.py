@@ -256,16 +256,21 @@ def main():
 
 def plot(rows, path):
     """Bars of MB/s on log scale: checking prose and random words, and
-    hyphenating the word list, each program beside its baselines."""
+    hyphenating the word list and prose, each program beside its
+    baselines."""
     base = os.path.splitext(path)[0]
     data = base + ".dat"
     series = [
         ("check", "prose-25m.txt", "check prose",
-         ["spellcheck", "spellcheck-small", "aspell list", "wc -w", "cat"]),
+         ["spellcheck", "spellcheck-small", "spellcheck-list", "aspell list",
+          "wc -w", "cat"]),
         ("check", "random-25m.txt", "check random",
-         ["spellcheck", "spellcheck-small", "aspell list", "wc -w", "cat"]),
+         ["spellcheck", "spellcheck-small", "spellcheck-list", "aspell list",
+          "wc -w", "cat"]),
         ("hyphenate", "hyph-words-10m.txt", "hyphenate list",
          ["hyphenate", "libhyphen driver", "wc -w", "cat"]),
+        ("hyphenate", "prose-25m.txt", "hyphenate prose",
+         ["hyphenate", "libhyphen driver"]),
     ]
     with open(data, "w") as f:
         i = 0
@@ -279,7 +284,7 @@ def plot(rows, path):
             i += 1
     script = base + ".gp"
     with open(script, "w") as f:
-        f.write("""set terminal pngcairo size 1100,520 font ",10"
+        f.write("""set terminal pngcairo size 1300,520 font ",10"
 set output "%s"
 set title "Throughput (MB/s, log scale; median of runs)"
 set style fill solid 0.7
@@ -287,6 +292,7 @@ set boxwidth 0.8
 set logscale y
 set yrange [0.3:*]
 set ylabel "MB/s"
+set rmargin 10
 set xtics rotate by -35 font ",8"
 set grid ytics
 unset key
