@@ -139,6 +139,10 @@ class Stream {
   bool write_token(std::string_view token, bool readable);
   // Writes the output line of the token prepared in word_.
   bool write_prepared();
+  // write_prepared for a line that does not fit the room left in the
+  // output block: writes the block out first, and a line longer than the
+  // block piece by piece.
+  [[gnu::noinline]] bool write_long_line();
   // Appends `count` bytes to the output block, writing it out when full.
   bool append(const char* bytes, std::size_t count);
   bool flush();
@@ -194,36 +198,16 @@ bool Stream::write_token(std::string_view token, bool readable) {
 
 bool Stream::write_prepared() {
   const std::size_t n = word_.size();
-  const char* w = word_.letters();
   // The longest line: the token, a hyphen between each two of its bytes and
   // the line feed; copy_pieces may write beyond it.
-  const std::size_t room = 2 * n + kCopyOverrun;
-  if (room > kOutCapacity - used_ && !flush()) return false;
+  if (2 * n + kCopyOverrun > kOutCapacity - used_) return write_long_line();
   const bool hyphenated = word_.is_word();
-  if (!hyphenated && room <= kOutCapacity - used_) {  // the token as it is
-    copy_pieces(out_ + used_, w, n);
-    used_ += n;
-    out_[used_++] = '\n';
-    return used_ < kBlockSize || flush();
-  }
   if (hyphenated) {
     if (!list_.reset(n)) return fail_memory(n);
     find_hyphens(word_, span_, list_);
   }
-  if (room > kOutCapacity - used_) {
-    // A line longer than the block: written piece by piece.
-    std::size_t from = 0;
-    bool ok = true;
-    if (hyphenated) {
-      list_.for_each([&](Position position) {
-        const auto to = static_cast<std::size_t>(position);
-        ok = ok && append(w + from, to - from) && append("-", 1);
-        from = to;
-      });
-    }
-    return ok && append(w + from, n - from) && append("\n", 1);
-  }
   // The lowered token in pieces between its hyphens, in place.
+  const char* w = word_.letters();
   char* o = out_ + used_;
   std::size_t from = 0;
   if (hyphenated) {
@@ -244,6 +228,29 @@ bool Stream::write_prepared() {
   *o++ = '\n';
   used_ = static_cast<std::size_t>(o - out_);
   return used_ < kBlockSize || flush();
+}
+
+bool Stream::write_long_line() {
+  if (!flush()) return false;
+  const std::size_t n = word_.size();
+  if (2 * n + kCopyOverrun <= kOutCapacity) return write_prepared();
+  // A line longer than the block: written piece by piece.
+  const bool hyphenated = word_.is_word();
+  if (hyphenated) {
+    if (!list_.reset(n)) return fail_memory(n);
+    find_hyphens(word_, span_, list_);
+  }
+  const char* w = word_.letters();
+  std::size_t from = 0;
+  bool ok = true;
+  if (hyphenated) {
+    list_.for_each([&](Position position) {
+      const auto to = static_cast<std::size_t>(position);
+      ok = ok && append(w + from, to - from) && append("-", 1);
+      from = to;
+    });
+  }
+  return ok && append(w + from, n - from) && append("\n", 1);
 }
 
 int Stream::finish() {
@@ -278,7 +285,9 @@ int Stream::run(ReadFunction read, void* context) {
   // they test for the block's end only when they stop.
   in_ = static_cast<char*>(std::malloc(kBlockSize + kInSlack));
   out_ = static_cast<char*>(std::malloc(kOutCapacity));
-  if (in_ == nullptr || out_ == nullptr) {
+  // A token that lies in one block is prepared where it lies, with room
+  // for the longest one made once.
+  if (in_ == nullptr || out_ == nullptr || !word_.reserve(kBlockSize)) {
     failure_ = Failure::kMemory;
     return finish();
   }
@@ -326,12 +335,7 @@ int Stream::run(ReadFunction read, void* context) {
       // The token is prepared as it is scanned, up to the white space or
       // zero byte that ends it.
       const char* start = p;
-      const std::ptrdiff_t prepared = word_.prepare_token(start);
-      if (prepared < 0) {
-        fail_memory(static_cast<std::size_t>(end - start));
-        return finish();
-      }
-      const auto size = static_cast<std::size_t>(prepared);
+      const std::size_t size = word_.prepare_token(start);
       p = start + size;
       if (p == end) {  // the token may go on in the next block
         if (!pending_.append(start, size)) {

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "word_groups.h"
+
 // A position in the current token, counted from 0 at its first byte. Signed,
 // because the stem end may come to rest one before the word.
 using Position = std::ptrdiff_t;
@@ -40,7 +42,7 @@ constexpr std::uint8_t kLetterClass = 0x04;  // A-Z and a-z
 constexpr std::uint8_t kVowelClass = 0x08;   // aeiouy in either case
 // A-Z. The bit is 'a' - 'A', so that adding a byte's class bit lowers it.
 constexpr std::uint8_t kUpperClass = 0x20;
-static_assert(kUpperClass == 'a' - 'A');
+static_assert(kUpperClass == 'a' - 'A' && kUpperClass == word_groups::kCaseBit);
 
 inline constexpr std::array<std::uint8_t, 256> kByteClass = [] {
   std::array<std::uint8_t, 256> table{};
@@ -109,10 +111,13 @@ class PreparedWord {
 
   // Prepares the token that begins at `token` and ends before its first
   // white-space or zero byte, which must come; reads it eight bytes at a
-  // time, up to 7 bytes beyond that byte. Returns the token's size, or -1
-  // when memory runs short (after more than `kWordPad` bytes of it).
-  // REQUIRES: token[0] is neither white space nor zero.
-  std::ptrdiff_t prepare_token(const char* token);
+  // time, up to 7 bytes beyond that byte. Returns the token's size.
+  // REQUIRES: reserve(n) returned true for an n not below the size;
+  // token[0] is neither white space nor zero.
+  std::size_t prepare_token(const char* token);
+
+  // Makes room for a token of `size` bytes; false when memory runs short.
+  bool reserve(std::size_t size);
 
   // The lowered bytes of the token, letters()[0] to letters()[last()].
   const char* letters() const { return bytes_ + kWordPad; }
@@ -128,8 +133,6 @@ class PreparedWord {
   const std::uint64_t* vowels() const { return vowels_; }
 
  private:
-  // Makes room for a token of `size` bytes; false when memory runs short.
-  bool reserve(std::size_t size);
   // Ends the token prepared so far after `size` bytes, `others` the high
   // bits of its groups' bytes that are not letters.
   void finish(std::size_t size, std::uint64_t others);
@@ -141,6 +144,52 @@ class PreparedWord {
   Position last_ = -1;
   bool letters_only_ = false;
 };
+
+static_assert(kBlockBits % word_groups::kGroup == 0,
+              "a group never spans two blocks");
+
+inline void PreparedWord::finish(std::size_t size, std::uint64_t others) {
+  const std::size_t groups =
+      (size + word_groups::kGroup - 1) / word_groups::kGroup;
+  // Two group stores rather than a call for the zero slack.
+  static_assert(kWordSlack == 2 * word_groups::kGroup);
+  word_groups::store_group(bytes_ + kWordPad + groups * word_groups::kGroup, 0);
+  word_groups::store_group(
+      bytes_ + kWordPad + groups * word_groups::kGroup + word_groups::kGroup,
+      0);
+  last_ = static_cast<Position>(size) - 1;
+  letters_only_ = others == 0;
+  if (!is_word()) return;
+  // The vowels, from the lowered letters; the first group of each mask
+  // block sets it, the others add to it.
+  const char* letters = bytes_ + kWordPad;
+  for (std::size_t at = 0; at < size; at += word_groups::kGroup) {
+    const std::size_t count =
+        size - at < word_groups::kGroup ? size - at : word_groups::kGroup;
+    const std::uint64_t found =
+        std::uint64_t{word_groups::group_vowels(
+            word_groups::load_group(letters + at), count)}
+        << (at % kBlockBits);
+    std::uint64_t& block = vowels_[at >> kBlockShift];
+    block = at % kBlockBits == 0 ? found : block | found;
+  }
+}
+
+inline std::size_t PreparedWord::prepare_token(const char* token) {
+  char* to = bytes_ + kWordPad;
+  std::uint64_t others = 0;
+  for (std::size_t at = 0;; at += word_groups::kGroup) {
+    const std::uint64_t x = word_groups::load_group(token + at);
+    const std::uint64_t ends = word_groups::token_ends(x);
+    if (ends != 0) {
+      const auto count = static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+      if (count > 0) others |= word_groups::prepare_group(x, count, to + at);
+      finish(at + count, others);
+      return at + count;
+    }
+    others |= word_groups::prepare_group(x, word_groups::kGroup, to + at);
+  }
+}
 
 // The vowels of a word before a position, nearest first, read from the
 // vowel mask a block at a time.
