@@ -163,6 +163,7 @@ class Lister {
 
   // Appends to the long word held for --unique; false when it cannot grow.
   bool hold(const char* data, std::size_t size) {
+    if (size == 0) return true;
     if (size > long_room_ - long_size_) {
       std::size_t room = long_room_ == 0 ? 256 : long_room_;
       while (room - long_size_ < size) {
@@ -204,27 +205,60 @@ void report(std::FILE* err, std::string_view name, int error) {
                std::strerror(error));
 }
 
-// Lists the words of `fd` under `name`. Returns 0, or the errno of a read
-// that failed.
-int list_fd(int fd, std::string_view name, Lister& lister, ListOutput& out) {
-  static char block[kIoBlockSize];
+long read_fd(void* context, unsigned char* buffer, std::size_t size) {
+  return read_retrying(*static_cast<const int*>(context), buffer, size);
+}
+
+// Lists the words of the text that `read` delivers under `name`. Returns
+// 0, or the errno of a read that failed; what was read before it is
+// listed.
+int list_source(ByteReader::ReadFunction read, void* context,
+                std::string_view name, Lister& lister, ListOutput& out) {
+  static unsigned char block[kIoBlockSize];
   lister.start_file(name);
   WordScanner scanner;
+  int error = 0;
   for (;;) {
-    const long n = read_retrying(fd, block, sizeof block);
+    const long n = read(context, block, sizeof block);
     if (n < 0) {
-      const int error = errno;
-      scanner.finish(lister);
-      lister.flush();
-      return error;
+      error = errno;
+      break;
     }
     if (n == 0) break;
-    scanner.scan(block, static_cast<std::size_t>(n), lister);
+    scanner.scan(reinterpret_cast<const char*>(block),
+                 static_cast<std::size_t>(n), lister);
     if (out.failed()) return 0;
   }
   scanner.finish(lister);
   lister.flush();
-  return 0;
+  return error;
+}
+
+// Tells of a text that could not be read through; what was listed of it
+// before the failure stands, so the message comes after it.
+void report_read_error(std::FILE* err, std::string_view name, int error,
+                       ListOutput& out) {
+  out.flush();
+  report(err, name, error);
+}
+
+// Writes out the rest of the list and gives the exit status.
+int finish(ListOutput& out, const Lister& lister, bool trouble,
+           std::FILE* err) {
+  if (!out.flush()) {
+    std::fprintf(err, "spellcheck-list: write error: %s\n",
+                 std::strerror(out.error()));
+    return kListTrouble;
+  }
+  if (lister.memory_short()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: --unique may have listed a word "
+        "more than once\n",
+        err);
+    trouble = true;
+  }
+  if (trouble) return kListTrouble;
+  return lister.found() ? kListSomeFound : kListNoneFound;
 }
 
 }  // namespace
@@ -240,37 +274,31 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
     const char* name = count == 0 ? stdin_name : options.files[i];
     const bool is_stdin = std::strcmp(name, "-") == 0;
     const std::string_view shown = is_stdin ? kStandardInputName : name;
-    const int fd = is_stdin ? 0 : open_input_file(name);
+    int fd = is_stdin ? 0 : open_input_file(name);
     if (fd < 0) {
       report(err, shown, errno);
       trouble = true;
       continue;
     }
-    const int error = list_fd(fd, shown, lister, out);
+    const int error = list_source(read_fd, &fd, shown, lister, out);
     if (!is_stdin) close(fd);
     if (error != 0) {
-      // What was listed of the file before the failure stands; the message
-      // comes after it.
-      out.flush();
-      report(err, shown, error);
+      report_read_error(err, shown, error, out);
       trouble = true;
     }
     if (out.failed()) break;
   }
-  if (!out.flush()) {
-    std::fprintf(err, "spellcheck-list: write error: %s\n",
-                 std::strerror(out.error()));
-    return kListTrouble;
-  }
-  if (lister.memory_short()) {
-    std::fputs(
-        "spellcheck-list: memory exhausted: --unique may have listed a word "
-        "more than once\n",
-        err);
-    trouble = true;
-  }
-  if (trouble) return kListTrouble;
-  return lister.found() ? kListSomeFound : kListNoneFound;
+  return finish(out, lister, trouble, err);
+}
+
+int list_text(const ListOptions& options, WordLookup& lookup,
+              ByteReader::ReadFunction read, void* context,
+              std::string_view name, int out_fd, std::FILE* err) {
+  ListOutput out(out_fd);
+  Lister lister(options, lookup, out);
+  const int error = list_source(read, context, name, lister, out);
+  if (error != 0) report_read_error(err, name, error, out);
+  return finish(out, lister, error != 0, err);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "byte_reader.h"
 #include "list_options.h"
 #include "word_table.h"
 
@@ -38,6 +39,13 @@ class WordLookup {
 // of files that cannot be read on `err`. Returns the exit status.
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err);
+
+// Lists the one text that `read` delivers (given `context` on every
+// call) under `name`, as list_unknown_words lists a file: for tests and
+// fuzzers that hand a text over in pieces. Returns the exit status.
+int list_text(const ListOptions& options, WordLookup& lookup,
+              ByteReader::ReadFunction read, void* context,
+              std::string_view name, int out_fd, std::FILE* err);
 
 // Runs the whole program over argv[1..argc-1]: the list (or the help text)
 // on `out_fd`, every message on `err`. Returns the exit status.

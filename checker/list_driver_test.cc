@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,61 @@ TEST(ListDriverTest, LongWordsAreUnknownWholeWithoutALookup) {
       files.add("other", std::string(300000, 'Q') + "\n" + huge + "q\n");
   r = list({path, other}, true, true, lookup);
   EXPECT_EQ(w30 + "\n" + huge + "\n" + huge + "q\n", r.out);
+}
+
+// Hands a text over in reads of the sizes given, cycling through them.
+struct PiecedInput {
+  std::string text;
+  std::vector<std::size_t> sizes;
+  std::size_t pos = 0;
+  std::size_t next = 0;
+  static long read(void* context, unsigned char* buffer, std::size_t size) {
+    auto* in = static_cast<PiecedInput*>(context);
+    std::size_t n = in->sizes[in->next++ % in->sizes.size()];
+    n = std::min({n, size, in->text.size() - in->pos});
+    std::memcpy(buffer, in->text.data() + in->pos, n);
+    in->pos += n;
+    return static_cast<long>(n);
+  }
+};
+
+TEST(ListDriverTest, WordsAcrossReadsOfAnySize) {
+  // Words of every length meet the end of a read at every place: a read
+  // may end inside a word, right after it, or give the word's last byte
+  // alone; the list stays that of the whole text.
+  const std::string text = "teh " + std::string(40, 'q') + " " +
+                           std::string(29, 'k') + "\nab " +
+                           std::string(31, 'Q') + "\n" + std::string(40, 'q');
+  SetLookup lookup({"ab"});
+  for (const bool unique : {false, true}) {
+    ListOptions options;
+    options.unique = unique;
+    std::string whole;
+    for (const std::vector<std::size_t>& sizes :
+         std::vector<std::vector<std::size_t>>{
+             {text.size()}, {1}, {2}, {3}, {44}, {45}, {4, 40}, {5, 1, 30}}) {
+      PiecedInput input{text, sizes};
+      CapturedOutput out;
+      CapturedOutput err;
+      const int status = list_text(options, lookup, PiecedInput::read, &input,
+                                   "t", fileno(out.stream()), err.stream());
+      EXPECT_EQ(1, status);
+      EXPECT_EQ("", err.text());
+      if (sizes.size() == 1 && sizes[0] == text.size()) {
+        whole = out.text();
+        EXPECT_EQ(unique ? "t:1:1: teh\nt:1:5: " + std::string(40, 'q') +
+                               "\nt:1:46: " + std::string(29, 'k') +
+                               "\nt:2:4: " + std::string(31, 'Q') + "\n"
+                         : "t:1:1: teh\nt:1:5: " + std::string(40, 'q') +
+                               "\nt:1:46: " + std::string(29, 'k') +
+                               "\nt:2:4: " + std::string(31, 'Q') +
+                               "\nt:3:1: " + std::string(40, 'q') + "\n",
+                  whole);
+      } else {
+        EXPECT_EQ(whole, out.text()) << "reads of " << sizes[0];
+      }
+    }
+  }
 }
 
 TEST(ListDriverTest, FilesThatCannotBeReadAreToldAndSkipped) {

@@ -21,6 +21,7 @@ class ListOutput {
   ListOutput& operator=(const ListOutput&) = delete;
 
   void put(std::string_view bytes) {
+    if (bytes.empty()) return;  // its data may be null
     if (bytes.size() <= kBufferSize - size_) {
       std::memcpy(buffer_ + size_, bytes.data(), bytes.size());
       size_ += bytes.size();

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time,
-# all three at once. Any crash, leak, sanitizer report, hang (an input that
+# all at once. Any crash, leak, sanitizer report, hang (an input that
 # takes longer than FUZZ_TIMEOUT seconds) or broken invariant makes the
 # script fail and names the input that caused it.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
-# SECONDS defaults to 60; TARGETs are check_text, dictionary and hyphenate
-# (default: all three). Environment: BUILD_DIR (default build-fuzz in the
+# SECONDS defaults to 60; TARGETs are check_text, dictionary, hyphenate and
+# list (default: all four). Environment: BUILD_DIR (default build-fuzz in the
 # source tree), FUZZ_JOBS (parallel processes per target, default 1),
 # FUZZ_TIMEOUT (default 10), FUZZ_MAX_LEN (default 8192).
 set -euo pipefail
@@ -17,7 +17,7 @@ src=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(check_text dictionary hyphenate)
+((${#targets[@]})) || targets=(check_text dictionary hyphenate list)
 build=${BUILD_DIR:-$src/build-fuzz}
 jobs=${FUZZ_JOBS:-1}
 timeout=${FUZZ_TIMEOUT:-10}

@@ -1,0 +1,148 @@
+// Fuzz target for the texts that spellcheck-list reads: any bytes, any line
+// and word lengths, handed over in small chunks and in one piece.
+//
+// The first byte of an input chooses the options (bit 0: --words, bit 1:
+// --unique) and the chunk sizes; the rest is the text. The words are
+// looked up in a stand-in dictionary that knows a word when a hash of its
+// folded bytes says so, so that any text has known and unknown words in
+// every capitalisation; the engine's own answers are fuzzed by the checker
+// targets. The whole list must equal what a plain model of the text gives:
+// every maximal run of ASCII letters and digits with its line (counted by
+// line feeds) and 1-based byte column, unknown when it is longer than 29
+// bytes or the dictionary lacks it, each distinct one (A-Z folded) once
+// with --unique; the exit status 1 when some word is unknown, else 0, and
+// nothing on standard error.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "fuzz_io.h"
+#include "list_driver.h"
+#include "word_table.h"
+
+namespace {
+
+bool is_word_byte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+std::string folded(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+// The stand-in dictionary: about two words in three are known.
+bool known(std::string_view word) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : folded(word)) {
+    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  }
+  return h % 3 != 0;
+}
+
+class HashLookup : public WordLookup {
+ public:
+  int check_word(const FoldedWord& word) override {
+    if (word.original.empty() || word.original.size() > 29) {
+      fuzz_fail("a word outside 1..29 bytes was looked up");
+    }
+    for (const char c : word.original) {
+      if (!is_word_byte(c)) fuzz_fail("a word with a separator was looked up");
+    }
+    return known(word.original) ? 1 : -1;
+  }
+};
+
+// What spellcheck-list writes for `text` named "t", and its status.
+std::string model_list(std::string_view text, bool words, bool unique,
+                       int* status) {
+  std::string out;
+  std::set<std::string> seen;
+  std::uint64_t line = 1;
+  std::size_t line_start = 0;
+  *status = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_word_byte(text[i])) {
+      if (text[i] == '\n') {
+        ++line;
+        line_start = i + 1;
+      }
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && is_word_byte(text[end])) ++end;
+    const std::string_view word = text.substr(i, end - i);
+    if (word.size() > 29 || !known(word)) {
+      *status = 1;
+      if (!unique || seen.insert(folded(word)).second) {
+        if (!words) {
+          out += "t:" + std::to_string(line) + ":" +
+                 std::to_string(i - line_start + 1) + ": ";
+        }
+        out += std::string(word) + "\n";
+      }
+    }
+    i = end;
+  }
+  return out;
+}
+
+// Delivers the whole text in one read.
+struct WholeInput {
+  std::string_view bytes;
+  static long read(void* context, unsigned char* buffer, std::size_t size) {
+    auto* input = static_cast<WholeInput*>(context);
+    const std::size_t n = std::min(size, input->bytes.size());
+    std::copy(input->bytes.begin(), input->bytes.begin() + static_cast<long>(n),
+              buffer);
+    input->bytes.remove_prefix(n);
+    return static_cast<long>(n);
+  }
+};
+
+void check_run(const ListOptions& options, ByteReader::ReadFunction read,
+               void* context, const std::string& expected,
+               int expected_status) {
+  HashLookup lookup;
+  const int out = memory_file("");
+  MemoryStream err;
+  const int status =
+      list_text(options, lookup, read, context, "t", out, err.file());
+  const std::string listed = read_all(out);
+  close(out);
+  if (listed != expected) fuzz_fail("the list differs from the model");
+  if (status != expected_status) fuzz_fail("wrong exit status");
+  if (!err.contents().empty()) fuzz_fail("a message on standard error");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned flags = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1,
+                              size - 1);
+  ListOptions options;
+  options.words = (flags & 1) != 0;
+  options.unique = (flags & 2) != 0;
+  int expected_status = 0;
+  const std::string expected =
+      model_list(text, options.words, options.unique, &expected_status);
+
+  ChunkedInput chunked(text, flags >> 2);
+  check_run(options, ChunkedInput::read, &chunked, expected, expected_status);
+  WholeInput whole{text};
+  check_run(options, WholeInput::read, &whole, expected, expected_status);
+  return 0;
+}
