@@ -69,6 +69,15 @@ class DictStream {
   // line feeds skipped to `*line_feeds` when it is given.
   bool next_token(std::uint64_t* pos, DictToken* token,
                   std::uint64_t* line_feeds = nullptr);
+  // The read forward of a lookup: from `pos`, reads dictionary words until
+  // one compares equal to the word (1) or sorts after it, or the
+  // dictionary ends (-1); the words compare as compare_words does, with a
+  // NUL byte ending a dictionary word. `folded` is the word with A-Z folded
+  // to a-z, `size` its length. Compares each word while it scans it.
+  // REQUIRES: size <= kMaxReadForward.
+  static constexpr std::size_t kMaxReadForward = 60;
+  int read_forward(std::uint64_t pos, const unsigned char* folded,
+                   std::size_t size);
   // Copies at most `size` bytes from `offset` on into `buffer`; returns how
   // many there were.
   std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size);

@@ -52,17 +52,16 @@ std::uint64_t mix(std::uint64_t h) {
 
 // The read forward of the design: from `pos`, read dictionary words until
 // one compares equal to `word` (1) or sorts after it, or the dictionary
-// ends (-1). The one way the lookup reads the dictionary.
-int read_forward(DictStream& dict, std::uint64_t pos, std::string_view word) {
-  DictToken token;
-  while (pos < dict.size() && dict.next_token(&pos, &token)) {
-    // A cut token keeps more bytes than any word looked up, so the
-    // comparison is decided within them.
-    const int r = compare_words(word, token.word);
-    if (r == 0) return token.cut ? -1 : 1;
-    if (r < 0) return -1;
+// ends (-1).
+int read_forward(DictStream& dict, std::uint64_t pos, const FoldedWord& word) {
+  const std::size_t n = word.original.size();
+  if (word.cacheable()) return dict.read_forward(pos, word.key, n);
+  unsigned char folded[DictStream::kMaxReadForward];
+  if (n > sizeof folded) return -1;  // longer than any word looked up
+  for (std::size_t i = 0; i < n; ++i) {
+    folded[i] = fold_byte(static_cast<unsigned char>(word.original[i]));
   }
-  return -1;
+  return dict.read_forward(pos, folded, n);
 }
 
 }  // namespace
@@ -115,9 +114,10 @@ WordTable::WordTable(int capacity, const TableMemory& memory)
   if (memory_.speed == nullptr) memory_.speed = &std::calloc;
   if (capacity > 0) {
     // Zeroed pages that are touched only as the slots fill.
-    entries_ = static_cast<WordEntry*>(
-        std::calloc(static_cast<std::size_t>(capacity), sizeof(WordEntry)));
-    if (entries_ != nullptr) capacity_ = capacity;
+    const auto n = static_cast<std::size_t>(capacity);
+    entries_ = static_cast<WordEntry*>(std::calloc(n, sizeof(WordEntry)));
+    keys_ = static_cast<std::uint64_t*>(std::calloc(n, sizeof(std::uint64_t)));
+    if (entries_ != nullptr && keys_ != nullptr) capacity_ = capacity;
   }
 }
 
@@ -128,8 +128,10 @@ WordTable::~WordTable() {
     blocks_ = next;
   }
   std::free(entries_);
+  std::free(keys_);
   std::free(cells_);
   std::free(cache_);
+  std::free(blocks_words_);
   std::free(tail_);
 }
 
@@ -188,7 +190,7 @@ int add_index_entry(WordTable& table, std::string_view word,
   e.word = copy;
   e.length = word.size();
   e.offset = offset;
-  e.key = key_of(word);
+  table.keys_[static_cast<std::size_t>(table.entry_count_)] = key_of(word);
   ++table.entry_count_;
   ++table.index_count_;
   return 1;
@@ -257,8 +259,9 @@ int find_block(const WordTable& table, const FoldedWord& folded) {
   const std::string_view word = folded.original;
   const std::uint64_t key = key_of(folded);
   return find_block_by(table.index_count_, [&](int slot) {
+    const std::uint64_t other = table.keys_[static_cast<std::size_t>(slot)];
+    if (key != other) return key < other ? -1 : 1;
     const WordEntry& e = table.entries_[static_cast<std::size_t>(slot)];
-    if (key != e.key) return key < e.key ? -1 : 1;
     return compare_words(word, {e.word, e.length});
   });
 }
@@ -292,6 +295,11 @@ void WordTable::cache(const FoldedWord& word, State state) {
 }
 
 void WordTable::make_cache() {
+  // Zeroed pages: the blocks' words take memory only as blocks are read.
+  if (index_count_ > 0) {
+    blocks_words_ = static_cast<BlockWords*>(memory_.speed(
+        static_cast<std::size_t>(index_count_), sizeof(BlockWords)));
+  }
   cache_ = static_cast<CacheEntry*>(
       memory_.speed(kCacheEntries, sizeof(CacheEntry)));
   if (cache_ == nullptr) return;
@@ -348,10 +356,10 @@ void WordTable::make_tail_samples(DictStream& dict, std::uint64_t start) {
             tail_count_ = 0;
             return;
           }
-          tail_ = static_cast<std::uint64_t*>(more);
+          tail_ = static_cast<TailSample*>(more);
           room = grown;
         }
-        tail_[tail_count_++] = token.start;
+        tail_[tail_count_++] = {token.start, key_of(token.word)};
       }
     }
     previous_size = kept.size();
@@ -369,18 +377,47 @@ int WordTable::read_dictionary(DictStream& dict, const FoldedWord& folded,
     make_tail_samples(dict, start);
   }
   if (slot != index_count_ - 1 || !tail_ready_) {
-    return read_forward(dict, start, word);
+    if (blocks_words_ == nullptr || slot < 0) {
+      return read_forward(dict, start, folded);
+    }
+    BlockWords& block = blocks_words_[static_cast<std::size_t>(slot)];
+    if (block.count == 0) {
+      // The words that the read forward from the block's offset yields.
+      std::uint64_t pos = start;
+      DictToken token;
+      int n = 0;
+      while (n < kBlockWords && pos < dict.size() &&
+             dict.next_token(&pos, &token)) {
+        block.keys[n] = key_of(token.word);
+        block.starts[n] = token.start;
+        ++n;
+      }
+      block.after = n == kBlockWords ? pos : dict.size();
+      block.count = n + 1;
+    }
+    // Where the keys differ they give compare_words' answer; where they tie
+    // the read goes on from that word itself.
+    const std::uint64_t key = key_of(folded);
+    for (int i = 0; i < block.count - 1; ++i) {
+      if (key < block.keys[i]) return -1;
+      if (key == block.keys[i]) {
+        return read_forward(dict, block.starts[i], folded);
+      }
+    }
+    return read_forward(dict, block.after, folded);
   }
   // The words from `start` on ascend, so those that sort before `word` come
   // first and the read forward stops at the first word that does not. Find
   // the last sample that sorts before `word` and read on from there.
   DictToken token;
+  const std::uint64_t key = key_of(folded);
   auto sorts_before = [&](std::size_t i) {
-    std::uint64_t p = tail_[i];
+    if (key != tail_[i].key) return key > tail_[i].key;
+    std::uint64_t p = tail_[i].offset;
     dict.next_token(&p, &token);
     return compare_words(word, token.word) > 0;
   };
-  if (!sorts_before(0)) return read_forward(dict, start, word);
+  if (!sorts_before(0)) return read_forward(dict, start, folded);
   std::size_t lo = 0;            // sorts before `word`
   std::size_t hi = tail_count_;  // from here on: do not
   while (hi - lo > 1) {
@@ -391,7 +428,12 @@ int WordTable::read_dictionary(DictStream& dict, const FoldedWord& folded,
       hi = mid;
     }
   }
-  return read_forward(dict, tail_[lo], word);
+  if (tail_stride_ == 1) {
+    // Every word is a sample: the read stops at the one after `lo`.
+    if (hi == tail_count_ || key < tail_[hi].key) return -1;
+    return read_forward(dict, tail_[hi].offset, folded);
+  }
+  return read_forward(dict, tail_[lo].offset, folded);
 }
 
 // --- The lookup

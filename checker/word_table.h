@@ -7,16 +7,21 @@
 // fast; each is kept up to date by the operation that changes the slots,
 // and each is made only when it is needed and its memory can be had (a
 // lookup without it gives the same answer, more slowly):
-//  - each index slot keeps the first eight folded bytes of its word, so
-//    that find_block's halving compares numbers and touches the words only
-//    where those tie;
+//  - beside the slots, the first eight folded bytes of each index word in
+//    one dense array, so that find_block's halving compares numbers and
+//    touches the words only where those tie;
 //  - a hash over the unknown-word region, keyed by the folded word, made
 //    with the first unknown word: find_unknown without the linear scan;
 //  - an answer cache of a fixed number of words, made once the text has
 //    asked for enough words to repay it: the answer of a dictionary read
 //    depends only on the folded word, the dictionary and the index, none
 //    of which change once the lookups have begun;
-//  - offsets of every few words behind the last index entry, made on the
+//  - for each index block that a lookup has read, the first eight folded
+//    bytes and the offsets of its first few words, made once the answer
+//    cache is: a read forward then compares numbers, and reads the words
+//    themselves only where those tie or the block runs longer;
+//  - offsets and keys of the words behind the last index entry (of every
+//    few words where they are very many), made on the
 //    second lookup that has to read there, and used only when those words
 //    are in ascending order: a dictionary larger than the index's reach
 //    is then searched by halving instead of the long read forward.
@@ -64,10 +69,8 @@ struct WordEntry {
   const char* word = nullptr;
   std::size_t length = 0;
   // Index entries: the byte offset in `dict` from which the next
-  // white-space-delimited word read yields this word, and the word's first
-  // eight folded bytes as a big-endian number. Unused otherwise.
+  // white-space-delimited word read yields this word. Unused otherwise.
   std::uint64_t offset = 0;
-  std::uint64_t key = 0;
 };
 
 // Allocates blocks of memory; returns nullptr when none can be had.
@@ -112,6 +115,7 @@ class WordTable {
   bool has_unknown_hash() const { return cells_ != nullptr; }
   bool has_answer_cache() const { return cache_ != nullptr; }
   bool has_tail_samples() const { return tail_ready_; }
+  bool has_block_words() const { return blocks_words_ != nullptr; }
 
  private:
   friend int check_word(WordTable&, DictStream&, const FoldedWord&);
@@ -134,11 +138,22 @@ class WordTable {
   static constexpr std::size_t kCacheEntries = 1 << 16;  // 2 MiB
   // The cache is made after this many lookups.
   static constexpr std::uint64_t kCacheAfter = 512;
-  // Behind the last index entry, every kTailStride-th word is sampled when
-  // there are more than kTailMinWords; at most kTailMaxSamples are kept.
-  static constexpr std::size_t kTailStride = 16;
+  // Behind the last index entry, every word is sampled when there are more
+  // than kTailMinWords; at most kTailMaxSamples (4 MiB) are kept, beyond
+  // which every second, fourth, ... word is.
+  static constexpr std::size_t kTailStride = 1;
   static constexpr std::size_t kTailMinWords = 64;
-  static constexpr std::size_t kTailMaxSamples = 1 << 19;
+  static constexpr std::size_t kTailMaxSamples = 1 << 18;
+
+  // The first words of an index block, from its offset on: their keys
+  // and where they start, and where the read goes on after them.
+  static constexpr int kBlockWords = 8;
+  struct BlockWords {
+    std::uint64_t keys[kBlockWords];
+    std::uint64_t starts[kBlockWords];
+    std::uint64_t after;
+    int count;  // words kept, plus one; 0: not read yet
+  };
 
   // A copy of `word` with a terminating zero byte, or nullptr.
   char* copy_word(std::string_view word);
@@ -151,6 +166,7 @@ class WordTable {
   void make_tail_samples(DictStream& dict, std::uint64_t start);
 
   WordEntry* entries_ = nullptr;
+  std::uint64_t* keys_ = nullptr;  // of the index slots
   int capacity_ = 0;
   int index_count_ = 0;
   int entry_count_ = 0;
@@ -171,10 +187,16 @@ class WordTable {
   bool cells_tried_ = false;
 
   CacheEntry* cache_ = nullptr;
+  BlockWords* blocks_words_ = nullptr;  // index_count_ of them
   std::uint64_t lookups_ = 0;
 
-  // The samples behind the last index entry.
-  std::uint64_t* tail_ = nullptr;
+  // The samples behind the last index entry: where a word starts, and its
+  // first eight folded bytes.
+  struct TailSample {
+    std::uint64_t offset;
+    std::uint64_t key;
+  };
+  TailSample* tail_ = nullptr;
   std::size_t tail_count_ = 0;
   std::size_t tail_stride_ = kTailStride;
   int tail_reads_ = 0;
