@@ -20,8 +20,9 @@ constexpr void add_grid(ScoreTable& scores, std::string_view grid,
   pair_grids::for_each_score(grid, [&](int row, int column, int score) {
     for (int x = 0; x < kCodes; ++x) {
       if (single_row ? row != 0 : x != row + 1) continue;
-      scores[static_cast<std::size_t>(x << kPairCodeBits | (column + 1))].*
-          table = static_cast<std::uint8_t>(score);
+      scores[static_cast<std::size_t>(x << kPairCodeBits | (column + 1))]
+            [static_cast<std::size_t>(table)] =
+                static_cast<std::uint8_t>(score);
     }
   });
 }
@@ -52,15 +53,21 @@ namespace {
 // Whether every row holds `score` in the column of `letter` of `table`.
 constexpr bool column_is(PairTable table, char letter, int score) {
   for (char row = 'a'; row <= 'z'; ++row) {
-    if (kPairScores[index_of(row, letter)].*table != score) return false;
+    if (kPairScores[index_of(row, letter)][static_cast<std::size_t>(table)] !=
+        score) {
+      return false;
+    }
   }
   return true;
 }
 
 constexpr int score(char first, char second, PairTable table) {
-  return kPairScores[index_of(first, second)].*table;
+  return kPairScores[index_of(first, second)][static_cast<std::size_t>(table)];
 }
 
+static_assert(word_start_row == 0 && second_letter_pairs == 1 &&
+                  before_split_pairs == 2,
+              "split_stem picks the left factor's table by the letter's place");
 static_assert(column_is(word_start_row, 'w', 0));
 static_assert(column_is(second_letter_pairs, 'w', 0));
 static_assert(column_is(before_split_pairs, 'w', 0));
@@ -108,11 +115,12 @@ void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
     const PairScores* across = &pair_entry(w[p], w[p + 1]);
     for (Position k = p; k < end; ++k) {
       const PairScores* after = &pair_entry(w[k + 1], w[k + 2]);
-      const int left = k >= span.first + 2
-                           ? before->before_split
-                           : (k == span.first + 1 ? before->second_letter
-                                                  : before->word_start);
-      const int score = left * across->across_split * after->after_split;
+      // The left factor's table follows from k: 0, 1, then 2 from k = 2 on.
+      const auto left_table = static_cast<std::size_t>(
+          std::min<Position>(k - span.first, before_split_pairs));
+      const int left = (*before)[left_table];
+      const int score =
+          left * (*across)[across_split_pairs] * (*after)[after_split_pairs];
       if (score > best) {  // of equal scores the leftmost stays chosen
         best = score;
         chosen = k + 1;

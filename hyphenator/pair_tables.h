@@ -17,32 +17,29 @@
 // The entry of the pair (x, y) stands at index (x & 31) * 32 + (y & 31), so
 // that the bytes of letters of either case index it directly (a letter's
 // low five bits are 1 to 26).
-struct PairScores {
-  // word_start_row, indexed by the second letter only: every row holds the
-  // same scores, so any first letter, or the zero byte before the word,
-  // reads them.
-  std::uint8_t word_start;
-  std::uint8_t second_letter;  // second_letter_pairs
-  std::uint8_t before_split;   // before_split_pairs
-  std::uint8_t across_split;   // across_split_pairs
-  std::uint8_t after_split;    // after_split_pairs
-};
+// One of the five tables: the index of its score in a pair's entry. The
+// three tables of the left factor come first, in the order of the letter
+// before the cut: the first letter, the second, any later one.
+using PairTable = int;
+// Left factor of a cut after the word's first letter k: (any, letter k).
+// Every row holds the same scores, so any first letter, or the zero byte
+// before the word, reads them.
+inline constexpr PairTable word_start_row = 0;
+// Left factor of a cut after the word's second letter: (letter 0, letter 1).
+inline constexpr PairTable second_letter_pairs = 1;
+// Left factor of a cut after any later letter k: (letter k-1, letter k).
+inline constexpr PairTable before_split_pairs = 2;
+// Across factor of a cut between letters k and k+1.
+inline constexpr PairTable across_split_pairs = 3;
+// Right factor of a cut before letter k+1: (letter k+1, letter k+2).
+inline constexpr PairTable after_split_pairs = 4;
+constexpr int kPairTables = 5;
+
+// The scores of one pair, by table.
+using PairScores = std::array<std::uint8_t, kPairTables>;
 constexpr int kPairCodeBits = 5;
 constexpr unsigned kPairCodeMask = (1u << kPairCodeBits) - 1;
 extern const std::array<PairScores, 1u << (2 * kPairCodeBits)> kPairScores;
-
-// One of the five tables: which score of a pair's entry it is.
-using PairTable = std::uint8_t PairScores::*;
-// Left factor of a cut after the word's first letter k: (any, letter k).
-inline constexpr PairTable word_start_row = &PairScores::word_start;
-// Left factor of a cut after the word's second letter: (letter 0, letter 1).
-inline constexpr PairTable second_letter_pairs = &PairScores::second_letter;
-// Left factor of a cut after any later letter k: (letter k-1, letter k).
-inline constexpr PairTable before_split_pairs = &PairScores::before_split;
-// Across factor of a cut between letters k and k+1.
-inline constexpr PairTable across_split_pairs = &PairScores::across_split;
-// Right factor of a cut before letter k+1: (letter k+1, letter k+2).
-inline constexpr PairTable after_split_pairs = &PairScores::after_split;
 
 // The entry of the pair (first, second).
 inline const PairScores& pair_entry(char first, char second) {
@@ -55,7 +52,7 @@ inline const PairScores& pair_entry(char first, char second) {
 // REQUIRES: both are ASCII letters (either case), or first is the zero
 // byte before the word for word_start_row.
 inline int pair_score(char first, char second, PairTable table) {
-  return pair_entry(first, second).*table;
+  return pair_entry(first, second)[static_cast<std::size_t>(table)];
 }
 
 // Hyphenates the stem word[first..stem_end]: takes its successive vowel
