@@ -18,23 +18,23 @@ fail() {
 }
 
 bin=$stage/usr/bin
-for program in spellcheck spellcheck-small hyphenate dictsort; do
+for program in spellcheck spellcheck-small spellcheck-list hyphenate dictsort; do
   [ -x "$bin/$program" ] || fail "$bin/$program is not installed"
 done
 # The manual pages, compressed without a name or time stamp (the gzip
 # header's flags and time are zero), carry the version and date; the second
 # checker's page is a link to the first one's.
 man=$stage/usr/share/man/man1
-for page in spellcheck spellcheck-small hyphenate dictsort; do
+for page in spellcheck spellcheck-small spellcheck-list hyphenate dictsort; do
   [ -f "$man/$page.1.gz" ] || fail "$man/$page.1.gz is not installed"
 done
 [ "$(readlink "$man/spellcheck-small.1.gz")" = spellcheck.1.gz ] ||
   fail "spellcheck-small.1.gz is not a link to spellcheck.1.gz"
-for page in spellcheck hyphenate dictsort; do
+for page in spellcheck spellcheck-list hyphenate dictsort; do
   [ "$(od -An -tx1 -N8 "$man/$page.1.gz" | tr -d ' ')" = 1f8b080000000000 ] ||
     fail "$page.1.gz holds a file name or a time stamp"
   gzip -dc "$man/$page.1.gz" | head -n 1 |
-    grep -q "^\.TH [A-Z]* 1 $date \"spelltools $version\"" ||
+    grep -q "^\.TH [A-Z-]* 1 $date \"spelltools $version\"" ||
     fail "$page.1.gz does not name version $version of $date"
 done
 if command -v groff >/dev/null 2>&1; then
@@ -71,8 +71,16 @@ for checker in spellcheck spellcheck-small; do
   [ -s dictdx ] || fail "$checker wrote no dictdx"
 done
 
+# spellcheck-list uses the index the checkers wrote.
+status=0
+"$bin/spellcheck-list" text >out || status=$?
+[ "$status" = 1 ] || fail "spellcheck-list exited with $status, not 1"
+[ "$(cat out)" = "text:1:9: sat" ] || fail "spellcheck-list printed an unexpected list"
+
 [ "$(printf 'information\n' | "$bin/hyphenate")" = "in-for-ma-tion" ] ||
   fail "hyphenate printed an unexpected output"
-[ "$("$bin/dictsort" --version)" = "dictsort (spelltools) $version" ] ||
-  fail "dictsort --version printed an unexpected version"
+for program in dictsort spellcheck-list; do
+  [ "$("$bin/$program" --version)" = "$program (spelltools) $version" ] ||
+    fail "$program --version printed an unexpected version"
+done
 echo "installed programs and manual pages work"
