@@ -86,15 +86,16 @@ fi
   echo "load average before / after timing: $load_before / $load_after"
   echo "code: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo '```'
-  if [[ -x $bin/micro_bench ]]; then
+  for micro in micro_bench hyphenate_bench; do
+    [[ -x $bin/$micro ]] || continue
     echo
-    echo "### Micro-benchmarks (Google Benchmark, median of 3)"
+    echo "### Micro-benchmarks: $micro (Google Benchmark, median of 3)"
     echo
     echo '```'
-    "$bin/micro_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
+    "$bin/$micro" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
       --benchmark_report_aggregates_only=true 2>/dev/null |
       grep -E '^(Benchmark|-+$|BM_.*_median)' || true
     echo '```'
-  fi
+  done
 } | tee "$work/report.md"
 echo "== report: $work/report.md, plot: $work/throughput.png" >&2
