@@ -79,11 +79,12 @@ FoldedWord::FoldedWord(std::string_view word, std::size_t readable)
     return;
   }
   // The key is put together in four words, in the byte order of memory,
-  // and stored at once: the hash reads the words where they were made.
+  // kept in registers: the hash is made of them, and they are stored once.
   constexpr bool kLittle = std::endian::native == std::endian::little;
   auto shift = [](std::size_t k) { return kLittle ? 8 * k : 56 - 8 * k; };
-  std::uint64_t parts[4] = {0, 0, 0, 0};
-  for (std::size_t at = 0; at < n; at += 8) {
+  // The folded bytes of the word from `at` on, at most eight.
+  auto part = [&](std::size_t at) -> std::uint64_t {
+    if (at >= n) return 0;
     const std::size_t m = n - at < 8 ? n - at : 8;  // bytes of the word
     std::uint64_t x = 0;
     if (at + 8 <= readable) {
@@ -98,12 +99,24 @@ FoldedWord::FoldedWord(std::string_view word, std::size_t readable)
              << shift(k);
       }
     }
-    parts[at / 8] = fold_bytes(x);
-  }
-  parts[3] |= std::uint64_t{n} << shift(kLengthByte % 8);
-  std::memcpy(key, parts, sizeof parts);
-  hash = mix(parts[0] * 0x9e3779b97f4a7c15ull ^ mix(parts[1] + parts[2]) ^
-             (parts[3] * 0xc2b2ae3d27d4eb4full));
+    return fold_bytes(x);
+  };
+  const std::uint64_t p0 = part(0);
+  const std::uint64_t p1 = part(8);
+  const std::uint64_t p2 = part(16);
+  const std::uint64_t p3 =
+      part(24) | (std::uint64_t{n} << shift(kLengthByte % 8));
+  std::memcpy(key, &p0, 8);
+  std::memcpy(key + 8, &p1, 8);
+  std::memcpy(key + 16, &p2, 8);
+  std::memcpy(key + 24, &p3, 8);
+  // One multiplication: the words are spread over each other by rotation
+  // first, and the product's upper half is folded into its lower one,
+  // where the tables take their index.
+  const std::uint64_t x =
+      p0 ^ std::rotl(p1, 21) ^ std::rotl(p2, 42) ^ std::rotl(p3, 11);
+  const std::uint64_t h = x * 0x9e3779b97f4a7c15ull;
+  hash = h ^ (h >> 29) ^ (h >> 47);
 }
 
 // --- The table -------------------------------------------------------------
