@@ -13,10 +13,10 @@
 #include "checker_state.h"
 #include "list_driver.h"
 
-class ListDictionary : public WordLookup {
+class ListDictionary final : public WordLookup {
  public:
   ListDictionary();
-  ~ListDictionary() override;
+  ~ListDictionary();
   ListDictionary(const ListDictionary&) = delete;
   ListDictionary& operator=(const ListDictionary&) = delete;
 

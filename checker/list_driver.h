@@ -26,13 +26,17 @@ inline constexpr char kStandardInputName[] = "(standard input)";
 // The lookup of the text's words, in the engine's folded form.
 class WordLookup {
  public:
-  virtual ~WordLookup() = default;
   // 1 when the word is in the dictionary, -1 when not.
   // REQUIRES: word.original is 1 to kMaxWord letters and digits.
   virtual int check_word(const FoldedWord& word) = 0;
   // Asks for what a lookup of `word` reads first to be fetched, while the
   // word before it is looked up. Changes nothing.
   virtual void prefetch(const FoldedWord& word) { (void)word; }
+
+ protected:
+  // Not deleted through this interface, so the program needs no deleting
+  // destructor and no C++ runtime library for one.
+  ~WordLookup() = default;
 };
 
 // Lists the unknown words of the files of `options` on `out_fd` and tells
