@@ -76,23 +76,39 @@ constexpr std::uint64_t first_bytes(std::size_t count) {
                          : kHighBits & ((std::uint64_t{1} << (8 * count)) - 1);
 }
 
+// Each byte of x with A-Z lowered.
+constexpr std::uint64_t lower_group(std::uint64_t x) {
+  return x | (bytes_in_range(x, 'A', 'Z') >> kHighToCaseShift);
+}
+
+// The high bit of each letter of a lowered group.
+constexpr std::uint64_t letter_bytes(std::uint64_t lower) {
+  return bytes_in_range(lower, 'a', 'z');
+}
+
+// The high bit of each vowel of a group of lowered letters; bytes that are
+// not letters may give anything but carry nothing into the bytes before
+// them.
+constexpr std::uint64_t vowel_bytes(std::uint64_t lower) {
+  const std::uint64_t other = bytes_not(lower, 'a') & bytes_not(lower, 'e') &
+                              bytes_not(lower, 'i') & bytes_not(lower, 'o') &
+                              bytes_not(lower, 'u') & bytes_not(lower, 'y');
+  return ~other & kHighBits;
+}
+
 // Lowers one group of `count` bytes (1 to 8) of the token and stores it
 // at `to`; the bytes after `count` in the group are ignored. Returns the
 // bytes that are not letters, as high bits.
 inline std::uint64_t prepare_group(std::uint64_t x, std::size_t count,
                                    char* to) {
-  const std::uint64_t lower =
-      x | (bytes_in_range(x, 'A', 'Z') >> kHighToCaseShift);
+  const std::uint64_t lower = lower_group(x);
   store_group(to, lower);
-  return ~bytes_in_range(lower, 'a', 'z') & first_bytes(count);
+  return ~letter_bytes(lower) & first_bytes(count);
 }
 
 // The vowels of one group of `count` lowered letters, as bits 0 to 7.
-inline unsigned group_vowels(std::uint64_t x, std::size_t count) {
-  const std::uint64_t other = bytes_not(x, 'a') & bytes_not(x, 'e') &
-                              bytes_not(x, 'i') & bytes_not(x, 'o') &
-                              bytes_not(x, 'u') & bytes_not(x, 'y');
-  return gather_high_bits(~other & first_bytes(count));
+inline unsigned group_vowels(std::uint64_t lower, std::size_t count) {
+  return gather_high_bits(vowel_bytes(lower) & first_bytes(count));
 }
 
 // The high bit of each byte of x that ends a token: white space or zero.

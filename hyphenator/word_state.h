@@ -73,10 +73,35 @@ inline bool is_vowel(unsigned char c) {
   return (kByteClass[c] & kVowelClass) != 0;
 }
 
-// Lowers A-Z only; every other byte, 0x80-0xFF included, stays as it is.
-inline char lowered(char c) {
-  return static_cast<char>(c + (byte_class(c) & kUpperClass));
+// The classes above are the one definition of the bytes: the eight-byte
+// operations that prepare a token (word_groups.h) give the same answer for
+// every byte value, in every place of a group.
+constexpr bool groups_agree_with_classes() {
+  for (int c = 0; c < 256; ++c) {
+    const std::uint8_t k = kByteClass[static_cast<std::size_t>(c)];
+    for (int j = 0; j < 8; ++j) {
+      // The byte in place j between letters, which end nothing.
+      const std::uint64_t x =
+          (word_groups::kEachByte * 'b' & ~(std::uint64_t{0xFF} << (8 * j))) |
+          std::uint64_t(c) << (8 * j);
+      const std::uint64_t high = std::uint64_t{0x80} << (8 * j);
+      const std::uint64_t lower = word_groups::lower_group(x);
+      const auto lowered_byte = static_cast<int>((lower >> (8 * j)) & 0xFF);
+      const bool ends = (k & (kWhiteClass | kZeroClass)) != 0;
+      const bool letter = (k & kLetterClass) != 0;
+      if (((word_groups::token_ends(x) & high) != 0) != ends ||
+          (word_groups::token_ends(x) & ~high) != 0 ||
+          lowered_byte != c + (k & kUpperClass) ||
+          ((word_groups::letter_bytes(lower) & high) != 0) != letter ||
+          (letter && ((word_groups::vowel_bytes(lower) & high) != 0) !=
+                         ((k & kVowelClass) != 0))) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
+static_assert(groups_agree_with_classes());
 
 // Where the word lies in the token and how much of it is still to be
 // hyphenated.
