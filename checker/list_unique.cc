@@ -32,18 +32,44 @@ std::uint64_t folded_hash(std::string_view word) {
 
 }  // namespace
 
-UniqueWords::UniqueWords(Allocator allocate)
-    : allocate_(allocate != nullptr ? allocate : default_allocate) {}
+UniqueWords::UniqueWords(Allocator allocate, std::size_t chunk_bytes)
+    : allocate_(allocate != nullptr ? allocate : default_allocate),
+      chunk_bytes_(chunk_bytes) {}
 
 UniqueWords::~UniqueWords() {
-  for (std::size_t b = 0; b < bucket_count_; ++b) {
-    for (Node* n = buckets_[b]; n != nullptr;) {
-      Node* next = n->next;
-      std::free(n);
-      n = next;
-    }
+  while (blocks_ != nullptr) {
+    void* previous = *static_cast<void**>(blocks_);
+    std::free(blocks_);
+    blocks_ = previous;
   }
   std::free(buckets_);
+}
+
+void* UniqueWords::allocate_node(std::size_t size) {
+  constexpr std::size_t kAlign = alignof(Node);
+  constexpr std::size_t kLink = sizeof(void*);
+  if (size > SIZE_MAX - kLink - kAlign) return nullptr;
+  const std::size_t need = (size + kAlign - 1) / kAlign * kAlign;
+  if (need <= free_size_) {
+    void* node = free_;
+    free_ += need;
+    free_size_ -= need;
+    return node;
+  }
+  // A word too large for a chunk has a block of its own; the chunk at
+  // hand stays in use.
+  const bool own_block = need > chunk_bytes_ / 4;
+  const std::size_t block_size = own_block ? kLink + need : chunk_bytes_;
+  void* block = allocate_(block_size);
+  if (block == nullptr) return nullptr;
+  *static_cast<void**>(block) = blocks_;
+  blocks_ = block;
+  char* node = static_cast<char*>(block) + kLink;
+  if (!own_block) {
+    free_ = node + need;
+    free_size_ = chunk_bytes_ - kLink - need;
+  }
+  return node;
 }
 
 void UniqueWords::grow() {
@@ -81,7 +107,7 @@ UniqueWords::Result UniqueWords::insert(std::string_view word) {
   if (count_ >= bucket_count_) grow();
   if (bucket_count_ == 0) return kNoMemory;
   if (word.size() > SIZE_MAX - sizeof(Node)) return kNoMemory;
-  auto* node = static_cast<Node*>(allocate_(sizeof(Node) + word.size()));
+  auto* node = static_cast<Node*>(allocate_node(sizeof(Node) + word.size()));
   if (node == nullptr) return kNoMemory;
   node->hash = hash;
   node->size = word.size();

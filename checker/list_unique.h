@@ -16,7 +16,10 @@ class UniqueWords {
   // released with std::free.
   using Allocator = void* (*)(std::size_t);
 
-  explicit UniqueWords(Allocator allocate = nullptr);
+  // The words are packed into blocks of `chunk_bytes`; with 0 every word
+  // has a block of its own (so that a test can refuse single words).
+  explicit UniqueWords(Allocator allocate = nullptr,
+                       std::size_t chunk_bytes = 256 * 1024);
   ~UniqueWords();
   UniqueWords(const UniqueWords&) = delete;
   UniqueWords& operator=(const UniqueWords&) = delete;
@@ -34,11 +37,18 @@ class UniqueWords {
   struct Node;
 
   void grow();
+  // Room for a node of `size` bytes, or nullptr.
+  void* allocate_node(std::size_t size);
 
   Allocator allocate_;
+  std::size_t chunk_bytes_;
   Node** buckets_ = nullptr;
   std::size_t bucket_count_ = 0;  // zero or a power of two
   std::size_t count_ = 0;
+  // The blocks, each starting with a pointer to the one allocated before.
+  void* blocks_ = nullptr;
+  char* free_ = nullptr;  // the unused end of the newest chunk
+  std::size_t free_size_ = 0;
 };
 
 #endif  // CHECKER_LIST_UNIQUE_H_

@@ -63,7 +63,7 @@ TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
   // array: the chains grow longer, and every answer stays right.
   g_largest = 256 * sizeof(void*);
   g_budget = 301;
-  UniqueWords words(limited_allocate);
+  UniqueWords words(limited_allocate, 0);
   for (int i = 0; i < 300; ++i) {
     ASSERT_EQ(UniqueWords::kAdded, words.insert(numbered('w', i)));
   }
@@ -74,9 +74,21 @@ TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
   }
   EXPECT_EQ(300u, words.size());
 
+  // Words packed into chunks: when the next chunk is refused, the words of
+  // the first stay recorded, and so does a word that fits the chunk's end.
+  g_largest = 1 << 20;
+  g_budget = 2;  // the bucket array and one chunk
+  UniqueWords packed(limited_allocate, 4096);
+  int added = 0;
+  while (packed.insert(numbered('p', added)) == UniqueWords::kAdded) ++added;
+  EXPECT_GT(added, 50);
+  for (int i = 0; i < added; ++i) {
+    ASSERT_EQ(UniqueWords::kSeen, packed.insert(numbered('P', i)));
+  }
+
   // Not even the bucket array.
   g_budget = 0;
-  UniqueWords none(limited_allocate);
+  UniqueWords none(limited_allocate, 0);
   EXPECT_EQ(UniqueWords::kNoMemory, none.insert("a"));
   EXPECT_EQ(0u, none.size());
 }
