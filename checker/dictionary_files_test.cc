@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "plain_checker.h"
 #include "test_util.h"
 
 namespace {
@@ -212,6 +213,51 @@ TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
                                 previous.size());
     EXPECT_EQ(c.word, word) << c.dict;
     EXPECT_EQ(c.previous, previous) << c.dict;
+  }
+}
+
+// The build reads `dict` mapped or through its window alike: the same
+// index file as the plain sampling gives, the same entries and the same
+// report, also for words longer than the window and NUL bytes.
+TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
+  const std::string long_b(DictStream::kWindowBytes + 10, 'b');
+  const std::string long_c(3 * DictStream::kWindowBytes, 'c');
+  const std::string cases[] = {
+      "apple\nbanana\ncherry\n",
+      "\n\n a " + long_b + " " + long_c + "\r\nd e f g " + long_b + "x h\n",
+      std::string("ab\0cd ef\0\0 g h i j k l m", 27) + long_c,
+      long_c + " " + long_b + " a\n\n",
+  };
+  for (const std::string& dict : cases) {
+    std::string index[2];
+    IndexReport reports[2];
+    TempFile file(dict);
+    for (int mode = 0; mode < 2; ++mode) {
+      Checker checker(CheckerConfig{3, 2});
+      ASSERT_TRUE(checker.dict_stream.open(
+          file.path().c_str(),
+          mode == 0 ? DictStream::Mode::kMapped : DictStream::Mode::kWindow));
+      IndexOptions options;
+      const std::string path = index_path();
+      options.index_path = path.c_str();
+      ASSERT_TRUE(build_index(checker, options, &reports[mode]));
+      index[mode] = index_contents();
+      const std::vector<plain::IndexLine> lines = plain::sample_index(dict, 2);
+      EXPECT_EQ(plain::index_file(lines), index[mode]) << mode;
+      EXPECT_EQ(static_cast<std::int64_t>(lines.size()) > 3
+                    ? static_cast<std::int64_t>(lines.size()) - 3
+                    : 0,
+                reports[mode].build_refused);
+      for (int slot = 0; slot < checker.table.index_count(); ++slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        EXPECT_EQ(lines[s].word, checker.table.word(slot));
+        EXPECT_EQ(lines[s].offset, checker.table.entry(slot).offset);
+      }
+    }
+    EXPECT_EQ(reports[0].out_of_order, reports[1].out_of_order);
+    EXPECT_EQ(reports[0].out_of_order_line, reports[1].out_of_order_line);
+    EXPECT_EQ(reports[0].word_offset, reports[1].word_offset);
+    EXPECT_EQ(reports[0].previous_size, reports[1].previous_size);
   }
 }
 

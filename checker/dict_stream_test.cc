@@ -1,0 +1,117 @@
+#include "dict_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "plain_checker.h"
+#include "test_util.h"
+
+namespace {
+
+// Dictionaries whose tokens meet the window's edges: random bytes with
+// much white space, tokens longer than the window, NUL bytes.
+std::string random_dict(std::mt19937& rng, std::size_t size) {
+  static const char kBytes[] = "ab Z\n\r\t\x0b\x0c\0\xff";
+  std::string bytes;
+  while (bytes.size() < size) {
+    if (rng() % 200 == 0) {
+      bytes.append(DictStream::kWindowBytes + rng() % 300 - 150, 'q');
+    }
+    bytes.push_back(kBytes[rng() % (sizeof kBytes - 1)]);
+  }
+  return bytes;
+}
+
+struct Token {
+  std::uint64_t start, end, word_size;
+  std::string word;
+  bool cut;
+  bool operator==(const Token&) const = default;
+};
+
+std::vector<Token> tokens(DictStream& dict, std::uint64_t pos,
+                          std::uint64_t* line_feeds) {
+  std::vector<Token> result;
+  DictToken t;
+  while (dict.next_token(&pos, &t, line_feeds)) {
+    result.push_back({t.start, t.end, t.word_size, std::string(t.word), t.cut});
+  }
+  EXPECT_EQ(dict.size(), pos);
+  return result;
+}
+
+// Through the window, every token starts, ends and holds its word where it
+// does in the mapped bytes; only a token longer than the window is cut, to
+// its first kPrefixBytes bytes.
+TEST(DictStreamTest, WindowReadsAsTheMappedBytes) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 12; ++round) {
+    const std::string bytes = random_dict(rng, 3 * DictStream::kWindowBytes);
+    TempFile file(bytes);
+    DictStream mapped;
+    DictStream window;
+    ASSERT_TRUE(mapped.open(file.path().c_str()));
+    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow));
+    ASSERT_FALSE(mapped.windowed());
+    ASSERT_TRUE(window.windowed());
+    std::uint64_t lf_mapped = 0;
+    std::uint64_t lf_window = 0;
+    const std::uint64_t from = rng() % 100;
+    std::vector<Token> a = tokens(mapped, from, &lf_mapped);
+    std::vector<Token> b = tokens(window, from, &lf_window);
+    EXPECT_EQ(lf_mapped, lf_window);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (b[i].cut) {
+        EXPECT_GT(a[i].word.size(), DictToken::kPrefixBytes);
+        EXPECT_EQ(a[i].word.substr(0, DictToken::kPrefixBytes), b[i].word);
+        b[i].word = a[i].word;
+        b[i].cut = false;
+      }
+      ASSERT_EQ(a[i], b[i]) << "token " << i << " round " << round;
+    }
+    // read_at gives the stored bytes in both ways.
+    std::string got(5000, '?');
+    const std::uint64_t at = rng() % bytes.size();
+    const std::size_t n = window.read_at(at, got.data(), got.size());
+    got.resize(n);
+    EXPECT_EQ(bytes.substr(at, 5000), got);
+  }
+}
+
+// The read forward of a lookup, from any offset, answers as the plain
+// model's read through the stored bytes, mapped and through the window.
+TEST(DictStreamTest, ReadForwardAsThePlainRead) {
+  std::mt19937 rng(9);
+  for (int round = 0; round < 6; ++round) {
+    const std::string bytes = random_dict(rng, 2 * DictStream::kWindowBytes);
+    TempFile file(bytes);
+    DictStream mapped;
+    DictStream window;
+    ASSERT_TRUE(mapped.open(file.path().c_str()));
+    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow));
+    for (int q = 0; q < 3000; ++q) {
+      std::string word;
+      const std::size_t len = 1 + rng() % 12;
+      for (std::size_t i = 0; i < len; ++i) word.push_back("abzAZq"[rng() % 6]);
+      std::string folded = word;
+      for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+      const std::uint64_t from = rng() % (bytes.size() + 3);
+      plain::Table table(1);
+      ASSERT_EQ(1, plain::add_index_entry(table, "", from));
+      const int expected = plain::check_word(table, bytes, word);
+      const auto* f = reinterpret_cast<const unsigned char*>(folded.data());
+      ASSERT_EQ(expected, mapped.read_forward(from, f, folded.size()))
+          << word << " from " << from;
+      ASSERT_EQ(expected, window.read_forward(from, f, folded.size()))
+          << word << " from " << from;
+    }
+  }
+}
+
+}  // namespace
