@@ -14,17 +14,19 @@
 //
 // Each input is checked in three runs: as a first file and again as a
 // second file (the second time the unknown words are answered from the
-// table); the same in a run whose table has room for three unknown words
-// only, so that later ones are looked up again each time; and in a run
-// whose table is too small for the whole index (the load is refused and
-// no unknown word can be recorded). Some of the readings get
-// their bytes in small chunks, so that every kind of byte meets the end of
-// a read.
+// table), after which the table must hold exactly the slots that the plain
+// model of the design leaves; the same in a run whose table has room for
+// three unknown words only, so that later ones are looked up again each
+// time; and in a run whose table is too small for the whole index (the
+// load is refused and no unknown word can be recorded). Some of the
+// readings get their bytes in small chunks, so that every kind of byte
+// meets the end of a read.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
@@ -124,6 +126,31 @@ bool load(Checker& checker) {
   return report.load_refused == 1;
 }
 
+// The table that the plain model of the design leaves after checking
+// `text` `files` times with the checker's index: every word of at most
+// kMaxWord bytes looked up in text order, as check_file does; it must hold
+// the engine's slots exactly.
+void expect_model_table(const Checker& checker, std::string_view text,
+                        int files) {
+  plain::Table model(checker.config.capacity);
+  for (int slot = 0; slot < checker.table.index_count(); ++slot) {
+    plain::add_index_entry(model, checker.table.word(slot),
+                           checker.table.entry(slot).offset);
+  }
+  static const std::string dict = dict_bytes();
+  for (int file = 0; file < files; ++file) {
+    model_check_output(text, [&](std::string_view word) {
+      return word.size() > static_cast<std::size_t>(kMaxWord) ||
+             plain::check_word(model, dict, word) == -1;
+    });
+  }
+  std::string why;
+  if (!plain::same_slots(checker.table, model, &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    fuzz_fail("the engine's table is not the plain model's");
+  }
+}
+
 // Checks `fd` to its end; the output stream in memory takes every byte.
 void check(Checker& checker, ByteReader& reader) {
   if (!check_file(checker, reader)) fuzz_fail("writing the output");
@@ -166,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     ByteReader reader(ChunkedInput::read, &chunked);
     check(checker, reader);
     if (out.contents() != once + once) fuzz_fail("output of a roomy table");
+    expect_model_table(checker, text, 2);
   }
   {
     MemoryStream out;
@@ -180,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (out.contents() != once + once) {
       fuzz_fail("output of a nearly full table");
     }
+    expect_model_table(checker, text, 2);
   }
   {
     MemoryStream out;

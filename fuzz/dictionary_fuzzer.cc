@@ -179,6 +179,7 @@ std::vector<int> answers(const CheckerConfig& config,
   }
   // The same index entries in the model and the other engines.
   plain::Table model(config.capacity);
+  plain::Table window_model(config.capacity);
   Checker windowed(config);
   {
     InDirectory in(scratch_directory());
@@ -199,6 +200,7 @@ std::vector<int> answers(const CheckerConfig& config,
     const std::string_view word = engine.table.word(slot);
     const std::uint64_t offset = engine.table.entry(slot).offset;
     if (plain::add_index_entry(model, word, offset) != 1 ||
+        plain::add_index_entry(window_model, word, offset) != 1 ||
         add_index_entry(windowed.table, word, offset) != 1) {
       fuzz_fail("copying the index");
     }
@@ -208,26 +210,18 @@ std::vector<int> answers(const CheckerConfig& config,
     }
   }
   Pair pairs[] = {{engine, model, dict, "mapped"},
-                  {windowed, model, dict, "window"},
+                  {windowed, window_model, dict, "window"},
                   {short_engine, short_model, dict, "short of memory"}};
   std::vector<int> result;
   for (std::size_t p = 0; p < 3; ++p) {
-    // The window's engine runs against a fresh model of its own.
-    plain::Table fresh(config.capacity);
-    if (p == 1) {
-      for (int slot = 0; slot < engine.table.index_count(); ++slot) {
-        plain::add_index_entry(fresh, engine.table.word(slot),
-                               engine.table.entry(slot).offset);
-      }
-      pairs[1] = Pair(windowed, fresh, dict, "window");
-    }
     for (int round = 0; round < 2; ++round) {
       for (std::size_t i = 0; i < words.size(); ++i) {
         const int a = pairs[p].check(words[i]);
         if (p == 0 && round == 0) {
           result.push_back(a);
-        } else if (a != result[i]) {
-          fuzz_fail("a repeated or other lookup answered otherwise");
+        } else if (p < 2 && a != result[i]) {
+          // (The engine short of memory may hold another index.)
+          fuzz_fail("a repeated or windowed lookup answered otherwise");
         }
       }
     }
