@@ -132,9 +132,33 @@ class Lister {
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
-    write_head(p.place);
-    out_.put(word);
-    out_.put('\n');
+    write_line(p.place, word);
+  }
+
+  // Writes the line of a word of at most kMaxWord bytes, in one piece
+  // where it fits the output buffer.
+  void write_line(WordPlace place, std::string_view word) {
+    // The name, two numbers of at most 20 digits, ": ", the word, "\n".
+    const std::size_t most = name_.size() + 2 * 21 + 1 + word.size() + 1;
+    char* p = options_.words ? nullptr : out_.reserve(most);
+    if (p == nullptr) {
+      write_head(place);
+      out_.put(word);
+      out_.put('\n');
+      return;
+    }
+    std::memcpy(p, name_.data(), name_.size());
+    p += name_.size();
+    *p++ = ':';
+    p = ListOutput::write_number(p, place.line);
+    *p++ = ':';
+    p = ListOutput::write_number(p, place.column);
+    *p++ = ':';
+    *p++ = ' ';
+    std::memcpy(p, word.data(), word.size());
+    p += word.size();
+    *p++ = '\n';
+    out_.commit(p);
   }
 
   // Whether a word not listed before: records it for --unique.

@@ -33,14 +33,21 @@ void ListOutput::put_slow(std::string_view bytes) {
   }
 }
 
-void ListOutput::put_number(std::uint64_t n) {
+char* ListOutput::write_number(char* p, std::uint64_t n) {
   // The digits are made from the end of a small buffer, then copied.
   char digits[20];
-  char* p = digits + sizeof digits;
+  char* d = digits + sizeof digits;
   do {
-    *--p = static_cast<char>('0' + n % 10);
+    *--d = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  put(std::string_view(p,
-                       static_cast<std::size_t>(digits + sizeof digits - p)));
+  const auto size = static_cast<std::size_t>(digits + sizeof digits - d);
+  std::memcpy(p, d, size);
+  return p + size;
+}
+
+void ListOutput::put_number(std::uint64_t n) {
+  char digits[20];
+  const char* end = write_number(digits, n);
+  put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }

@@ -36,6 +36,21 @@ class ListOutput {
   // Writes `n` in decimal.
   void put_number(std::uint64_t n);
 
+  // Room for `size` more bytes in the buffer, written out first if need
+  // be: write into it and hand the end of what was written to commit().
+  // Returns nullptr when `size` exceeds the buffer.
+  char* reserve(std::size_t size) {
+    if (size > kBufferSize) return nullptr;
+    if (size > kBufferSize - size_) flush();
+    return buffer_ + size_;
+  }
+  void commit(const char* end) {
+    size_ = static_cast<std::size_t>(end - buffer_);
+  }
+  // Writes `n` in decimal at `p`; returns the end.
+  // REQUIRES: room for 20 bytes at p.
+  static char* write_number(char* p, std::uint64_t n);
+
   // Writes out what is buffered. Returns false when this or an earlier
   // write failed.
   bool flush();
