@@ -222,10 +222,11 @@ TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
 TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
   const std::string long_b(DictStream::kWindowBytes + 10, 'b');
   const std::string long_c(3 * DictStream::kWindowBytes, 'c');
+  static constexpr char kWithNuls[] = "ab\0cd ef\0\0 g h i j k l m ";
   const std::string cases[] = {
       "apple\nbanana\ncherry\n",
       "\n\n a " + long_b + " " + long_c + "\r\nd e f g " + long_b + "x h\n",
-      std::string("ab\0cd ef\0\0 g h i j k l m", 27) + long_c,
+      std::string(kWithNuls, sizeof kWithNuls - 1) + long_c,
       long_c + " " + long_b + " a\n\n",
   };
   for (const std::string& dict : cases) {
