@@ -11,33 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "test_util.h"
 #include "word_table.h"
 
 namespace {
-
-// A temporary file that collects what is written to it.
-class CapturedOutput {
- public:
-  CapturedOutput() : file_(std::tmpfile()) {}
-  ~CapturedOutput() { std::fclose(file_); }
-  CapturedOutput(const CapturedOutput&) = delete;
-  CapturedOutput& operator=(const CapturedOutput&) = delete;
-  std::FILE* stream() const { return file_; }
-  std::string text() const {
-    std::fflush(file_);
-    std::string result;
-    char buf[4096];
-    for (off_t at = 0;; at += static_cast<off_t>(sizeof buf)) {
-      const ssize_t n = pread(fileno(file_), buf, sizeof buf, at);
-      if (n <= 0) break;
-      result.append(buf, static_cast<std::size_t>(n));
-    }
-    return result;
-  }
-
- private:
-  std::FILE* file_;
-};
 
 // Knows the words of a small set, in any capitals, and counts the calls.
 class SetLookup : public WordLookup {

@@ -73,6 +73,9 @@ class WordScanner {
   // block.
   template <typename Sink>
   void extend(const char* data, std::size_t size, Sink& sink);
+  // Hands over the word that began in an earlier block and has ended.
+  template <typename Sink>
+  void end_carried_word(Sink& sink);
 
   std::uint64_t offset_ = 0;      // of the block's first byte in the text
   std::uint64_t line_ = 1;        // line of the next byte
@@ -111,15 +114,7 @@ void WordScanner::scan(const char* block, std::size_t size, Sink& sink) {
   if (in_word_) {
     while (i < size && class_of(block[i]) == kWordByte) ++i;
     extend(block, i, sink);
-    if (i < size) {
-      in_word_ = false;
-      if (long_word_) {
-        sink.long_word_end();
-      } else {
-        std::memset(carry_ + carry_size_, 0, kCarryRoom - carry_size_);
-        sink.word(carry_, carry_size_, kCarryRoom, place_);
-      }
-    }
+    if (i < size) end_carried_word(sink);
   }
   while (i < size) {
     unsigned char cls = class_of(block[i]);
@@ -158,16 +153,19 @@ void WordScanner::scan(const char* block, std::size_t size, Sink& sink) {
 }
 
 template <typename Sink>
-void WordScanner::finish(Sink& sink) {
-  if (in_word_) {
-    in_word_ = false;
-    if (long_word_) {
-      sink.long_word_end();
-    } else {
-      std::memset(carry_ + carry_size_, 0, kCarryRoom - carry_size_);
-      sink.word(carry_, carry_size_, kCarryRoom, place_);
-    }
+void WordScanner::end_carried_word(Sink& sink) {
+  in_word_ = false;
+  if (long_word_) {
+    sink.long_word_end();
+  } else {
+    std::memset(carry_ + carry_size_, 0, kCarryRoom - carry_size_);
+    sink.word(carry_, carry_size_, kCarryRoom, place_);
   }
+}
+
+template <typename Sink>
+void WordScanner::finish(Sink& sink) {
+  if (in_word_) end_carried_word(sink);
 }
 
 #endif  // CHECKER_LIST_SCANNER_H_

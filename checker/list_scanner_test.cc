@@ -6,39 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "list_model.h"
+
 namespace {
 
 using namespace std::string_literals;
 
-bool is_word_byte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
-}
-
-// The plain reading of a whole text: every run of letters and digits with
-// its line and column, as "LINE:COLUMN:WORD\n", runs longer than 29 bytes
-// marked "+".
+// The scanner's words in the form of the list model, with every word
+// unknown: "t:LINE:COLUMN: WORD\n".
 std::string model_words(std::string_view text) {
-  std::string out;
-  std::uint64_t line = 1;
-  std::size_t line_start = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (!is_word_byte(text[i])) {
-      if (text[i] == '\n') {
-        ++line;
-        line_start = i + 1;
-      }
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < text.size() && is_word_byte(text[end])) ++end;
-    out += std::to_string(line) + ":" + std::to_string(i - line_start + 1) +
-           ":" + (end - i > 29 ? "+" : "") +
-           std::string(text.substr(i, end - i)) + "\n";
-    i = end;
-  }
-  return out;
+  bool found = false;
+  return model_list(
+      text, "t", false, false, [](std::string_view) { return true; }, &found);
 }
 
 // Collects what the scanner hands over, in the model's form, and checks
@@ -53,19 +32,23 @@ class Recorder {
     EXPECT_GE(readable, size);
     // Every readable byte may be read.
     for (std::size_t i = 0; i < readable; ++i) sum_ += data[i];
-    out += place_text(place) + std::string(data, size) + "\n";
+    out += head(place) + std::string(data, size) + "\n";
   }
   void long_word_begin(WordPlace place) {
     EXPECT_FALSE(in_long_);
     in_long_ = true;
-    out += place_text(place) + "+";
+    long_size_ = 0;
+    out += head(place);
   }
   void long_word_bytes(const char* data, std::size_t size) {
     EXPECT_TRUE(in_long_);
     out.append(data, size);
+    long_size_ += size;
   }
   void long_word_end() {
     EXPECT_TRUE(in_long_);
+    // Only a word too long to be looked up comes in pieces.
+    EXPECT_GT(long_size_, 29u);
     in_long_ = false;
     out += "\n";
   }
@@ -73,11 +56,12 @@ class Recorder {
   std::string out;
 
  private:
-  static std::string place_text(WordPlace place) {
-    return std::to_string(place.line) + ":" + std::to_string(place.column) +
-           ":";
+  static std::string head(WordPlace place) {
+    return "t:" + std::to_string(place.line) + ":" +
+           std::to_string(place.column) + ": ";
   }
   bool in_long_ = false;
+  std::size_t long_size_ = 0;
   unsigned sum_ = 0;
 };
 
@@ -103,19 +87,20 @@ TEST(ListScannerTest, WordsLinesAndColumns) {
   const Case cases[] = {
       {"", ""},
       {"\n\n", ""},
-      {"helo wrld\n", "1:1:helo\n1:6:wrld\n"},
-      {"one\ntwo three", "1:1:one\n2:1:two\n2:5:three\n"},
+      {"helo wrld\n", "t:1:1: helo\nt:1:6: wrld\n"},
+      {"one\ntwo three", "t:1:1: one\nt:2:1: two\nt:2:5: three\n"},
       // A tab is one byte of the column; a carriage return separates words
       // and ends no line.
-      {"\tTab\r\nx\ry", "1:2:Tab\n2:1:x\n2:3:y\n"},
+      {"\tTab\r\nx\ry", "t:1:2: Tab\nt:2:1: x\nt:2:3: y\n"},
       // Apostrophes, hyphens, NUL and bytes over 0x7F separate words.
       {"don't co-op a\0b\xe9t"s,
-       "1:1:don\n1:5:t\n1:7:co\n1:10:op\n1:13:a\n1:15:b\n1:17:t\n"},
-      {"abc123 4x4", "1:1:abc123\n1:8:4x4\n"},
-      {std::string(29, 'z'), "1:1:" + std::string(29, 'z') + "\n"},
-      {" " + thirty + " b", "1:2:+" + thirty + "\n1:33:b\n"},
+       "t:1:1: don\nt:1:5: t\nt:1:7: co\nt:1:10: op\nt:1:13: a\nt:1:15: "
+       "b\nt:1:17: t\n"},
+      {"abc123 4x4", "t:1:1: abc123\nt:1:8: 4x4\n"},
+      {std::string(29, 'z'), "t:1:1: " + std::string(29, 'z') + "\n"},
+      {" " + thirty + " b", "t:1:2: " + thirty + "\nt:1:33: b\n"},
       // A line far longer than any piece of the echoing checker.
-      {std::string(500, ' ') + "far", "1:501:far\n"},
+      {std::string(500, ' ') + "far", "t:1:501: far\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, model_words(c.text)) << c.text;

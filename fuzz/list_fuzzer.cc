@@ -17,33 +17,20 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "fuzz_io.h"
 #include "list_driver.h"
+#include "list_model.h"
 #include "word_table.h"
 
 namespace {
 
-bool is_word_byte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
-}
-
-std::string folded(std::string_view word) {
-  std::string out(word);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 // The stand-in dictionary: about two words in three are known.
 bool known(std::string_view word) {
   std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : folded(word)) {
+  for (const char c : list_model_folded(word)) {
     h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
   }
   return h % 3 != 0;
@@ -56,46 +43,12 @@ class HashLookup : public WordLookup {
       fuzz_fail("a word outside 1..29 bytes was looked up");
     }
     for (const char c : word.original) {
-      if (!is_word_byte(c)) fuzz_fail("a word with a separator was looked up");
+      if (!list_model_is_word_byte(c))
+        fuzz_fail("a word with a separator was looked up");
     }
     return known(word.original) ? 1 : -1;
   }
 };
-
-// What spellcheck-list writes for `text` named "t", and its status.
-std::string model_list(std::string_view text, bool words, bool unique,
-                       int* status) {
-  std::string out;
-  std::set<std::string> seen;
-  std::uint64_t line = 1;
-  std::size_t line_start = 0;
-  *status = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (!is_word_byte(text[i])) {
-      if (text[i] == '\n') {
-        ++line;
-        line_start = i + 1;
-      }
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < text.size() && is_word_byte(text[end])) ++end;
-    const std::string_view word = text.substr(i, end - i);
-    if (word.size() > 29 || !known(word)) {
-      *status = 1;
-      if (!unique || seen.insert(folded(word)).second) {
-        if (!words) {
-          out += "t:" + std::to_string(line) + ":" +
-                 std::to_string(i - line_start + 1) + ": ";
-        }
-        out += std::string(word) + "\n";
-      }
-    }
-    i = end;
-  }
-  return out;
-}
 
 // Delivers the whole text in one read.
 struct WholeInput {
@@ -136,9 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   ListOptions options;
   options.words = (flags & 1) != 0;
   options.unique = (flags & 2) != 0;
-  int expected_status = 0;
-  const std::string expected =
-      model_list(text, options.words, options.unique, &expected_status);
+  bool found = false;
+  const std::string expected = model_list(
+      text, "t", options.words, options.unique,
+      [](std::string_view word) { return !known(word); }, &found);
+  const int expected_status = found ? 1 : 0;
 
   ChunkedInput chunked(text, flags >> 2);
   check_run(options, ChunkedInput::read, &chunked, expected, expected_status);
