@@ -282,24 +282,6 @@ int find_block(const WordTable& table, const FoldedWord& folded) {
 // --- The answer cache
 // ----------------------------------------------------------
 
-WordTable::State WordTable::cached(const FoldedWord& word) const {
-  if (cache_ == nullptr || !word.cacheable()) return kNone;
-  const CacheEntry& e = cache_[word.hash & (kCacheEntries - 1)];
-  // Compares all but the state byte, eight bytes at a time.
-  static constexpr unsigned char kMaskBytes[8] = {0xFF, 0xFF, 0xFF, 0xFF,
-                                                  0xFF, 0xFF, 0xFF, 0};
-  std::uint64_t mask;
-  std::memcpy(&mask, kMaskBytes, sizeof mask);
-  std::uint64_t a[4];
-  std::uint64_t b[4];
-  std::memcpy(a, e.bytes, sizeof a);
-  std::memcpy(b, word.key, sizeof b);
-  const std::uint64_t diff =
-      (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | ((a[3] ^ b[3]) & mask);
-  if (diff != 0) return kNone;
-  return static_cast<State>(e.bytes[sizeof e.bytes - 1]);
-}
-
 void WordTable::cache(const FoldedWord& word, State state) {
   if (cache_ == nullptr) return;
   CacheEntry& e = cache_[word.hash & (kCacheEntries - 1)];
@@ -320,13 +302,6 @@ void WordTable::make_cache() {
   for (int slot = index_count_; slot < entry_count_; ++slot) {
     const FoldedWord word(this->word(slot));
     if (word.cacheable()) cache(word, kRecorded);
-  }
-}
-
-void prefetch(const WordTable& table, const FoldedWord& word) {
-  if (table.cache_ != nullptr) {
-    __builtin_prefetch(table.cache_ +
-                       (word.hash & (WordTable::kCacheEntries - 1)));
   }
 }
 
@@ -452,22 +427,15 @@ int WordTable::read_dictionary(DictStream& dict, const FoldedWord& folded,
 // --- The lookup
 // ----------------------------------------------------------------
 
-int check_word(WordTable& table, DictStream& dict, const FoldedWord& word) {
+int WordTable::look_up(DictStream& dict, const FoldedWord& word,
+                       State cached_state) {
+  WordTable& table = *this;
+  if (cached_state == kUnknown) {
+    add_unknown_word(table, word);
+    return -1;
+  }
   if (table.cache_ == nullptr && ++table.lookups_ == WordTable::kCacheAfter) {
     table.make_cache();
-  }
-  // The cache holds every cacheable word of the unknown-word region that
-  // it has not lost to another word, so a hit answers find_unknown too.
-  switch (table.cached(word)) {
-    case WordTable::kKnown:
-      return 1;
-    case WordTable::kRecorded:
-      return -1;
-    case WordTable::kUnknown:
-      add_unknown_word(table, word);
-      return -1;
-    case WordTable::kNone:
-      break;
   }
   if (find_unknown(table, word) == 1) {
     if (word.cacheable()) table.cache(word, WordTable::kRecorded);

@@ -28,8 +28,10 @@
 #ifndef CHECKER_WORD_TABLE_H_
 #define CHECKER_WORD_TABLE_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "checker_limits.h"
@@ -119,11 +121,11 @@ class WordTable {
 
  private:
   friend int check_word(WordTable&, DictStream&, const FoldedWord&);
+  friend void prefetch(const WordTable&, const FoldedWord&);
   friend int add_index_entry(WordTable&, std::string_view, std::uint64_t);
   friend int find_unknown(const WordTable&, const FoldedWord&);
   friend int find_block(const WordTable&, const FoldedWord&);
   friend void add_unknown_word(WordTable&, const FoldedWord&);
-  friend void prefetch(const WordTable&, const FoldedWord&);
 
   // What the answer cache knows of a word.
   enum State : unsigned char {
@@ -157,8 +159,26 @@ class WordTable {
 
   // A copy of `word` with a terminating zero byte, or nullptr.
   char* copy_word(std::string_view word);
-  State cached(const FoldedWord& word) const;
+  // What the cache knows of `word`.
+  State cached(const FoldedWord& word) const {
+    if (cache_ == nullptr || !word.cacheable()) return kNone;
+    const CacheEntry& e = cache_[word.hash & (kCacheEntries - 1)];
+    // Compares all but the state byte, eight bytes at a time.
+    std::uint64_t a[4];
+    std::uint64_t b[4];
+    std::memcpy(a, e.bytes, sizeof a);
+    std::memcpy(b, word.key, sizeof b);
+    const std::uint64_t state_mask = std::endian::native == std::endian::little
+                                         ? ~(0xFFull << 56)
+                                         : ~0xFFull;
+    const std::uint64_t diff = (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) |
+                               ((a[3] ^ b[3]) & state_mask);
+    if (diff != 0) return kNone;
+    return static_cast<State>(e.bytes[sizeof e.bytes - 1]);
+  }
   void cache(const FoldedWord& word, State state);
+  // check_word past the cache, which knew `cached_state` of the word.
+  int look_up(DictStream& dict, const FoldedWord& word, State cached_state);
   void make_cache();
   void insert_unknown(const FoldedWord& word, int slot);
   // The answer of the read forward from the block of `slot`.
@@ -207,7 +227,15 @@ class WordTable {
 // 1 if `word` is in the dictionary `dict`, -1 if not. An unknown word is
 // recorded in the unknown-word region (if there is room and memory).
 // REQUIRES: word is 1 to kMaxWord letters and digits.
-int check_word(WordTable& table, DictStream& dict, const FoldedWord& word);
+inline int check_word(WordTable& table, DictStream& dict,
+                      const FoldedWord& word) {
+  // The cache holds every cacheable word of the unknown-word region that
+  // it has not lost to another word, so a hit answers find_unknown too.
+  const WordTable::State state = table.cached(word);
+  if (state == WordTable::kKnown) return 1;
+  if (state == WordTable::kRecorded) return -1;
+  return table.look_up(dict, word, state);
+}
 inline int check_word(WordTable& table, DictStream& dict,
                       std::string_view word) {
   return check_word(table, dict, FoldedWord(word));
@@ -259,6 +287,11 @@ void add_unknown_word(WordTable& table, const FoldedWord& word);
 // Asks the processor to fetch what a lookup of `word` reads first, so that
 // a caller that knows the next word can have it fetched while the current
 // one is looked up. Changes nothing.
-void prefetch(const WordTable& table, const FoldedWord& word);
+inline void prefetch(const WordTable& table, const FoldedWord& word) {
+  if (table.cache_ != nullptr) {
+    __builtin_prefetch(table.cache_ +
+                       (word.hash & (WordTable::kCacheEntries - 1)));
+  }
+}
 
 #endif  // CHECKER_WORD_TABLE_H_
