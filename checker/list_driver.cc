@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -369,6 +370,11 @@ int write_text(std::string_view text, int out_fd, std::FILE* err) {
 }  // namespace
 
 int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
+  // A write past a file size limit (the index, the list) then fails with
+  // EFBIG and is told like any failed write, instead of ending the process
+  // with a half-written temporary file behind it. SIGPIPE keeps its
+  // default: a reader that has gone away ends the listing.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Room for every argument as a file name.
   auto* files = static_cast<const char**>(
       std::malloc(sizeof(const char*) * static_cast<std::size_t>(argc)));

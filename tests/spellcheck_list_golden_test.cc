@@ -372,12 +372,13 @@ TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
 }
 
 TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
-  // A file size limit of 512 bytes (SIGXFSZ ignored, so the write fails
-  // with EFBIG) lets the list through but not the index of 1000 words: the
-  // run goes on with the index in memory, says so, and leaves no file.
+  // A file size limit of 512 bytes lets the list through but not the
+  // index of 1000 words: the write fails (the program does not die of
+  // SIGXFSZ), the run goes on with the index in memory, says so, and
+  // leaves no file behind.
   dir_.write("dict", numbered_words(1000));
   const std::vector<std::string> args = {
-      "-c", "trap '' XFSZ && ulimit -f 1 && exec \"$0\" \"$@\"", kList};
+      "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", kList};
   RunOptions options;
   options.cwd = dir_.path();
   options.input = "w0000001 w0001000 nosuchword\n";
