@@ -392,9 +392,32 @@ TEST(BadInput, Hyphenate) {
     high_out += "infor" + b + "mation\n" + b + "\n";
   }
 
+  // Words of 63 to 131 letters, around the edges of 64 positions at which
+  // the hyphenator's position masks go on in a further block: -ly after
+  // -ly, and a run of consonants with the one cut before its last letter.
+  std::string edges;
+  std::string edges_out;
+  for (int n : {31, 32, 63, 64, 65}) {
+    std::string ly = "a";
+    std::string ly_out = "a";
+    for (int i = 0; i < n; ++i) {
+      ly += "ly";
+      ly_out += "-ly";
+    }
+    edges += ly + " ";
+    edges_out += ly_out + "\n";
+  }
+  for (std::size_t k : {62u, 63u, 64u, 127u, 128u}) {
+    edges += "a" + std::string(k, 'b') + "a\n";
+    edges_out += "a" + std::string(k - 1, 'b') + "-ba\n";
+  }
+
   const std::string x_block(kBlock, 'x');
   const std::string x_short(kBlock - 1, 'x');
   const std::vector<HyphenateCase> cases = {
+      {.name = "words around the 64-letter edges of the position masks",
+       .input = edges,
+       .out = edges_out},
       {.name = "every control byte", .input = controls, .out = controls_out},
       {.name = "every byte from 0x80", .input = high, .out = high_out},
       {.name = "carriage returns as the only line ends",
