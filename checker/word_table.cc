@@ -145,7 +145,8 @@ WordTable::~WordTable() {
   std::free(cells_);
   std::free(cache_);
   std::free(blocks_words_);
-  std::free(tail_);
+  std::free(tail_keys_);
+  std::free(tail_offsets_);
 }
 
 char* WordTable::copy_word(std::string_view word) {
@@ -331,23 +332,31 @@ void WordTable::make_tail_samples(DictStream& dict, std::uint64_t start) {
       if (tail_count_ == kTailMaxSamples) {
         // Keep every other sample, so that memory stays bounded.
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < tail_count_; i += 2)
-          tail_[kept++] = tail_[i];
+        for (std::size_t i = 0; i < tail_count_; i += 2) {
+          tail_keys_[kept] = tail_keys_[i];
+          tail_offsets_[kept++] = tail_offsets_[i];
+        }
         tail_count_ = kept;
         tail_stride_ *= 2;
       }
       if (count % tail_stride_ == 0) {
         if (tail_count_ == room) {
           const std::size_t grown = room == 0 ? 1024 : room * 2;
-          void* more = std::realloc(tail_, grown * sizeof *tail_);
-          if (more == nullptr) {
+          void* keys = std::realloc(tail_keys_, grown * sizeof *tail_keys_);
+          if (keys != nullptr) tail_keys_ = static_cast<std::uint64_t*>(keys);
+          void* offsets =
+              keys == nullptr
+                  ? nullptr
+                  : std::realloc(tail_offsets_, grown * sizeof *tail_offsets_);
+          if (offsets == nullptr) {
             tail_count_ = 0;
             return;
           }
-          tail_ = static_cast<TailSample*>(more);
+          tail_offsets_ = static_cast<std::uint64_t*>(offsets);
           room = grown;
         }
-        tail_[tail_count_++] = {token.start, key_of(token.word)};
+        tail_keys_[tail_count_] = key_of(token.word);
+        tail_offsets_[tail_count_++] = token.start;
       }
     }
     previous_size = kept.size();
@@ -400,8 +409,8 @@ int WordTable::read_dictionary(DictStream& dict, const FoldedWord& folded,
   DictToken token;
   const std::uint64_t key = key_of(folded);
   auto sorts_before = [&](std::size_t i) {
-    if (key != tail_[i].key) return key > tail_[i].key;
-    std::uint64_t p = tail_[i].offset;
+    if (key != tail_keys_[i]) return key > tail_keys_[i];
+    std::uint64_t p = tail_offsets_[i];
     dict.next_token(&p, &token);
     return compare_words(word, token.word) > 0;
   };
@@ -418,10 +427,10 @@ int WordTable::read_dictionary(DictStream& dict, const FoldedWord& folded,
   }
   if (tail_stride_ == 1) {
     // Every word is a sample: the read stops at the one after `lo`.
-    if (hi == tail_count_ || key < tail_[hi].key) return -1;
-    return read_forward(dict, tail_[hi].offset, folded);
+    if (hi == tail_count_ || key < tail_keys_[hi]) return -1;
+    return read_forward(dict, tail_offsets_[hi], folded);
   }
-  return read_forward(dict, tail_[lo].offset, folded);
+  return read_forward(dict, tail_offsets_[lo], folded);
 }
 
 // --- The lookup

@@ -210,13 +210,10 @@ class WordTable {
   BlockWords* blocks_words_ = nullptr;  // index_count_ of them
   std::uint64_t lookups_ = 0;
 
-  // The samples behind the last index entry: where a word starts, and its
-  // first eight folded bytes.
-  struct TailSample {
-    std::uint64_t offset;
-    std::uint64_t key;
-  };
-  TailSample* tail_ = nullptr;
+  // The samples behind the last index entry: each word's first eight
+  // folded bytes, which the halving reads, and where it starts.
+  std::uint64_t* tail_keys_ = nullptr;
+  std::uint64_t* tail_offsets_ = nullptr;
   std::size_t tail_count_ = 0;
   std::size_t tail_stride_ = kTailStride;
   int tail_reads_ = 0;
