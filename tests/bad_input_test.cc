@@ -408,8 +408,8 @@ TEST(BadInput, Hyphenate) {
     edges_out += ly_out + "\n";
   }
   for (std::size_t k : {62u, 63u, 64u, 127u, 128u}) {
-    edges += "a" + std::string(k, 'b') + "a\n";
-    edges_out += "a" + std::string(k - 1, 'b') + "-ba\n";
+    edges += std::string("a").append(k, 'b').append("a\n");
+    edges_out += std::string("a").append(k - 1, 'b').append("-ba\n");
   }
 
   const std::string x_block(kBlock, 'x');
