@@ -9,8 +9,7 @@ namespace {
 // The best cut of a vowel pair is recorded only when it scores more.
 constexpr int kCutThreshold = 160;
 
-constexpr int kCodes = 1 << kPairCodeBits;
-using ScoreTable = std::array<PairScores, kCodes * kCodes>;
+using ScoreTable = std::array<PairScores, kLetterCodes * kLetterCodes>;
 
 // Puts a grid's scores into the field `table` of every entry. A single-row
 // grid is copied into every row, the one of code 0 (the zero byte before a
@@ -18,9 +17,9 @@ using ScoreTable = std::array<PairScores, kCodes * kCodes>;
 constexpr void add_grid(ScoreTable& scores, std::string_view grid,
                         PairTable table, bool single_row) {
   pair_grids::for_each_score(grid, [&](int row, int column, int score) {
-    for (int x = 0; x < kCodes; ++x) {
+    for (int x = 0; x < kLetterCodes; ++x) {
       if (single_row ? row != 0 : x != row + 1) continue;
-      scores[static_cast<std::size_t>(x << kPairCodeBits | (column + 1))]
+      scores[static_cast<std::size_t>(x << kLetterCodeBits | (column + 1))]
             [static_cast<std::size_t>(table)] =
                 static_cast<std::uint8_t>(score);
     }
@@ -38,8 +37,8 @@ constexpr ScoreTable make_scores() {
 }
 
 constexpr std::size_t index_of(char first, char second) {
-  return static_cast<std::size_t>((first & kPairCodeMask) << kPairCodeBits |
-                                  (second & kPairCodeMask));
+  return static_cast<std::size_t>((first & kLetterCodeMask) << kLetterCodeBits |
+                                  (second & kLetterCodeMask));
 }
 
 }  // namespace

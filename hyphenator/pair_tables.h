@@ -37,15 +37,13 @@ constexpr int kPairTables = 5;
 
 // The scores of one pair, by table.
 using PairScores = std::array<std::uint8_t, kPairTables>;
-constexpr int kPairCodeBits = 5;
-constexpr unsigned kPairCodeMask = (1u << kPairCodeBits) - 1;
-extern const std::array<PairScores, 1u << (2 * kPairCodeBits)> kPairScores;
+extern const std::array<PairScores, kLetterCodes * kLetterCodes> kPairScores;
 
 // The entry of the pair (first, second).
 inline const PairScores& pair_entry(char first, char second) {
-  return kPairScores[(static_cast<unsigned char>(first) & kPairCodeMask)
-                         << kPairCodeBits |
-                     (static_cast<unsigned char>(second) & kPairCodeMask)];
+  return kPairScores[(static_cast<unsigned char>(first) & kLetterCodeMask)
+                         << kLetterCodeBits |
+                     (static_cast<unsigned char>(second) & kLetterCodeMask)];
 }
 
 // Returns the score, 0 to 15, of the pair (first, second) in `table`.

@@ -31,19 +31,13 @@ using suffix_notation::ParsedRule;
 // of the last two letters: the first rule with one stored letter equal to
 // the letter at e - 1 or with none, which then matches at once.
 
-// A letter's code: the low five bits of its byte.
-constexpr unsigned kCodeMask = 31;
-constexpr int kCodeBits = 5;
-constexpr int kCodes = 1 << kCodeBits;
-static_assert(('a' & kCodeMask) == 1 && ('z' & kCodeMask) == kLetters &&
-              ('A' & kCodeMask) == 1 && kLetters < kCodes);
-// Keys made of the codes of two letters: (first << kCodeBits) | second.
-constexpr int kPairKeys = kCodes * kCodes;
+// Keys made of the codes of two letters: (first << kLetterCodeBits) | second.
+constexpr int kPairKeys = kLetterCodes * kLetterCodes;
 // The stored letters that the eight bytes before e hold at most.
 constexpr int kLoadBytes = 8;
 // A block of long rules holds, for each code of the letter at e - 2, the
-// start of its rules, and one end: kCodes + 1 entries.
-constexpr std::size_t kBlockStarts = kCodes + 1;
+// start of its rules, and one end: kLetterCodes + 1 entries.
+constexpr std::size_t kBlockStarts = kLetterCodes + 1;
 // Flags of a rule's action.
 constexpr std::uint8_t kStopFlag = 0x01;      // no further ending is taken
 constexpr std::uint8_t kNoHyphenFlag = 0x02;  // marks move E, record nothing
@@ -72,7 +66,7 @@ constexpr int stored_count(const ParsedRule& rule) { return rule.count - 1; }
 
 // The code of the stored letter i of a rule.
 constexpr int stored_code(const ParsedRule& rule, int i) {
-  return rule.letters[i] & static_cast<int>(kCodeMask);
+  return rule.letters[i] & static_cast<int>(kLetterCodeMask);
 }
 
 // Whether the rule has two or more stored letters, the last of code p and
@@ -146,7 +140,7 @@ constexpr std::array<ParsedList, kLetters> kLists = parse_lists();
 constexpr std::size_t long_key_count() {
   std::size_t count = 0;
   for (int s = 1; s <= kLetters; ++s) {
-    std::array<bool, kCodes> seen = {};
+    std::array<bool, kLetterCodes> seen = {};
     for_each_list_rule(kLists, s, [&](const ParsedRule& rule) {
       const int n = stored_count(rule);
       if (n >= 2) {
@@ -201,12 +195,12 @@ constexpr RuleTable make_rule_table() {
   std::size_t block = 0;
   std::size_t at = 0;
   for (int s = 1; s <= kLetters; ++s) {
-    std::array<bool, kCodes> fallback_found = {};
+    std::array<bool, kLetterCodes> fallback_found = {};
     for_each_list_rule(kLists, s, [&](const ParsedRule& rule) {
-      for (int p = 0; p < kCodes; ++p) {
+      for (int p = 0; p < kLetterCodes; ++p) {
         const auto up = static_cast<std::size_t>(p);
         if (!fallback_found[up] && is_fallback_candidate(rule, p)) {
-          table.fallback[static_cast<std::size_t>(s << kCodeBits | p)] =
+          table.fallback[static_cast<std::size_t>(s << kLetterCodeBits | p)] =
               action_of(rule);
           fallback_found[up] = true;
         }
@@ -214,9 +208,9 @@ constexpr RuleTable make_rule_table() {
     });
     // The rules with two or more stored letters, by the code p of their
     // last stored letter, in stored order.
-    std::array<std::array<int, suffix_notation::kMaxListRules>, kCodes> by_p =
-        {};
-    std::array<int, kCodes> count = {};
+    std::array<std::array<int, suffix_notation::kMaxListRules>, kLetterCodes>
+        by_p = {};
+    std::array<int, kLetterCodes> count = {};
     const ParsedList& rules = kLists[static_cast<std::size_t>(s - 1)];
     for (int r = 0; r < rules.count; ++r) {
       const ParsedRule& rule = rules.rules[static_cast<std::size_t>(r)];
@@ -228,9 +222,9 @@ constexpr RuleTable make_rule_table() {
     for (int p = 1; p <= kLetters; ++p) {
       const auto up = static_cast<std::size_t>(p);
       if (count[up] == 0) continue;
-      table.long_block[static_cast<std::size_t>(s << kCodeBits | p)] =
+      table.long_block[static_cast<std::size_t>(s << kLetterCodeBits | p)] =
           static_cast<std::int16_t>(block);
-      for (int pp = 0; pp < kCodes; ++pp) {
+      for (int pp = 0; pp < kLetterCodes; ++pp) {
         table.start[kBlockStarts * block + static_cast<std::size_t>(pp)] =
             static_cast<std::uint16_t>(at);
         for (int c = 0; c < count[up]; ++c) {
@@ -243,7 +237,7 @@ constexpr RuleTable make_rule_table() {
           }
         }
       }
-      table.start[kBlockStarts * block + kCodes] =
+      table.start[kBlockStarts * block + kLetterCodes] =
           static_cast<std::uint16_t>(at);
       ++block;
     }
@@ -255,8 +249,8 @@ constexpr RuleTable kRules = make_rule_table();
 
 // Spot checks of the derived table: -tion (t marked, i, o, n) and -e/NS.
 constexpr std::size_t pair_key(char s, char p) {
-  return static_cast<std::size_t>((s & kCodeMask) << kCodeBits |
-                                  (p & kCodeMask));
+  return static_cast<std::size_t>((s & kLetterCodeMask) << kLetterCodeBits |
+                                  (p & kLetterCodeMask));
 }
 static_assert(kRules.fallback[pair_key('e', 'x')].marks == 1 &&
               kRules.fallback[pair_key('e', 'x')].flags ==
@@ -268,7 +262,7 @@ constexpr bool holds_tion() {
   const int block = kRules.long_block[pair_key('n', 'o')];
   if (block < 0) return false;
   const std::size_t at =
-      kBlockStarts * static_cast<std::size_t>(block) + ('i' & kCodeMask);
+      kBlockStarts * static_cast<std::size_t>(block) + ('i' & kLetterCodeMask);
   for (std::size_t k = kRules.start[at]; k < kRules.start[at + 1]; ++k) {
     if (kRules.actions[k].marks == (1u << 3) && kRules.actions[k].reach == 3 &&
         kRules.actions[k].flags == 0 &&
@@ -295,13 +289,13 @@ void strip_suffixes(const PreparedWord& word, WordSpan& span,
   while (e >= span.first) {
     // Before the first letter stand the pad's zero bytes: key p = 0 has no
     // rules with stored letters, pp = 0 none with two or more.
-    const unsigned key =
-        (w[e] & kCodeMask) << kCodeBits | (w[e - 1] & kCodeMask);
+    const unsigned key = (w[e] & kLetterCodeMask) << kLetterCodeBits |
+                         (w[e - 1] & kLetterCodeMask);
     const RuleAction* taken = &kRules.fallback[key];
     const int block = kRules.long_block[key];
     if (block >= 0) {
       const std::size_t at = static_cast<std::size_t>(block) * kBlockStarts +
-                             (w[e - 2] & kCodeMask);
+                             (w[e - 2] & kLetterCodeMask);
       std::size_t k = kRules.start[at];
       const std::size_t end = kRules.start[at + 1];
       if (k < end) {

@@ -103,6 +103,26 @@ constexpr bool groups_agree_with_classes() {
 }
 static_assert(groups_agree_with_classes());
 
+// A letter's code: the low five bits of its byte, 1 to 26 for a to z in
+// either case, and 0 for the zero bytes before a prepared word. The stages
+// index their tables by codes, so that the letters need no folding.
+constexpr int kLetterCodeBits = 5;
+constexpr unsigned kLetterCodeMask = (1u << kLetterCodeBits) - 1;
+constexpr int kLetterCodes = 1 << kLetterCodeBits;
+constexpr bool codes_fold_letters() {
+  for (int c = 0; c < 256; ++c) {
+    if ((kByteClass[static_cast<std::size_t>(c)] & kLetterClass) == 0) continue;
+    const int folded =
+        c + (kByteClass[static_cast<std::size_t>(c)] & kUpperClass);
+    if ((static_cast<unsigned>(c) & kLetterCodeMask) !=
+        static_cast<unsigned>(folded - 'a' + 1)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(codes_fold_letters());
+
 // Where the word lies in the token and how much of it is still to be
 // hyphenated.
 struct WordSpan {
