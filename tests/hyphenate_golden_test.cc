@@ -169,6 +169,18 @@ TEST(HyphenateGolden, WriteErrorsAreTold) {
   }
 }
 
+TEST(HyphenateGolden, FileSizeLimitIsAWriteError) {
+  // Output to a file past a size limit of 1 KiB: the first 1024 bytes are
+  // written, then the failed write is told; SIGXFSZ does not end the run.
+  RunResult result = RunShell(
+      "f=$(mktemp) && (ulimit -f 1 && exec \"$0\" >\"$f\"); s=$?; "
+      "head -c 15 \"$f\"; wc -c <\"$f\"; rm -f \"$f\"; exit $s",
+      Repeat("information\n", 50000));
+  EXPECT_EQ("in-for-ma-tion\n1024\n", result.out);
+  EXPECT_EQ("hyphenate: write error: File too large\n", result.err);
+  EXPECT_EQ(1, result.status);
+}
+
 TEST(HyphenateGolden, ReaderThatClosesThePipeEndsItQuietly) {
   // `hyphenate <big | head -c 10`: the default action of SIGPIPE ends the
   // program, with nothing on standard error.
