@@ -1,6 +1,7 @@
 #include "list_driver.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -369,7 +370,25 @@ int write_text(std::string_view text, int out_fd, std::FILE* err) {
 
 }  // namespace
 
+namespace {
+
+// Where the program was started with standard input, output or error
+// closed, the descriptor is taken by /dev/null, opened the wrong way round
+// (input for writing, output for reading): reads and writes on it then fail
+// and are told as for any file, and no file that the program opens can
+// take the place of one of them and receive the list.
+void hold_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) close(held);
+  }
+}
+
+}  // namespace
+
 int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
+  hold_standard_descriptors();
   // A write past a file size limit (the index, the list) then fails with
   // EFBIG and is told like any failed write, instead of ending the process
   // with a half-written temporary file behind it. SIGPIPE keeps its

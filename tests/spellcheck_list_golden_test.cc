@@ -194,6 +194,33 @@ TEST_F(ListGoldenTest, UnopenableFilesAreToldAndSkipped) {
   EXPECT_EQ(2, run({"clean.txt", "missing.txt"}).status);
 }
 
+TEST_F(ListGoldenTest, ClosedStandardInputIsAFileThatCannotBeRead) {
+  dir_.write("last.txt", "helo\n");
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.close_stdin = true;
+  const RunResult r = run_program(kList, {"-", "last.txt"}, options);
+  EXPECT_EQ("last.txt:1:1: helo\n", r.out);
+  EXPECT_EQ("spellcheck-list: (standard input): Bad file descriptor\n", r.err);
+  EXPECT_EQ(2, r.status);
+}
+
+TEST_F(ListGoldenTest, ClosedStandardOutputIsAWriteError) {
+  // Neither the index nor any other file takes the place of the closed
+  // standard output.
+  RunOptions options;
+  options.cwd = dir_.path();
+  const RunResult r = run_program(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >&-", kList, "letter.txt"},
+      options);
+  EXPECT_EQ("spellcheck-list: write error: Bad file descriptor\n", r.err);
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(read_file(kFixtures + "/dict"), dir_.read("dict"));
+  const std::string index = dir_.read("dictdx");
+  EXPECT_EQ(0u, index.find("a 0\n")) << index;
+  EXPECT_EQ(std::string::npos, index.find("letter.txt")) << index;
+}
+
 TEST_F(ListGoldenTest, WriteErrorIsToldWithStatusTwo) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   std::string text;
