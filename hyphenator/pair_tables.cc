@@ -92,43 +92,46 @@ static_assert(score('a', 'a', across_split_pairs) == 0x1 &&
 
 void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
   const char* w = word.letters();
-  const Position last = span.last;
   // The pairs of successive vowels (p, q) from the stem end leftwards.
   VowelWalk vowels(word, span.stem_end + 1);
   Position q = vowels.next();
   if (q == kNoVowel) return;
   span.stem_end = q;
+  Position p = vowels.next();
+  if (p == kNoVowel) return;
+  // k is the letter just before a candidate cut; the candidates of the pair
+  // (p, q) are k = p to min(q, last - 1) - 1, taken here from the right.
+  // The bound k < last - 1 leaves two letters after every cut, so every
+  // factor reads letters of the word; at k = 0 the byte before k is the
+  // pad's zero byte, which word_start_row reads like a letter. The pairs
+  // lie side by side, so one walk leftwards serves them all, and each
+  // pair's entry is read once: the entry of (k - 1, k) gives the left
+  // factor of the cut after k and the across factor of the cut after
+  // k - 1.
+  Position k = std::min(q, span.last - 1) - 1;
+  const PairScores* after = &pair_entry(w[k + 1], w[k + 2]);
+  const PairScores* across = &pair_entry(w[k], w[k + 1]);
   for (;;) {
-    const Position p = vowels.next();
-    if (p == kNoVowel) return;
-    // k is the letter just before the candidate cut. The bound k < last - 1
-    // leaves two letters after every cut, so every factor reads letters of
-    // the word; at k = 0 the byte before k is the pad's zero byte, which
-    // word_start_row reads like a letter.
-    // Each pair's entry is read once: the entry of (k, k + 1) gives the
-    // across factor of the cut after k and the left factor of the next.
     int best = 0;
     Position chosen = 0;
-    const Position end = std::min(q, last - 1);
-    const PairScores* before = &pair_entry(w[p - 1], w[p]);
-    const PairScores* across = &pair_entry(w[p], w[p + 1]);
-    for (Position k = p; k < end; ++k) {
-      const PairScores* after = &pair_entry(w[k + 1], w[k + 2]);
+    for (; k >= p; --k) {
+      const PairScores* before = &pair_entry(w[k - 1], w[k]);
       // The left factor's table follows from k: 0, 1, then 2 from k = 2 on.
       const auto left_table = static_cast<std::size_t>(
           std::min<Position>(k - span.first, before_split_pairs));
-      const int left = (*before)[left_table];
-      const int score =
-          left * (*across)[across_split_pairs] * (*after)[after_split_pairs];
-      if (score > best) {  // of equal scores the leftmost stays chosen
+      const int score = (*before)[left_table] * (*across)[across_split_pairs] *
+                        (*after)[after_split_pairs];
+      // Of equal scores the leftmost is chosen: the walk goes leftwards.
+      if (score >= best) {
         best = score;
         chosen = k + 1;
       }
-      before = across;
-      across = after;
+      after = across;
+      across = before;
     }
     span.stem_end = p;
     if (best > kCutThreshold) list.append(chosen);
-    q = p;
+    p = vowels.next();
+    if (p == kNoVowel) return;
   }
 }
