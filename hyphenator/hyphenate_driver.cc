@@ -96,6 +96,7 @@ class TokenBuffer {
   void clear() { size_ = 0; }
   // Returns false, keeping what is held, when memory runs short.
   bool append(const char* bytes, std::size_t count) {
+    if (count == 0) return true;
     if (count > SIZE_MAX - kInSlack - size_) return false;
     const std::size_t need = size_ + count + kInSlack;
     if (need > capacity_) {
@@ -347,9 +348,7 @@ int Stream::run(ReadFunction read, void* context) {
       if (!write_prepared()) return finish();
     }
   }
-  if (!pending_.empty() && !write_token(pending_.view(), true)) {
-    return finish();
-  }
+  if (!pending_.empty()) write_token(pending_.view(), true);
   return finish();
 }
 
