@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -138,6 +140,50 @@ TEST(HyphenateStream, InputBeyondTheBlockSize) {
   std::string long_word = std::string("a") + Repeat("ly", 70000);
   EXPECT_EQ(std::string("rome\na") + Repeat("-ly", 70000) + "\nrome\n",
             Hyphenate(std::string("Rome\n") + long_word + "\nRome\n"));
+}
+
+// A read function that hands out `bytes` `chunk` bytes at a time and then
+// ends with `last` (0 for the end of the input, -1 for an error).
+struct Chunks {
+  std::string bytes;
+  std::size_t chunk;
+  long last;
+  std::size_t at = 0;
+
+  static long read(void* context, unsigned char* buffer, std::size_t size) {
+    auto* c = static_cast<Chunks*>(context);
+    if (c->at == c->bytes.size()) return c->last;
+    const std::size_t n = std::min({c->chunk, size, c->bytes.size() - c->at});
+    std::memcpy(buffer, c->bytes.data() + c->at, n);
+    c->at += n;
+    return static_cast<long>(n);
+  }
+};
+
+TEST(HyphenateStream, ReadsThroughAReadFunction) {
+  // Reads of every small size, so that every byte meets a read edge; an
+  // error counts as the end of the input.
+  const std::string text =
+      "Information, Hyphenation\nhopelessness computer Rome\r\n" +
+      std::string("abc\0hidden\nnationalization\n", 27) +
+      Repeat("capability ", 30);
+  const std::string expected = literal::hyphenate_text(text);
+  ASSERT_NE(std::string::npos, expected.find("abc\nna-tion-al-i-za-tion\n"));
+  ASSERT_NE(std::string::npos, expected.find("ca-pa-bil-i-ty\n"));
+  for (long last : {0L, -1L}) {
+    for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+      Chunks chunks{text, chunk, last};
+      std::FILE* out = std::tmpfile();
+      std::FILE* err = std::tmpfile();
+      ASSERT_TRUE(out != nullptr && err != nullptr);
+      EXPECT_EQ(
+          0, hyphenate_stream(Chunks::read, &chunks, fileno(out), fileno(err)));
+      EXPECT_EQ(expected, ReadAll(out)) << chunk;
+      EXPECT_EQ("", ReadAll(err)) << chunk;
+      std::fclose(out);
+      std::fclose(err);
+    }
+  }
 }
 
 TEST(HyphenateStream, WriteErrorsAreTold) {
