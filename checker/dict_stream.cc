@@ -40,10 +40,13 @@ bool DictStream::assign(std::string_view bytes) {
   return true;
 }
 
-bool DictStream::open(const char* name, Mode mode) {
+bool DictStream::open(const char* name, Mode mode, std::size_t window_bytes) {
   const int fd = open_input_file(name);
   if (fd < 0) return false;
   release();
+  window_bytes_ = window_bytes < kMinWindowBytes ? kMinWindowBytes
+                  : window_bytes > kWindowBytes  ? kWindowBytes
+                                                 : window_bytes;
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     size_ = static_cast<std::uint64_t>(st.st_size);
@@ -103,9 +106,10 @@ bool DictStream::load(std::uint64_t offset) {
   if (fd_ < 0 || offset >= size_) return false;
   base_ = offset;
   length_ = 0;
-  while (length_ < kWindowBytes) {
-    const long n = read_retrying(fd_, window_ + length_, kWindowBytes - length_,
-                                 static_cast<long long>(base_ + length_));
+  while (length_ < window_bytes_) {
+    const long n =
+        read_retrying(fd_, window_ + length_, window_bytes_ - length_,
+                      static_cast<long long>(base_ + length_));
     if (n <= 0) break;
     length_ += static_cast<std::size_t>(n);
   }

@@ -48,10 +48,15 @@ class DictStream {
   // way), or always through the window (for tests).
   enum class Mode { kMapped, kWindow };
 
+  // The smallest window: more than a looked-up word and the byte after it.
+  static constexpr std::size_t kMinWindowBytes = 64;
+
   // Opens the file `name`. Returns false, with errno set, when it cannot be
   // opened or is a directory (EISDIR), or when a file that is not regular
-  // cannot be held in memory (ENOMEM).
-  bool open(const char* name, Mode mode = Mode::kMapped);
+  // cannot be held in memory (ENOMEM). A test may make the window smaller,
+  // down to kMinWindowBytes, so that short files meet its edges.
+  bool open(const char* name, Mode mode = Mode::kMapped,
+            std::size_t window_bytes = kWindowBytes);
   // Uses a copy of `bytes` as the dictionary's contents (for tests and
   // tools). Returns false, with the stream empty, when no memory is left.
   bool assign(std::string_view bytes);
@@ -76,6 +81,7 @@ class DictStream {
   // to a-z, `size` its length. Compares each word while it scans it.
   // REQUIRES: size <= kMaxReadForward.
   static constexpr std::size_t kMaxReadForward = 60;
+  static_assert(kMaxReadForward + 1 < kMinWindowBytes);
   int read_forward(std::uint64_t pos, const unsigned char* folded,
                    std::size_t size);
   // Copies at most `size` bytes from `offset` on into `buffer`; returns how
@@ -96,6 +102,7 @@ class DictStream {
   void* map_ = nullptr;    // set when data_ is a mapping of size_ bytes
   char* owned_ = nullptr;  // set when data_ is a heap copy
   int fd_ = -1;            // set when reading through the window
+  std::size_t window_bytes_ = kWindowBytes;  // of window_ in use
   char window_[kWindowBytes];
 };
 

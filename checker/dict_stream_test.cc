@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,13 +49,17 @@ std::vector<Token> tokens(DictStream& dict, std::uint64_t pos,
 // its first kPrefixBytes bytes.
 TEST(DictStreamTest, WindowReadsAsTheMappedBytes) {
   std::mt19937 rng(5);
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 16; ++round) {
     const std::string bytes = random_dict(rng, 3 * DictStream::kWindowBytes);
     TempFile file(bytes);
     DictStream mapped;
     DictStream window;
+    // The full window, and small ones whose edges many tokens meet.
+    const std::size_t windows[] = {DictStream::kWindowBytes, 64, 65, 200};
+    const std::size_t window_bytes = windows[round % 4];
     ASSERT_TRUE(mapped.open(file.path().c_str()));
-    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow));
+    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow,
+                            window_bytes));
     ASSERT_FALSE(mapped.windowed());
     ASSERT_TRUE(window.windowed());
     std::uint64_t lf_mapped = 0;
@@ -66,8 +71,10 @@ TEST(DictStreamTest, WindowReadsAsTheMappedBytes) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
       if (b[i].cut) {
-        EXPECT_GT(a[i].word.size(), DictToken::kPrefixBytes);
-        EXPECT_EQ(a[i].word.substr(0, DictToken::kPrefixBytes), b[i].word);
+        const std::size_t kept =
+            std::min(DictToken::kPrefixBytes, window_bytes);
+        EXPECT_GT(a[i].word.size(), kept);
+        EXPECT_EQ(a[i].word.substr(0, kept), b[i].word);
         b[i].word = a[i].word;
         b[i].cut = false;
       }
@@ -92,7 +99,8 @@ TEST(DictStreamTest, ReadForwardAsThePlainRead) {
     DictStream mapped;
     DictStream window;
     ASSERT_TRUE(mapped.open(file.path().c_str()));
-    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow));
+    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow,
+                            round % 2 == 0 ? DictStream::kWindowBytes : 64));
     for (int q = 0; q < 3000; ++q) {
       std::string word;
       const std::size_t len = 1 + rng() % 12;

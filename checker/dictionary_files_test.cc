@@ -228,16 +228,19 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
       "\n\n a " + long_b + " " + long_c + "\r\nd e f g " + long_b + "x h\n",
       std::string(kWithNuls, sizeof kWithNuls - 1) + long_c,
       long_c + " " + long_b + " a\n\n",
+      std::string(300, 'q') + "b " + std::string(300, 'q') + "a z y",
   };
   for (const std::string& dict : cases) {
-    std::string index[2];
-    IndexReport reports[2];
+    std::string index[3];
+    IndexReport reports[3];
     TempFile file(dict);
-    for (int mode = 0; mode < 2; ++mode) {
+    for (int mode = 0; mode < 3; ++mode) {
       Checker checker(CheckerConfig{3, 2});
+      // Mapped, through the window, and through the smallest window.
       ASSERT_TRUE(checker.dict_stream.open(
           file.path().c_str(),
-          mode == 0 ? DictStream::Mode::kMapped : DictStream::Mode::kWindow));
+          mode == 0 ? DictStream::Mode::kMapped : DictStream::Mode::kWindow,
+          mode == 2 ? DictStream::kMinWindowBytes : DictStream::kWindowBytes));
       IndexOptions options;
       const std::string path = index_path();
       options.index_path = path.c_str();
@@ -255,10 +258,12 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
         EXPECT_EQ(lines[s].offset, checker.table.entry(slot).offset);
       }
     }
-    EXPECT_EQ(reports[0].out_of_order, reports[1].out_of_order);
-    EXPECT_EQ(reports[0].out_of_order_line, reports[1].out_of_order_line);
-    EXPECT_EQ(reports[0].word_offset, reports[1].word_offset);
-    EXPECT_EQ(reports[0].previous_size, reports[1].previous_size);
+    for (int mode = 1; mode < 3; ++mode) {
+      EXPECT_EQ(reports[0].out_of_order, reports[mode].out_of_order);
+      EXPECT_EQ(reports[0].out_of_order_line, reports[mode].out_of_order_line);
+      EXPECT_EQ(reports[0].word_offset, reports[mode].word_offset);
+      EXPECT_EQ(reports[0].previous_size, reports[mode].previous_size);
+    }
   }
 }
 

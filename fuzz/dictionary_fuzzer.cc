@@ -10,7 +10,7 @@
 // `dict` and a few fixed ones, every one twice. Checked on the way:
 // - the engine gives the same answers as the plain model of the design and
 //   leaves the same table, slot for slot; so does the engine with `dict`
-//   read through its window, and the engine whose word copies fail now and
+//   read through a small window, and the engine whose word copies fail now and
 //   then and which has no memory for its speed structures (against a model
 //   whose copies fail at the same calls);
 // - a run answers a repeated word as it did the first time;
@@ -183,7 +183,10 @@ std::vector<int> answers(const CheckerConfig& config,
   Checker windowed(config);
   {
     InDirectory in(scratch_directory());
-    if (!windowed.dict_stream.open("dict", DictStream::Mode::kWindow)) {
+    // A small window, so that the short inputs meet its edges.
+    if (!windowed.dict_stream.open(
+            "dict", DictStream::Mode::kWindow,
+            DictStream::kMinWindowBytes + words.size() % 97)) {
       fuzz_fail("opening dict through the window");
     }
   }
