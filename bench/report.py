@@ -172,31 +172,37 @@ def main():
                       "met" if value >= goal else "missed"])
 
     target("spellcheck prose: x aspell list",
-           ratio(rows, "check", "spellcheck", "aspell list", P), 5)
+           ratio(rows, "check", "spellcheck", "aspell list", P), 6)
     target("spellcheck prose: x wc -w",
-           ratio(rows, "check", "spellcheck", "wc -w", P), 0.5)
+           ratio(rows, "check", "spellcheck", "wc -w", P), 1)
     target("spellcheck random words: x aspell list",
-           ratio(rows, "check", "spellcheck", "aspell list", R), 2)
+           ratio(rows, "check", "spellcheck", "aspell list", R), 4)
     target("spellcheck-list prose: x spellcheck (at least 1)",
-           ratio(rows, "check", "spellcheck-list", "spellcheck", P), 1)
+           ratio(rows, "check", "spellcheck-list", "spellcheck", P), 1,
+           "%.3f")
     sm = ratio(rows, "check", "spellcheck-small", "spellcheck", P)
-    target("spellcheck-small prose: x spellcheck (within 2x)", sm, 0.5)
+    target("spellcheck-small prose: x spellcheck (within 1.2x)", sm, 1 / 1.2)
     target("hyphenate word list: x libhyphen driver words/s",
            ratio(rows, "hyphenate", "hyphenate", "libhyphen driver", H), 10)
     target("hyphenate word list: x wc -w",
-           ratio(rows, "hyphenate", "hyphenate", "wc -w", H), 0.5)
+           ratio(rows, "hyphenate", "hyphenate", "wc -w", H), 1)
+    hp = find(rows, "hyphenate", "hyphenate", P)
+    wp = find(rows, "check", "wc -w", P)
+    target("hyphenate prose: x wc -w",
+           wp["seconds"] / hp["seconds"] if hp and wp else None, 1.5)
     b = find(rows, "build", "spellcheck", "dict-35k")
     w = find(rows, "build", "wc -w", "dict-35k")
     if b and w:
         t.append(["dictdx build (35k) time / wc -w time",
                   "%.2f" % (b["seconds"] / w["seconds"]), "< 5",
                   "met" if b["seconds"] < 5 * w["seconds"] else "missed"])
-    peak = max((r for r in rows if r["name"] in
-                ("spellcheck", "spellcheck-small", "hyphenate")),
-               key=lambda r: r["max_rss_kib"])
-    t.append(["peak RSS of our programs, any input (MiB)",
-              "%.1f (%s, %s)" % (rss(peak), peak["name"], peak["input"]),
-              "< 16", "met" if rss(peak) < 16 else "missed"])
+    for names, goal in ((("spellcheck", "spellcheck-small",
+                          "spellcheck-list"), 16), (("hyphenate",), 4)):
+        peak = max((r for r in rows if r["name"] in names),
+                   key=lambda r: r["max_rss_kib"])
+        t.append(["peak RSS of %s, any input (MiB)" % ", ".join(names),
+                  "%.1f (%s, %s)" % (rss(peak), peak["name"], peak["input"]),
+                  "< %d" % goal, "met" if rss(peak) < goal else "missed"])
     lin = []
     for n in ("spellcheck", "spellcheck-small", "hyphenate"):
         a = find(rows, "scale-text", n, "prose-10mib.txt")
