@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <string_view>
 
 #include "checker_words.h"
@@ -36,79 +38,182 @@ constexpr char kHelp[] =
     "\n"
     "Words over 29 bytes, which the checker does not admit, are warned about\n"
     "on standard error. Exit status: 0 on success, 1 when --check finds a\n"
-    "word out of order, 2 on a usage error or an input that cannot be read.\n";
+    "word out of order, 2 on a usage error, an input that cannot be read or\n"
+    "too little memory to hold the words.\n";
 
 constexpr char kVersion[] = "dictsort (spelltools) " SPELLTOOLS_VERSION "\n";
 
 // Output is gathered into blocks of about this size before it is written.
 constexpr std::size_t kWriteBlock = 1 << 20;
 // An input of unknown size (a pipe) is read into a buffer that starts at
-// this size and doubles whenever it is full.
+// this size and doubles whenever it is full, or grows by this size when
+// memory is too short to double it.
 constexpr std::size_t kReadBlock = 1 << 20;
+// No block is larger than this (malloc's limit).
+constexpr std::size_t kMaxBlock = PTRDIFF_MAX;
 
 void write_bytes(std::FILE* stream, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
-// Reads the whole of `name` ("-": standard input) into `*bytes`. Returns
-// false with `*reason` set when it cannot be opened or read; a directory
-// cannot be read.
-bool read_input(const std::string& name, std::string* bytes,
-                std::string* reason) {
-  const bool is_stdin = name == "-";
-  const int fd = is_stdin ? 0 : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return false;
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// One input held in memory, in a block from malloc; {nullptr, 0} when it
+// is not (or no longer) held.
+struct Input {
+  char* data;
+  std::size_t size;
+
+  std::string_view bytes() const { return {data, size}; }
+  void release() {
+    std::free(data);
+    data = nullptr;
+    size = 0;
   }
-  bool ok = true;
+};
+
+// The inputs of a run, freed together at its end.
+class Inputs {
+ public:
+  Inputs() = default;
+  Inputs(const Inputs&) = delete;
+  Inputs& operator=(const Inputs&) = delete;
+  ~Inputs() {
+    for (std::size_t i = 0; i < count_; ++i) inputs_[i].release();
+    std::free(inputs_);
+  }
+
+  // Makes room for `count` inputs, none held yet; false without memory.
+  bool allocate(std::size_t count) {
+    inputs_ = static_cast<Input*>(std::calloc(count, sizeof(Input)));
+    if (inputs_ == nullptr) return false;
+    count_ = count;
+    return true;
+  }
+  Input& operator[](std::size_t i) { return inputs_[i]; }
+
+ private:
+  Input* inputs_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+enum class ReadStatus { kRead, kUnreadable, kOutOfMemory };
+
+// Grows the block `*data` of `*capacity` bytes to `wanted` bytes or, when
+// memory is too short for that and the block already holds bytes, by
+// kReadBlock. Returns false, with the block as it was, when neither can be
+// had.
+bool grow(char** data, std::size_t* capacity, std::size_t wanted) {
+  const std::size_t sizes[] = {
+      wanted, *capacity > 0 && *capacity <= kMaxBlock - kReadBlock
+                  ? *capacity + kReadBlock
+                  : 0};
+  for (const std::size_t size : sizes) {
+    if (size <= *capacity || size > kMaxBlock) continue;
+    if (void* p = std::realloc(*data, size)) {
+      *data = static_cast<char*>(p);
+      *capacity = size;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the whole of `name` ("-": standard input) into `*input`. Returns
+// kUnreadable with `*error` set to the errno when it cannot be opened or
+// read (a directory cannot be read), kOutOfMemory when its bytes cannot be
+// held; nothing is held then.
+ReadStatus read_input(const char* name, Input* input, int* error) {
+  const bool is_stdin = std::strcmp(name, "-") == 0;
+  const int fd = is_stdin ? 0 : open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return ReadStatus::kUnreadable;
+  }
+  ReadStatus status = ReadStatus::kRead;
   // A regular file is read into one block of its size (and a byte more, so
   // that the read that finds the end needs no room of its own).
   std::size_t first_block = kReadBlock;
   struct stat st;
   if (fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      *reason = std::strerror(EISDIR);
-      ok = false;
-    } else if (S_ISREG(st.st_mode) && st.st_size > 0) {
+      *error = EISDIR;
+      status = ReadStatus::kUnreadable;
+    } else if (S_ISREG(st.st_mode) && st.st_size > 0 &&
+               static_cast<std::uintmax_t>(st.st_size) < kMaxBlock) {
       first_block = static_cast<std::size_t>(st.st_size) + 1;
     }
   }
+  char* data = nullptr;
+  std::size_t capacity = 0;
   std::size_t used = 0;
-  while (ok) {
-    if (used == bytes->size()) {
-      bytes->resize(used == 0 ? first_block : used * 2);
+  while (status == ReadStatus::kRead) {
+    if (used == capacity) {
+      const std::size_t wanted =
+          capacity == 0 ? first_block
+                        : (capacity > kMaxBlock / 2 ? kMaxBlock : capacity * 2);
+      if (!grow(&data, &capacity, wanted)) {
+        status = ReadStatus::kOutOfMemory;
+        break;
+      }
     }
-    const ssize_t n = read(fd, bytes->data() + used, bytes->size() - used);
+    const ssize_t n = read(fd, data + used, capacity - used);
     if (n > 0) {
       used += static_cast<std::size_t>(n);
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      *reason = std::strerror(errno);
-      ok = false;
+      *error = errno;
+      status = ReadStatus::kUnreadable;
     }
   }
-  bytes->resize(used);
-  // Standard input grows by doubling; give back what it did not fill.
-  if (bytes->capacity() - used > kReadBlock) bytes->shrink_to_fit();
   if (!is_stdin) close(fd);
-  return ok;
+  if (status != ReadStatus::kRead) {
+    std::free(data);
+    return status;
+  }
+  // A block that grew by doubling gives back what it did not fill.
+  if (capacity - used > kReadBlock) {
+    if (void* p = std::realloc(data, used > 0 ? used : 1)) {
+      data = static_cast<char*>(p);
+    }
+  }
+  input->data = data;
+  input->size = used;
+  return ReadStatus::kRead;
 }
 
-// Writes every word and a line feed to `out`.
-void write_lines(const std::vector<ListWord>& words, std::FILE* out) {
-  std::string block;
-  block.reserve(kWriteBlock + 64);
-  for (const ListWord& w : words) {
-    block.append(w.data, w.size);
-    block.push_back('\n');
-    if (block.size() >= kWriteBlock) {
-      write_bytes(out, block);
-      block.clear();
+// Writes every word of words[0..count) and a line feed to `out`, gathered
+// into blocks; without memory for a block, word by word through the
+// stream's own buffer. Stops at the first failed write.
+void write_lines(const ListWord* words, std::size_t count, std::FILE* out) {
+  const std::unique_ptr<char, FreeDeleter> block(
+      static_cast<char*>(std::malloc(kWriteBlock)));
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ListWord& w = words[i];
+    if (block != nullptr && w.size < kWriteBlock) {
+      if (w.size + 1 > kWriteBlock - used) {
+        write_bytes(out, {block.get(), used});
+        used = 0;
+        if (std::ferror(out)) return;
+      }
+      std::memcpy(block.get() + used, w.data, w.size);
+      used += w.size;
+      block.get()[used++] = '\n';
+      continue;
     }
+    if (used > 0) {
+      write_bytes(out, {block.get(), used});
+      used = 0;
+    }
+    write_bytes(out, w.text());
+    std::fputc('\n', out);
+    if (std::ferror(out)) return;
   }
-  write_bytes(out, block);
+  if (used > 0) write_bytes(out, {block.get(), used});
 }
 
 // Flushes `out`; returns `status`, or kFailure after reporting a failed
@@ -124,12 +229,17 @@ int finish(std::FILE* out, std::FILE* err, int status) {
 }  // namespace
 
 bool parse_options(int argc, char** argv, DictsortOptions* options,
-                   std::string* error) {
+                   UsageError* error) {
+  options->files = argc > 0 ? argv + 1 : argv;
+  options->file_count = 0;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+    char* const argument = argv[i];
+    const std::string_view arg = argument;
     if (options_ended || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-      options->files.emplace_back(arg);
+      // The slot written is at or before argument i, so no argument still
+      // to be read is overwritten.
+      options->files[options->file_count++] = argument;
     } else if (arg == "--") {
       options_ended = true;
     } else if (arg[1] == '-') {
@@ -142,7 +252,7 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
       } else if (arg == "--version") {
         options->version = true;
       } else {
-        *error = "unrecognized option '" + std::string(arg) + "'";
+        *error = {argument, '\0'};
         return false;
       }
     } else {
@@ -152,7 +262,7 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
         } else if (c == 'c') {
           options->check = true;
         } else {
-          *error = std::string("invalid option -- '") + c + "'";
+          *error = {argument, c};
           return false;
         }
       }
@@ -163,12 +273,14 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
 
 int run_dictsort(int argc, char** argv, std::FILE* out, std::FILE* err) {
   DictsortOptions options;
-  std::string error;
-  if (!parse_options(argc, argv, &options, &error)) {
-    std::fprintf(err,
-                 "dictsort: %s\n"
-                 "Try 'dictsort --help' for more information.\n",
-                 error.c_str());
+  UsageError usage;
+  if (!parse_options(argc, argv, &options, &usage)) {
+    if (usage.letter != '\0') {
+      std::fprintf(err, "dictsort: invalid option -- '%c'\n", usage.letter);
+    } else {
+      std::fprintf(err, "dictsort: unrecognized option '%s'\n", usage.argument);
+    }
+    std::fputs("Try 'dictsort --help' for more information.\n", err);
     return kFailure;
   }
   if (options.help) {
@@ -179,29 +291,48 @@ int run_dictsort(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::fputs(kVersion, out);
     return finish(out, err, kSorted);
   }
-  if (options.files.empty()) options.files.emplace_back("-");
+  char standard_input_name[] = "-";
+  char* standard_input[] = {standard_input_name};
+  if (options.file_count == 0) {
+    options.files = standard_input;
+    options.file_count = 1;
+  }
+  const auto file_count = static_cast<std::size_t>(options.file_count);
 
-  // Every input stays in memory until the end: the words point into it.
-  std::deque<std::string> inputs;
-  std::vector<ListWord> words;
+  // The inputs stay in memory until the end: the words point into them.
+  // With --check only the one that holds the last word read is kept.
+  Inputs inputs;
+  if (!inputs.allocate(file_count)) {
+    std::fputs("dictsort: out of memory\n", err);
+    return kFailure;
+  }
+  constexpr std::size_t kNone = SIZE_MAX;
   ListWord previous;
-  bool have_previous = false;
+  std::size_t previous_input = kNone;
+  std::size_t word_count = 0;
   int status = kSorted;
-  for (const std::string& name : options.files) {
-    std::string reason;
-    inputs.emplace_back();
-    if (!read_input(name, &inputs.back(), &reason)) {
-      std::fprintf(err, "dictsort: cannot read %s: %s\n", name.c_str(),
-                   reason.c_str());
-      return kFailure;
+  for (std::size_t i = 0; i < file_count; ++i) {
+    const char* const name = options.files[i];
+    int error = 0;
+    switch (read_input(name, &inputs[i], &error)) {
+      case ReadStatus::kRead:
+        break;
+      case ReadStatus::kUnreadable:
+        std::fprintf(err, "dictsort: cannot read %s: %s\n", name,
+                     std::strerror(error));
+        return kFailure;
+      case ReadStatus::kOutOfMemory:
+        std::fprintf(err, "dictsort: out of memory reading %s\n", name);
+        return kFailure;
     }
-    for_each_word(inputs.back(), [&](std::string_view token,
-                                     std::uint64_t line) {
+    const std::size_t held_previous = previous_input;
+    for_each_word(inputs[i].bytes(), [&](std::string_view token,
+                                         std::uint64_t line) {
       const auto line_number = static_cast<unsigned long long>(line);
       ListWord word;
       if (!make_list_word(token, &word)) {
-        std::fprintf(err, "dictsort: %s:%llu: word too long to handle\n",
-                     name.c_str(), line_number);
+        std::fprintf(err, "dictsort: %s:%llu: word too long to handle\n", name,
+                     line_number);
         status = kFailure;
         return false;
       }
@@ -209,23 +340,23 @@ int run_dictsort(int argc, char** argv, std::FILE* out, std::FILE* err) {
         std::fprintf(err,
                      "dictsort: %s:%llu: warning: word of %lu bytes is longer "
                      "than the checker admits (%zu)\n",
-                     name.c_str(), line_number,
-                     static_cast<unsigned long>(word.size), kMaxDictWord);
+                     name, line_number, static_cast<unsigned long>(word.size),
+                     kMaxDictWord);
       }
       if (word.key_size != word.size) {
         std::fprintf(err,
                      "dictsort: %s:%llu: warning: word holds a NUL byte; "
                      "only the bytes before it count\n",
-                     name.c_str(), line_number);
+                     name, line_number);
       }
       if (!options.check) {
-        words.push_back(word);
+        ++word_count;
         return true;
       }
-      if (have_previous) {
+      if (previous_input != kNone) {
         const int r = compare_words(word.key(), previous.key());
         if (r < 0 || (r == 0 && options.unique)) {
-          std::fprintf(err, "%s:%llu: ", name.c_str(), line_number);
+          std::fprintf(err, "%s:%llu: ", name, line_number);
           write_bytes(err, word.text());
           write_bytes(err, r < 0 ? " sorts before " : " repeats ");
           write_bytes(err, previous.text());
@@ -235,14 +366,42 @@ int run_dictsort(int argc, char** argv, std::FILE* out, std::FILE* err) {
         }
       }
       previous = word;
-      have_previous = true;
+      previous_input = i;
       return true;
     });
     if (status != kSorted) return status;
+    if (options.check) {
+      if (held_previous != kNone && held_previous != previous_input) {
+        inputs[held_previous].release();
+      }
+      if (previous_input != i) inputs[i].release();
+    }
   }
   if (options.check) return kSorted;
 
-  sort_words(&words, options.unique);
-  write_lines(words, out);
+  // The records of all words, in input order; every word fits a record, as
+  // the first pass found.
+  const std::unique_ptr<ListWord, FreeDeleter> words(
+      word_count <= kMaxBlock / sizeof(ListWord)
+          ? static_cast<ListWord*>(std::malloc(
+                (word_count > 0 ? word_count : 1) * sizeof(ListWord)))
+          : nullptr);
+  if (words == nullptr) {
+    std::fprintf(err, "dictsort: out of memory for %zu words\n", word_count);
+    return kFailure;
+  }
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < file_count; ++i) {
+    for_each_word(inputs[i].bytes(),
+                  [&](std::string_view token, std::uint64_t) {
+                    if (n == word_count) return false;
+                    ListWord word;
+                    make_list_word(token, &word);
+                    words.get()[n++] = word;
+                    return true;
+                  });
+  }
+  const std::size_t kept = sort_words(words.get(), n, options.unique);
+  write_lines(words.get(), kept, out);
   return finish(out, err, kSorted);
 }

@@ -9,8 +9,10 @@ namespace {
 
 struct Parsed {
   bool ok;
-  std::string error;
-  DictsortOptions options;
+  DictsortOptions options;  // its files point into argv, gone after parse()
+  std::string files;        // the file names, each in brackets
+  std::string error_argument;
+  char error_letter = '\0';
 };
 
 Parsed parse(std::vector<std::string> args) {
@@ -19,15 +21,17 @@ Parsed parse(std::vector<std::string> args) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   Parsed p;
+  UsageError error;
   p.ok = parse_options(static_cast<int>(args.size()), argv.data(), &p.options,
-                       &p.error);
+                       &error);
+  for (int i = 0; i < p.options.file_count; ++i) {
+    p.files += std::string("[") + p.options.files[i] + "]";
+  }
+  if (error.argument != nullptr) p.error_argument = error.argument;
+  p.error_letter = error.letter;
+  // The program's name stays in argv[0].
+  EXPECT_EQ("dictsort", std::string(argv[0]));
   return p;
-}
-
-std::string files_of(const DictsortOptions& o) {
-  std::string s;
-  for (const std::string& f : o.files) s += "[" + f + "]";
-  return s;
 }
 
 TEST(ParseOptionsTest, OptionsAndFiles) {
@@ -58,31 +62,34 @@ TEST(ParseOptionsTest, OptionsAndFiles) {
     const Parsed p = parse(c.args);
     std::string args;
     for (const std::string& a : c.args) args += a + " ";
-    ASSERT_TRUE(p.ok) << args << p.error;
+    ASSERT_TRUE(p.ok) << args << p.error_argument;
     EXPECT_EQ(c.unique, p.options.unique) << args;
     EXPECT_EQ(c.check, p.options.check) << args;
     EXPECT_EQ(c.help, p.options.help) << args;
     EXPECT_EQ(c.version, p.options.version) << args;
-    EXPECT_EQ(c.files, files_of(p.options)) << args;
+    EXPECT_EQ(c.files, p.files) << args;
   }
 }
 
 TEST(ParseOptionsTest, UsageErrors) {
   struct Case {
     std::vector<std::string> args;
-    std::string error;
+    std::string argument;  // the argument that holds the unknown option
+    char letter;           // the unknown short option; '\0' for a long one
   };
   const Case cases[] = {
-      {{"-x"}, "invalid option -- 'x'"},
-      {{"-ux"}, "invalid option -- 'x'"},
-      {{"a", "--uniq"}, "unrecognized option '--uniq'"},
-      {{"--unique=yes"}, "unrecognized option '--unique=yes'"},
-      {{"--sort"}, "unrecognized option '--sort'"},
+      {{"-x"}, "-x", 'x'},
+      {{"-ux"}, "-ux", 'x'},
+      {{"a", "-cu", "-uxc"}, "-uxc", 'x'},
+      {{"a", "--uniq"}, "--uniq", '\0'},
+      {{"--unique=yes"}, "--unique=yes", '\0'},
+      {{"--sort"}, "--sort", '\0'},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.args);
-    EXPECT_FALSE(p.ok) << c.args[0];
-    EXPECT_EQ(c.error, p.error);
+    EXPECT_FALSE(p.ok) << c.argument;
+    EXPECT_EQ(c.argument, p.error_argument);
+    EXPECT_EQ(c.letter, p.error_letter) << c.argument;
   }
 }
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <type_traits>
 
 #include "checker_words.h"
+
+// The sort copies words into its buffer and back; those copies must not be
+// able to fail.
+static_assert(std::is_trivially_copyable_v<ListWord>);
 
 namespace {
 
@@ -64,14 +69,17 @@ bool make_list_word(std::string_view token, ListWord* word) {
   return true;
 }
 
-void sort_words(std::vector<ListWord>* words, bool unique) {
-  std::stable_sort(words->begin(), words->end(), sorts_before);
-  if (!unique) return;
+std::size_t sort_words(ListWord* words, std::size_t count, bool unique) {
+  // std::stable_sort asks for its buffer with the non-throwing operator
+  // new, halving the request until it is granted, and falls back to an
+  // in-place merge sort when none is; ListWord copies cannot throw.
+  std::stable_sort(words, words + count, sorts_before);
+  if (!unique) return count;
   // After a stable sort the first of a run of equal words is the one that
   // came first in the input.
-  auto last = std::unique(words->begin(), words->end(),
-                          [](const ListWord& a, const ListWord& b) {
-                            return compare_words(a.key(), b.key()) == 0;
-                          });
-  words->erase(last, words->end());
+  ListWord* last = std::unique(words, words + count,
+                               [](const ListWord& a, const ListWord& b) {
+                                 return compare_words(a.key(), b.key()) == 0;
+                               });
+  return static_cast<std::size_t>(last - words);
 }

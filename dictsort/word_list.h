@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "checker_limits.h"
 #include "checker_words.h"
@@ -62,9 +61,12 @@ void for_each_word(std::string_view bytes, OnWord&& on_word) {
 // record (4 GiB or more).
 bool make_list_word(std::string_view token, ListWord* word);
 
-// Sorts `words` stably in the checker's order of their keys; with `unique`,
-// keeps only the first (in input order) of the words whose keys compare
-// equal.
-void sort_words(std::vector<ListWord>* words, bool unique);
+// Sorts words[0..count) stably in the checker's order of their keys; with
+// `unique`, keeps only the first (in input order) of the words whose keys
+// compare equal, at the front. Returns the number of words kept. Allocates
+// nothing that can fail the sort: the merge buffer is taken without
+// throwing, as large as memory allows (up to count / 2 words), and without
+// one the sort merges in place, more slowly.
+std::size_t sort_words(ListWord* words, std::size_t count, bool unique);
 
 #endif  // DICTSORT_WORD_LIST_H_

@@ -21,7 +21,7 @@ Words sorted(const Words& input, bool unique = false) {
     EXPECT_TRUE(make_list_word(w, &word));
     words.push_back(word);
   }
-  sort_words(&words, unique);
+  words.resize(sort_words(words.data(), words.size(), unique));
   Words result;
   for (const ListWord& w : words) result.emplace_back(w.text());
   return result;
