@@ -1,13 +1,29 @@
 // Runs the built dictsort program and compares standard output, standard
 // error and the exit status byte for byte; and checks that a dictionary that
 // dictsort made serves the checker as well as one sorted by hand.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_program.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DICTSORT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DICTSORT_UNDER_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -22,6 +38,133 @@ const std::string kSmall = SPELLCHECK_SMALL_PATH;
 const std::string kFixtures = std::string(FIXTURE_DIR) + "/dictsort";
 
 constexpr char kTryHelp[] = "Try 'dictsort --help' for more information.\n";
+
+constexpr rlim_t kMiB = 1024 * 1024;
+
+// The limits of a child run; RLIM_INFINITY: none.
+struct Limits {
+  rlim_t address_space = RLIM_INFINITY;  // RLIMIT_AS, bytes
+  rlim_t file_size = RLIM_INFINITY;      // RLIMIT_FSIZE, bytes
+};
+
+// Runs argv[0] with `argv` in `dir` under `limits`, standard input from
+// /dev/null, standard output and standard error captured (or standard
+// output to `stdout_path` when it is set). SIGXFSZ and SIGPIPE have their
+// default actions, whatever the test runner's are.
+RunResult run_limited(const std::vector<std::string>& args,
+                      const std::string& dir, const Limits& limits,
+                      const std::string& stdout_path = "") {
+  TempDir scratch;
+  const std::string out_path =
+      stdout_path.empty() ? scratch.file("out") : stdout_path;
+  const std::string err_path = scratch.file("err");
+  std::vector<std::string> storage = args;
+  std::vector<char*> argv;
+  for (std::string& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.c_str()) != 0 || in < 0 || out < 0 || err < 0 ||
+        dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(126);
+    }
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    const struct rlimit as = {limits.address_space, limits.address_space};
+    const struct rlimit fsize = {limits.file_size, limits.file_size};
+    if (setrlimit(RLIMIT_AS, &as) != 0 ||
+        setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
+      _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  RunResult r;
+  int wstatus = 0;
+  while (pid > 0 && waitpid(pid, &wstatus, 0) < 0) {
+  }
+  if (pid > 0 && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (pid > 0 && WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  if (stdout_path.empty()) r.out = read_file(out_path);
+  r.err = read_file(err_path);
+  return r;
+}
+
+// `count` words of 3 to 8 letters from a-h in either case, one to a line,
+// from a fixed seed: many of them equal but for case, so that the order of
+// equal words shows whether a sort is stable.
+std::vector<std::string> mixed_case_words(std::size_t count) {
+  std::vector<std::string> words;
+  words.reserve(count);
+  std::uint64_t x = 0x9e3779b97f4a7c15u;
+  for (std::size_t i = 0; i < count; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    std::string w;
+    const std::size_t size = 3 + x % 6;
+    for (std::size_t k = 0; k < size; ++k) {
+      const unsigned bits = static_cast<unsigned>(x >> (8 + 4 * k)) & 15;
+      w += static_cast<char>(((bits & 8) ? 'A' : 'a') + (bits & 7));
+    }
+    words.push_back(w);
+  }
+  return words;
+}
+
+std::string folded(std::string w) {
+  for (char& c : w) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return w;
+}
+
+// The words one to a line, sorted stably by their folded letters (the
+// checker's order on words of letters); with `unique`, the first of each
+// run of equal words alone.
+std::string sorted_lines(const std::vector<std::string>& words, bool unique) {
+  std::vector<std::pair<std::string, std::size_t>> keys;  // folded, index
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    keys.emplace_back(folded(words[i]), i);
+  }
+  // By key, then by input order: a stable sort by key.
+  std::sort(keys.begin(), keys.end());
+  std::string lines;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (unique && i > 0 && keys[i].first == keys[i - 1].first) continue;
+    lines += words[keys[i].second] + "\n";
+  }
+  return lines;
+}
+
+std::string lines_of(const std::vector<std::string>& words) {
+  std::string lines;
+  for (const std::string& w : words) lines += w + "\n";
+  return lines;
+}
+
+// "w0000000" to "w<count-1>", in order, one to a line: 9 bytes a word.
+std::string numbered_words(std::size_t first, std::size_t count) {
+  std::string lines;
+  lines.reserve(count * 9);
+  char word[16];
+  for (std::size_t i = first; i < first + count; ++i) {
+    std::snprintf(word, sizeof word, "w%07zu\n", i);
+    lines += word;
+  }
+  return lines;
+}
+
+bool under_asan() {
+#ifdef DICTSORT_UNDER_ASAN
+  return true;
+#else
+  return false;
+#endif
+}
 
 class DictsortGoldenTest : public ::testing::Test {
  protected:
@@ -191,6 +334,159 @@ TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
   const RunResult r = testing_support::run_program(kDictsort, {}, options);
   EXPECT_EQ("dictsort: write error\n", r.err);
   EXPECT_EQ(2, r.status);
+
+  // The help, the version and a list larger than any buffer, to a full
+  // device or to a standard output that is closed.
+  write("words", numbered_words(0, 300000));
+  const std::vector<std::vector<std::string>> cases = {
+      {"--help"}, {"--version"}, {"words"}, {"-u", "words"}};
+  for (const std::vector<std::string>& args : cases) {
+    std::vector<std::string> argv = {kDictsort};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult full = run_limited(argv, dir_.path(), Limits(), "/dev/full");
+    EXPECT_EQ("dictsort: write error\n", full.err) << args[0];
+    EXPECT_EQ(2, full.status) << args[0];
+    std::vector<std::string> closed = {"/bin/sh", "-c", "exec >&-; exec \"$@\"",
+                                       "sh"};
+    closed.insert(closed.end(), argv.begin(), argv.end());
+    full = run_limited(closed, dir_.path(), Limits());
+    EXPECT_EQ("dictsort: write error\n", full.err) << args[0];
+    EXPECT_EQ(2, full.status) << args[0];
+  }
+}
+
+// A write past a file-size limit fails like any other write (SIGXFSZ does
+// not end the program), after the bytes up to the limit; a reader that
+// closes the pipe ends the program quietly (SIGPIPE's default action).
+TEST_F(DictsortGoldenTest, FileSizeLimitAndClosedPipe) {
+  const std::string words = numbered_words(0, 300000);
+  write("words", words);
+  Limits limits;
+  limits.file_size = 100000;
+  RunResult r = run_limited({kDictsort, "words"}, dir_.path(), limits,
+                            dir_.file("sorted"));
+  EXPECT_EQ("dictsort: write error\n", r.err);
+  EXPECT_EQ(2, r.status);
+  EXPECT_EQ(words.substr(0, 100000), read_file(dir_.file("sorted")));
+
+  r = run_limited(
+      {"/bin/sh", "-c", "{ \"$0\" words; echo $? >status; } | head -c 18",
+       kDictsort},
+      dir_.path(), Limits());
+  EXPECT_EQ("w0000000\nw0000001\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ("141\n", read_file(dir_.file("status")));
+}
+
+// --check holds only the input with the last word read, so a word is still
+// compared with the last word of an earlier file when the files between
+// hold none.
+TEST_F(DictsortGoldenTest, CheckAcrossFilesWithoutWords) {
+  write("a", "apple\nbanana\n");
+  write("blank", " \n\n\t");
+  write("b", "cherry\n");
+  write("c", "Apricot\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-c", "a", "blank", "b"}, 0, ""},
+      {{"-c", "a", "blank", "blank", "c"},
+       1,
+       "c:1: Apricot sorts before banana\n"},
+      {{"-c", "blank", "a", "blank", "b", "blank", "c"},
+       1,
+       "c:1: Apricot sorts before cherry\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.args);
+    EXPECT_EQ("", r.out) << c.args.size();
+    EXPECT_EQ(c.err, r.err) << c.args.size();
+    EXPECT_EQ(c.status, r.status) << c.args.size();
+  }
+}
+
+// Where memory is too short to hold the list, the failure is told on one
+// line with status 2 and nothing is written: the input of a file or pipe
+// that cannot be held, or the records of its words (24 bytes a word).
+TEST_F(DictsortGoldenTest, MemoryTooShortForTheListIsTold) {
+  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  write("small", "b a\n");
+  write("big", numbered_words(0, 3000000));  // 27 MB, 72 MB of records
+  struct Case {
+    std::vector<std::string> args;
+    rlim_t address_space;
+    std::string err;
+  };
+  const std::string pipe = "cat big | \"$0\" \"$@\"";
+  const Case cases[] = {
+      {{kDictsort, "big"},
+       64 * kMiB,
+       "dictsort: out of memory for 3000000 words\n"},
+      {{kDictsort, "-u", "small", "big"},
+       64 * kMiB,
+       "dictsort: out of memory for 3000002 words\n"},
+      {{kDictsort, "big"}, 16 * kMiB, "dictsort: out of memory reading big\n"},
+      {{kDictsort, "small", "big", "small"},
+       16 * kMiB,
+       "dictsort: out of memory reading big\n"},
+      {{"/bin/sh", "-c", pipe, kDictsort},
+       16 * kMiB,
+       "dictsort: out of memory reading -\n"},
+      {{"/bin/sh", "-c", pipe, kDictsort, "-u"},
+       64 * kMiB,
+       "dictsort: out of memory for 3000000 words\n"},
+  };
+  for (const Case& c : cases) {
+    Limits limits;
+    limits.address_space = c.address_space;
+    const RunResult r = run_limited(c.args, dir_.path(), limits);
+    const std::string what = c.args.back() + " " + c.err;
+    EXPECT_EQ("", r.out) << what;
+    EXPECT_EQ(c.err, r.err) << what;
+    EXPECT_EQ(2, r.status) << what;
+  }
+}
+
+// A list that fits, under limits from too small to ample: every run writes
+// the exact sorted list or tells that memory is short, never anything
+// else. Between the two the sort finds less than its whole merge buffer,
+// or none, and must still be stable.
+TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
+  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  const std::vector<std::string> words = mixed_case_words(200000);
+  write("words", lines_of(words));
+  const std::string sorted = sorted_lines(words, false);
+  const std::string unique = sorted_lines(words, true);
+  int written = 0;
+  int told = 0;
+  for (rlim_t mib = 10; mib <= 24; ++mib) {
+    Limits limits;
+    limits.address_space = mib * kMiB;
+    for (const bool u : {false, true}) {
+      std::vector<std::string> args = {kDictsort, "words"};
+      if (u) args.insert(args.begin() + 1, "-u");
+      const RunResult r = run_limited(args, dir_.path(), limits);
+      const std::string what = std::to_string(mib) + " MiB" + (u ? " -u" : "");
+      if (r.status == 0) {
+        ++written;
+        EXPECT_TRUE((u ? unique : sorted) == r.out)
+            << what << ": " << r.out.size() << " bytes";
+        EXPECT_EQ("", r.err) << what;
+      } else {
+        ++told;
+        EXPECT_EQ(2, r.status) << what;
+        EXPECT_EQ("", r.out) << what;
+        EXPECT_TRUE(r.err == "dictsort: out of memory for 200000 words\n" ||
+                    r.err == "dictsort: out of memory reading words\n")
+            << what << ": " << r.err;
+      }
+    }
+  }
+  EXPECT_GT(written, 0);
+  EXPECT_GT(told, 0);
 }
 
 TEST_F(DictsortGoldenTest, HelpAndVersion) {
