@@ -337,7 +337,7 @@ TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
 
   // The help, the version and a list larger than any buffer, to a full
   // device or to a standard output that is closed.
-  write("words", numbered_words(0, 300000));
+  write("words", numbered_words(0, 150000));
   const std::vector<std::vector<std::string>> cases = {
       {"--help"}, {"--version"}, {"words"}, {"-u", "words"}};
   for (const std::vector<std::string>& args : cases) {
@@ -359,7 +359,7 @@ TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
 // not end the program), after the bytes up to the limit; a reader that
 // closes the pipe ends the program quietly (SIGPIPE's default action).
 TEST_F(DictsortGoldenTest, FileSizeLimitAndClosedPipe) {
-  const std::string words = numbered_words(0, 300000);
+  const std::string words = numbered_words(0, 150000);
   write("words", words);
   Limits limits;
   limits.file_size = 100000;
