@@ -150,7 +150,11 @@ TEST(PreparedWord, VowelsAcrossBlocks) {
     EXPECT_EQ(word[p] == 'E' ? 'e' : 'b', prepared.letters()[p]) << p;
   }
   EXPECT_EQ(0u, prepared.vowels()[3] >> 8);
-  EXPECT_EQ(0, first_vowel(prepared));
+  const WordSpan span{0, prepared.last(), prepared.last()};
+  EXPECT_EQ(192, previous_vowel(prepared, span, 199));
+  EXPECT_EQ(128, previous_vowel(prepared, span, 191));
+  EXPECT_EQ(65, previous_vowel(prepared, span, 127));
+  EXPECT_EQ(0, previous_vowel(prepared, span, 62));
   for (std::size_t p = 0; p < PreparedWord::kWordSlack; ++p) {
     EXPECT_EQ('\0', prepared.letters()[word.size() + p]);
   }

@@ -92,12 +92,13 @@ static_assert(score('a', 'a', across_split_pairs) == 0x1 &&
 
 void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
   const char* w = word.letters();
-  // The pairs of successive vowels (p, q) from the stem end leftwards.
+  // The pairs of successive vowels (p, q) from the stem end leftwards: the
+  // walk gives previous_vowel of the vowel it gave last.
   VowelWalk vowels(word, span.stem_end + 1);
-  Position q = vowels.next();
+  const Position q = vowels.previous_vowel();
   if (q == kNoVowel) return;
   span.stem_end = q;
-  Position p = vowels.next();
+  Position p = vowels.previous_vowel();
   if (p == kNoVowel) return;
   // k is the letter just before a candidate cut; the candidates of the pair
   // (p, q) are k = p to min(q, last - 1) - 1, taken here from the right.
@@ -117,10 +118,11 @@ void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
     for (; k >= p; --k) {
       const PairScores* before = &pair_entry(w[k - 1], w[k]);
       // The left factor's table follows from k: 0, 1, then 2 from k = 2 on.
-      const auto left_table = static_cast<std::size_t>(
+      const auto left_table = static_cast<PairTable>(
           std::min<Position>(k - span.first, before_split_pairs));
-      const int score = (*before)[left_table] * (*across)[across_split_pairs] *
-                        (*after)[after_split_pairs];
+      const int score = pair_score(*before, left_table) *
+                        pair_score(*across, across_split_pairs) *
+                        pair_score(*after, after_split_pairs);
       // Of equal scores the leftmost is chosen: the walk goes leftwards.
       if (score >= best) {
         best = score;
@@ -131,7 +133,7 @@ void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
     }
     span.stem_end = p;
     if (best > kCutThreshold) list.append(chosen);
-    p = vowels.next();
+    p = vowels.previous_vowel();
     if (p == kNoVowel) return;
   }
 }

@@ -39,18 +39,19 @@ constexpr int kPairTables = 5;
 using PairScores = std::array<std::uint8_t, kPairTables>;
 extern const std::array<PairScores, kLetterCodes * kLetterCodes> kPairScores;
 
-// The entry of the pair (first, second).
+// The entry of the pair (first, second): both letters (either case), or
+// first the zero byte before the word for word_start_row.
 inline const PairScores& pair_entry(char first, char second) {
   return kPairScores[(static_cast<unsigned char>(first) & kLetterCodeMask)
                          << kLetterCodeBits |
                      (static_cast<unsigned char>(second) & kLetterCodeMask)];
 }
 
-// Returns the score, 0 to 15, of the pair (first, second) in `table`.
-// REQUIRES: both are ASCII letters (either case), or first is the zero
-// byte before the word for word_start_row.
-inline int pair_score(char first, char second, PairTable table) {
-  return pair_entry(first, second)[static_cast<std::size_t>(table)];
+// Returns the score, 0 to 15, in `table` of the pair whose entry is
+// `entry`: pair_score(pair_entry(first, second), table) is the score of
+// (first, second). Letters of either case give the same entry.
+inline int pair_score(const PairScores& entry, PairTable table) {
+  return entry[static_cast<std::size_t>(table)];
 }
 
 // Hyphenates the stem word[first..stem_end]: takes its successive vowel

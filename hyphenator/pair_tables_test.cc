@@ -65,7 +65,7 @@ TEST(PairScore, CellsOfEveryTable) {
        'x', 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, pair_score(c.first, c.second, c.table))
+    EXPECT_EQ(c.expected, pair_score(pair_entry(c.first, c.second), c.table))
         << c.table_name << " (" << c.first << ", " << c.second << ")";
     EXPECT_EQ(c.expected, literal::pair_score(c.first, c.second, c.packed))
         << "literal " << c.table_name << " (" << c.first << ", " << c.second
@@ -79,10 +79,11 @@ TEST(PairScore, ColumnWIsZeroEverywhere) {
                                          after_split_pairs};
   for (std::size_t t = 0; t < tables.size(); ++t) {
     for (char row = 'a'; row <= 'z'; ++row) {
-      EXPECT_EQ(0, pair_score(row, 'w', tables[t])) << t << " " << row;
+      EXPECT_EQ(0, pair_score(pair_entry(row, 'w'), tables[t]))
+          << t << " " << row;
     }
   }
-  EXPECT_EQ(0, pair_score('a', 'w', word_start_row));
+  EXPECT_EQ(0, pair_score(pair_entry('a', 'w'), word_start_row));
 }
 
 TEST(PairScore, EngineTablesHoldThePackedScores) {
@@ -102,19 +103,21 @@ TEST(PairScore, EngineTablesHoldThePackedScores) {
     for (char x = 'a'; x <= 'z'; ++x) {
       for (char y = 'a'; y <= 'z'; ++y) {
         const int expected = literal::pair_score(x, y, tables[t].packed);
-        EXPECT_EQ(expected, pair_score(x, y, tables[t].engine)) << t << x << y;
-        EXPECT_EQ(expected,
-                  pair_score(static_cast<char>(x - 32),
-                             static_cast<char>(y - 32), tables[t].engine))
+        EXPECT_EQ(expected, pair_score(pair_entry(x, y), tables[t].engine))
+            << t << x << y;
+        EXPECT_EQ(expected, pair_score(pair_entry(static_cast<char>(x - 32),
+                                                  static_cast<char>(y - 32)),
+                                       tables[t].engine))
             << t << x << y;
       }
     }
   }
   for (char y = 'a'; y <= 'z'; ++y) {
     const int expected = literal::pair_score('a', y, literal::word_start_row);
-    EXPECT_EQ(expected, pair_score('\0', y, word_start_row)) << y;
+    EXPECT_EQ(expected, pair_score(pair_entry('\0', y), word_start_row)) << y;
     for (char x = 'a'; x <= 'z'; ++x) {
-      EXPECT_EQ(expected, pair_score(x, y, word_start_row)) << x << y;
+      EXPECT_EQ(expected, pair_score(pair_entry(x, y), word_start_row))
+          << x << y;
     }
   }
 }

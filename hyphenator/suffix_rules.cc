@@ -281,10 +281,6 @@ static_assert(holds_tion());
 void strip_suffixes(const PreparedWord& word, WordSpan& span,
                     HyphenList& list) {
   const auto* w = reinterpret_cast<const unsigned char*>(word.letters());
-  // The vowel test asks whether any vowel stands before a mark: whether the
-  // first vowel does. Without a vowel every mark fails it.
-  const Position vowel = first_vowel(word);
-  const Position first_marked = vowel == kNoVowel ? span.last + 1 : vowel;
   Position e = span.stem_end;
   while (e >= span.first) {
     // Before the first letter stand the pad's zero bytes: key p = 0 has no
@@ -313,7 +309,7 @@ void strip_suffixes(const PreparedWord& word, WordSpan& span,
     if ((action.flags & kNoHyphenFlag) == 0) {
       for (unsigned marks = action.marks; marks != 0; marks &= marks - 1) {
         const Position p = e - std::countr_zero(marks);
-        if (p <= first_marked) {
+        if (previous_vowel(word, span, p) == kNoVowel) {
           span.stem_end = p - 1;
           return;
         }

@@ -69,13 +69,14 @@ inline std::uint8_t byte_class(char c) {
 constexpr std::size_t kMinWordLetters = 5;
 
 // Returns true for a, e, i, o, u and y in either case.
-inline bool is_vowel(unsigned char c) {
+constexpr bool is_vowel(unsigned char c) {
   return (kByteClass[c] & kVowelClass) != 0;
 }
 
 // The classes above are the one definition of the bytes: the eight-byte
 // operations that prepare a token (word_groups.h) give the same answer for
-// every byte value, in every place of a group.
+// every byte value, in every place of a group; the vowels they find are
+// those of is_vowel.
 constexpr bool groups_agree_with_classes() {
   for (int c = 0; c < 256; ++c) {
     const std::uint8_t k = kByteClass[static_cast<std::size_t>(c)];
@@ -94,7 +95,7 @@ constexpr bool groups_agree_with_classes() {
           lowered_byte != c + (k & kUpperClass) ||
           ((word_groups::letter_bytes(lower) & high) != 0) != letter ||
           (letter && ((word_groups::vowel_bytes(lower) & high) != 0) !=
-                         ((k & kVowelClass) != 0))) {
+                         is_vowel(static_cast<unsigned char>(c)))) {
         return false;
       }
     }
@@ -236,11 +237,13 @@ inline std::size_t PreparedWord::prepare_token(const char* token) {
   }
 }
 
-// The vowels of a word before a position, nearest first, read from the
-// vowel mask a block at a time.
+// previous_vowel for a run of positions: the vowels of a word before a
+// position, nearest first, read from the vowel mask a block at a time. Each
+// call of previous_vowel() gives the previous vowel of the one it gave last,
+// which is how split_stem steps from one vowel pair to the next.
 class VowelWalk {
  public:
-  // The walk over the vowels at positions before p.
+  // The walk from position p leftwards.
   // REQUIRES: word.is_word(); p <= word.size().
   VowelWalk(const PreparedWord& word, Position p) : vowels_(word.vowels()) {
     if (p <= 0) return;
@@ -250,8 +253,9 @@ class VowelWalk {
             (~std::uint64_t{0} >> (kBlockBits - 1 - (q % kBlockBits)));
   }
 
-  // The next vowel leftwards, or kNoVowel when there is none.
-  Position next() {
+  // The greatest vowel before p, or before the vowel given last; kNoVowel
+  // when there is none.
+  Position previous_vowel() {
     while (bits_ == 0) {
       if (block_ == 0) return kNoVowel;
       bits_ = vowels_[--block_];
@@ -272,20 +276,8 @@ class VowelWalk {
 // REQUIRES: word.is_word(); p <= word.size().
 inline Position previous_vowel(const PreparedWord& word, const WordSpan& span,
                                Position p) {
-  const Position found = VowelWalk(word, p).next();
+  const Position found = VowelWalk(word, p).previous_vowel();
   return found >= span.first ? found : kNoVowel;
-}
-
-// The first vowel of the word `word`, or kNoVowel when it has none.
-inline Position first_vowel(const PreparedWord& word) {
-  const std::size_t blocks = mask_blocks(word.size());
-  for (std::size_t b = 0; b < blocks; ++b) {
-    if (word.vowels()[b] != 0) {
-      return static_cast<Position>(b) * kBlockBits +
-             std::countr_zero(word.vowels()[b]);
-    }
-  }
-  return kNoVowel;
 }
 
 // The hyphen positions of the current token. A position p means a hyphen
