@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "checker_limits.h"
 #include "fuzz_io.h"
 #include "list_driver.h"
 #include "list_model.h"
@@ -39,8 +40,9 @@ bool known(std::string_view word) {
 class HashLookup : public WordLookup {
  public:
   int check_word(const FoldedWord& word) override {
-    if (word.original.empty() || word.original.size() > 29) {
-      fuzz_fail("a word outside 1..29 bytes was looked up");
+    if (word.original.empty() ||
+        word.original.size() > static_cast<std::size_t>(kMaxWord)) {
+      fuzz_fail("a word outside 1..kMaxWord bytes was looked up");
     }
     for (const char c : word.original) {
       if (!list_model_is_word_byte(c))

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "checker_limits.h"
+#include "list_model.h"
 #include "run_program.h"
 
 namespace {
@@ -26,19 +28,6 @@ using testing_support::TempDir;
 
 const std::string kList = SPELLCHECK_LIST_PATH;
 const std::string kSpellcheck = SPELLCHECK_PATH;
-
-bool is_word_byte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
-}
-
-std::string folded(std::string_view word) {
-  std::string out(word);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::uint64_t fnv(std::string_view bytes) {
   std::uint64_t h = 0xcbf29ce484222325u;
@@ -78,15 +67,18 @@ std::string dictionary_of(const std::vector<std::string>& texts,
   std::set<std::string> words;
   for (const std::string& text : texts) {
     for (std::size_t i = 0; i < text.size();) {
-      if (!is_word_byte(text[i])) {
+      if (!list_model_is_word_byte(text[i])) {
         ++i;
         continue;
       }
       std::size_t end = i;
-      while (end < text.size() && is_word_byte(text[end])) ++end;
+      while (end < text.size() && list_model_is_word_byte(text[end])) ++end;
       const std::string word =
-          folded(std::string_view(text).substr(i, end - i));
-      if (word.size() <= 29 && fnv(word) % 3 != 0) words.insert(word);
+          list_model_folded(std::string_view(text).substr(i, end - i));
+      if (word.size() <= static_cast<std::size_t>(kMaxWord) &&
+          fnv(word) % 3 != 0) {
+        words.insert(word);
+      }
       i = end;
     }
   }

@@ -380,13 +380,30 @@ TEST_F(ListGoldenTest, IndexThatCannotBeWrittenIsKeptInMemory) {
 }
 
 TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  // Permissions do not bind root, so a run by root is made as the user
+  // nobody (through setpriv), for whom the directory is read-only.
+  std::string program = kList;
+  std::vector<std::string> args = {"../letter.txt"};
+  if (geteuid() == 0) {
+    const std::string setpriv = "/usr/bin/setpriv";
+    if (access(setpriv.c_str(), X_OK) != 0) {
+      GTEST_SKIP() << "run by root, and no " << setpriv << " to run as nobody";
+    }
+    program = setpriv;
+    args.insert(args.begin(),
+                {"--reuid=65534", "--regid=65534", "--clear-groups", kList});
+    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+  }
   mkdir(dir_.file("locked").c_str(), 0755);
   dir_.write("locked/dict", read_file(kFixtures + "/dict"));
   chmod(dir_.file("locked").c_str(), 0555);
   RunOptions options;
   options.cwd = dir_.file("locked");
-  const RunResult r = run_program(kList, {"../letter.txt"}, options);
+  const RunResult r = run_program(program, args, options);
+  if (r.status == 126 || r.status == 127 || r.err.rfind("setpriv:", 0) == 0) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.err;
+  }
   std::string expected;
   for (const char* p = kLetterList; *p != '\0'; ++p) {
     if (p == kLetterList || p[-1] == '\n') expected += "../";

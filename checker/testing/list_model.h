@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "checker_limits.h"
+
 inline bool list_model_is_word_byte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
          (c >= 'a' && c <= 'z');
@@ -24,11 +26,11 @@ inline std::string list_model_folded(std::string_view word) {
 }
 
 // The list for `text` under `name`, when is_unknown(word) tells whether a
-// run of 1 to 29 letters and digits is unknown: every maximal run of
+// run of 1 to kMaxWord letters and digits is unknown: every maximal run of
 // letters and digits, with its line (a line ends after each line feed) and
-// the 1-based byte column of its first byte, that is longer than 29 bytes
-// or unknown; with `words` the words alone; with `unique` each distinct one
-// (A-Z folded) once. Sets *found to whether any word is unknown.
+// the 1-based byte column of its first byte, that is longer than kMaxWord
+// bytes or unknown; with `words` the words alone; with `unique` each distinct
+// one (A-Z folded) once. Sets *found to whether any word is unknown.
 template <typename IsUnknown>
 std::string model_list(std::string_view text, std::string_view name, bool words,
                        bool unique, IsUnknown is_unknown, bool* found) {
@@ -51,7 +53,10 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
     const std::size_t start = i;
     const std::string_view word = text.substr(start, end - start);
     i = end;
-    if (word.size() <= 29 && !is_unknown(word)) continue;
+    if (word.size() <= static_cast<std::size_t>(kMaxWord) &&
+        !is_unknown(word)) {
+      continue;
+    }
     *found = true;
     if (unique && !seen.insert(list_model_folded(word)).second) continue;
     if (!words) {
