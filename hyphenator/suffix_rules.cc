@@ -178,11 +178,11 @@ static_assert(rules_fit_the_load(),
 
 struct RuleTable {
   // For the pair key (s << 5) | p: the block of its rules with two or more
-  // stored letters, or -1. Block b holds, for the letter pp at e - 2, the
-  // rules start[kBlockStarts * b + pp] to start[kBlockStarts * b + pp + 1]
-  // - 1.
-  std::array<std::int16_t, kPairKeys> long_block = {};
-  std::array<std::uint16_t, kBlockStarts * long_key_count()> start = {};
+  // stored letters; block 0, which holds none, for a key without such
+  // rules. Block b holds, for the letter pp at e - 2, the rules
+  // start[kBlockStarts * b + pp] to start[kBlockStarts * b + pp + 1] - 1.
+  std::array<std::uint16_t, kPairKeys> long_block = {};
+  std::array<std::uint16_t, kBlockStarts*(long_key_count() + 1)> start = {};
   std::array<RulePattern, long_rule_count()> patterns = {};
   std::array<RuleAction, long_rule_count()> actions = {};
   // For the pair key: the fallback rule, or marks 0 for none.
@@ -191,8 +191,7 @@ struct RuleTable {
 
 constexpr RuleTable make_rule_table() {
   RuleTable table;
-  for (std::int16_t& block : table.long_block) block = -1;
-  std::size_t block = 0;
+  std::size_t block = 1;  // after the empty block 0
   std::size_t at = 0;
   for (int s = 1; s <= kLetters; ++s) {
     std::array<bool, kLetterCodes> fallback_found = {};
@@ -223,7 +222,7 @@ constexpr RuleTable make_rule_table() {
       const auto up = static_cast<std::size_t>(p);
       if (count[up] == 0) continue;
       table.long_block[static_cast<std::size_t>(s << kLetterCodeBits | p)] =
-          static_cast<std::int16_t>(block);
+          static_cast<std::uint16_t>(block);
       for (int pp = 0; pp < kLetterCodes; ++pp) {
         table.start[kBlockStarts * block + static_cast<std::size_t>(pp)] =
             static_cast<std::uint16_t>(at);
@@ -260,7 +259,7 @@ static_assert(kRules.fallback[pair_key('s', 'x')].marks == 1 &&
 static_assert(kRules.fallback[pair_key('b', 'a')].marks == 0);
 constexpr bool holds_tion() {
   const int block = kRules.long_block[pair_key('n', 'o')];
-  if (block < 0) return false;
+  if (block == 0) return false;
   const std::size_t at =
       kBlockStarts * static_cast<std::size_t>(block) + ('i' & kLetterCodeMask);
   for (std::size_t k = kRules.start[at]; k < kRules.start[at + 1]; ++k) {
@@ -287,23 +286,21 @@ void strip_suffixes(const PreparedWord& word, WordSpan& span,
     // rules with stored letters, pp = 0 none with two or more.
     const unsigned key = (w[e] & kLetterCodeMask) << kLetterCodeBits |
                          (w[e - 1] & kLetterCodeMask);
-    const RuleAction* taken = &kRules.fallback[key];
-    const int block = kRules.long_block[key];
-    if (block >= 0) {
-      const std::size_t at = static_cast<std::size_t>(block) * kBlockStarts +
-                             (w[e - 2] & kLetterCodeMask);
-      std::size_t k = kRules.start[at];
-      const std::size_t end = kRules.start[at + 1];
-      if (k < end) {
-        std::uint64_t before;
-        std::memcpy(&before, w + e - kLoadBytes, sizeof before);
-        while (k < end && ((before ^ kRules.patterns[k].letters) &
-                           kRules.patterns[k].mask) != 0) {
-          ++k;
-        }
-        if (k < end) taken = &kRules.actions[k];
-      }
+    // The rules with two or more stored letters that the last three
+    // letters allow, in stored order, each matched by one masked compare;
+    // then the fallback.
+    const std::size_t at = std::size_t{kRules.long_block[key]} * kBlockStarts +
+                           (w[e - 2] & kLetterCodeMask);
+    std::size_t k = kRules.start[at];
+    const std::size_t end = kRules.start[at + 1];
+    std::uint64_t before;
+    std::memcpy(&before, w + e - kLoadBytes, sizeof before);
+    while (k < end && ((before ^ kRules.patterns[k].letters) &
+                       kRules.patterns[k].mask) != 0) {
+      ++k;
     }
+    const RuleAction* taken =
+        k < end ? &kRules.actions[k] : &kRules.fallback[key];
     if (taken->marks == 0) break;
     const RuleAction action = *taken;
     if ((action.flags & kNoHyphenFlag) == 0) {
