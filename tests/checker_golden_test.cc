@@ -13,6 +13,7 @@
 
 namespace {
 
+using testing_support::numbered_words;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -26,17 +27,6 @@ constexpr char kBuildRefused[] =
     "dictionary index too large or run out of memeory !!\n";
 constexpr char kLoadRefused[] =
     "dictinary index too long or run out of memory !!\n";
-
-// `count` distinct words in the checker's order: w0000001, w0000002, ...
-std::string numbered_words(int count) {
-  std::string words;
-  char buf[32];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(buf, sizeof buf, "w%07d\n", i);
-    words += buf;
-  }
-  return words;
-}
 
 int count_lines(const std::string& text) {
   int n = 0;

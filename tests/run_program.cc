@@ -22,6 +22,16 @@ std::string read_file(const std::string& path) {
                      std::istreambuf_iterator<char>());
 }
 
+std::string numbered_words(int count) {
+  std::string words;
+  char buf[32];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(buf, sizeof buf, "w%07d\n", i);
+    words += buf;
+  }
+  return words;
+}
+
 TempDir::TempDir() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "spelltools-XXXXXX").string();
@@ -73,8 +83,9 @@ RunResult run_program(const std::string& program,
                       const RunOptions& options) {
   TempDir scratch;
   const std::string in_path = scratch.file("stdin");
-  const std::string out_path =
-      options.stdout_path.empty() ? scratch.file("stdout") : options.stdout_path;
+  const std::string out_path = options.stdout_path.empty()
+                                   ? scratch.file("stdout")
+                                   : options.stdout_path;
   const std::string err_path = scratch.file("stderr");
   scratch.write("stdin", options.input);
 

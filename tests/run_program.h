@@ -16,10 +16,10 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string cwd;    // working directory of the child; empty: inherited
-  std::string input;  // bytes fed to standard input
-  bool close_stdin = false;   // start the child with standard input closed
-  std::string stdout_path;    // when set, standard output goes to this file
+  std::string cwd;           // working directory of the child; empty: inherited
+  std::string input;         // bytes fed to standard input
+  bool close_stdin = false;  // start the child with standard input closed
+  std::string stdout_path;   // when set, standard output goes to this file
 };
 
 // Runs `program` with `args` (not including argv[0]) and waits for it.
@@ -50,6 +50,10 @@ class TempDir {
 
 // Contents of any file, "" when it cannot be read.
 std::string read_file(const std::string& path);
+
+// `count` distinct words in the checker's order, one a line: w0000001,
+// w0000002, ... (a dictionary of any size for the tests).
+std::string numbered_words(int count);
 
 }  // namespace testing_support
 

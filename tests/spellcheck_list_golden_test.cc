@@ -16,6 +16,7 @@
 namespace {
 
 using namespace std::string_literals;
+using testing_support::numbered_words;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -33,17 +34,6 @@ constexpr char kLetterList[] =
     "letter.txt:2:33: dgo\n"
     "letter.txt:4:11: teh\n"
     "letter.txt:4:15: last\n";
-
-// `count` distinct words in the checker's order: w0000001, w0000002, ...
-std::string numbered_words(int count) {
-  std::string words;
-  char buf[32];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(buf, sizeof buf, "w%07d\n", i);
-    words += buf;
-  }
-  return words;
-}
 
 class ListGoldenTest : public ::testing::Test {
  protected:
