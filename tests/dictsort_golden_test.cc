@@ -452,27 +452,40 @@ TEST_F(DictsortGoldenTest, MemoryTooShortForTheListIsTold) {
 
 // A list that fits, under limits from too small to ample: every run writes
 // the exact sorted list or tells that memory is short, never anything
-// else. Between the two the sort finds less than its whole merge buffer,
-// or none, and must still be stable.
+// else. Between the two the sort finds less than its whole merge buffer
+// and the output less than its block, and the sort must still be stable.
 TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
   if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   const std::vector<std::string> words = mixed_case_words(200000);
   write("words", lines_of(words));
   const std::string sorted = sorted_lines(words, false);
   const std::string unique = sorted_lines(words, true);
-  int written = 0;
-  int told = 0;
-  for (rlim_t mib = 10; mib <= 24; ++mib) {
-    Limits limits;
-    limits.address_space = mib * kMiB;
-    for (const bool u : {false, true}) {
-      std::vector<std::string> args = {kDictsort, "words"};
-      if (u) args.insert(args.begin() + 1, "-u");
-      const RunResult r = run_limited(args, dir_.path(), limits);
-      const std::string what = std::to_string(mib) + " MiB" + (u ? " -u" : "");
+  struct Way {
+    const char* name;
+    std::vector<std::string> args;
+    const std::string& out;
+    const char* read_failure;
+  };
+  const Way ways[] = {
+      {"file", {kDictsort, "words"}, sorted, "reading words"},
+      {"-u", {kDictsort, "-u", "words"}, unique, "reading words"},
+      {"pipe",
+       {"/bin/sh", "-c", "cat words | \"$0\"", kDictsort},
+       sorted,
+       "reading -"},
+  };
+  for (const Way& way : ways) {
+    int written = 0;
+    int told = 0;
+    for (rlim_t mib = 10; mib <= 24; ++mib) {
+      Limits limits;
+      limits.address_space = mib * kMiB;
+      const RunResult r = run_limited(way.args, dir_.path(), limits);
+      const std::string what =
+          std::string(way.name) + " under " + std::to_string(mib) + " MiB";
       if (r.status == 0) {
         ++written;
-        EXPECT_TRUE((u ? unique : sorted) == r.out)
+        EXPECT_TRUE(way.out == r.out)
             << what << ": " << r.out.size() << " bytes";
         EXPECT_EQ("", r.err) << what;
       } else {
@@ -480,13 +493,37 @@ TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
         EXPECT_EQ(2, r.status) << what;
         EXPECT_EQ("", r.out) << what;
         EXPECT_TRUE(r.err == "dictsort: out of memory for 200000 words\n" ||
-                    r.err == "dictsort: out of memory reading words\n")
+                    r.err == std::string("dictsort: out of memory ") +
+                                 way.read_failure + "\n")
             << what << ": " << r.err;
       }
     }
+    EXPECT_GT(written, 0) << way.name;
+    EXPECT_GT(told, 0) << way.name;
   }
-  EXPECT_GT(written, 0);
-  EXPECT_GT(told, 0);
+}
+
+// --check holds only the file with the last word read: three files of
+// 9 MB in order are checked under a limit that holds two of them but not
+// all three, which sorting them needs.
+TEST_F(DictsortGoldenTest, CheckHoldsOneFileAtATime) {
+  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  write("one", numbered_words(0, 1000000));
+  write("blank", std::string(9000000, ' '));
+  write("two", numbered_words(1000000, 1000000));
+  write("three", numbered_words(2000000, 1000000));
+  Limits limits;
+  limits.address_space = 28 * kMiB;
+  RunResult r = run_limited({kDictsort, "-c", "one", "blank", "two", "three"},
+                            dir_.path(), limits);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(0, r.status);
+  r = run_limited({kDictsort, "one", "blank", "two", "three"}, dir_.path(),
+                  limits);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(0u, r.err.find("dictsort: out of memory ")) << r.err;
+  EXPECT_EQ(2, r.status);
 }
 
 TEST_F(DictsortGoldenTest, HelpAndVersion) {
