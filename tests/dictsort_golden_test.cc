@@ -475,21 +475,24 @@ TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
        "reading -"},
   };
   for (const Way& way : ways) {
-    int written = 0;
+    int in_a_row = 0;  // runs that wrote the list since the last told
     int told = 0;
-    for (rlim_t mib = 10; mib <= 24; ++mib) {
+    // From a limit too small upwards, until four runs in a row have the
+    // list written: past those the sort has all the buffer it asks for.
+    for (rlim_t mib = 10; mib <= 40 && in_a_row < 4; ++mib) {
       Limits limits;
       limits.address_space = mib * kMiB;
       const RunResult r = run_limited(way.args, dir_.path(), limits);
       const std::string what =
           std::string(way.name) + " under " + std::to_string(mib) + " MiB";
       if (r.status == 0) {
-        ++written;
+        ++in_a_row;
         EXPECT_TRUE(way.out == r.out)
             << what << ": " << r.out.size() << " bytes";
         EXPECT_EQ("", r.err) << what;
       } else {
         ++told;
+        in_a_row = 0;
         EXPECT_EQ(2, r.status) << what;
         EXPECT_EQ("", r.out) << what;
         EXPECT_TRUE(r.err == "dictsort: out of memory for 200000 words\n" ||
@@ -498,7 +501,7 @@ TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
             << what << ": " << r.err;
       }
     }
-    EXPECT_GT(written, 0) << way.name;
+    EXPECT_EQ(4, in_a_row) << way.name;
     EXPECT_GT(told, 0) << way.name;
   }
 }
