@@ -108,8 +108,11 @@ class PieceWriter {
 
 bool check_file(Checker& checker, ByteReader& in) {
   // All of `line` is set once, so that reading past a word inside it (see
-  // FoldedWord) reads bytes of earlier pieces, never unset ones.
-  char line[kMaxPiece + 1] = {};
+  // FoldedWord) reads bytes of earlier pieces, never unset ones. Past the
+  // piece's terminating zero it has room for a whole FoldedWord key from
+  // the piece's last byte.
+  constexpr std::size_t kPadding = sizeof(FoldedWord::key);
+  char line[kMaxPiece + 1 + kPadding] = {};
   char marker[kMaxPiece + 1];
   PieceWriter writer(checker.out);
   WordTable& table = checker.table;

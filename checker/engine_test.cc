@@ -284,6 +284,66 @@ TEST(EngineTest, TailOutOfOrderReadsForward) {
   }
 }
 
+// Once the answer cache is made, find_block on an index in strictly
+// ascending order halves only the slots that share the word's first two
+// bytes; it must find the slot that the design's halving of all slots
+// finds, for words in, between, before and after the buckets. An index
+// out of order, or with a word twice, keeps the halving of all slots.
+TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
+  std::mt19937 random(7);
+  const std::string bytes = "aabcmzzAZ0129[`{\x7f\x80\xe9";
+  const auto random_word = [&](std::size_t max_length) {
+    std::string word(1 + random() % max_length, 'a');
+    for (char& c : word) c = bytes[random() % bytes.size()];
+    return word;
+  };
+  std::vector<std::string> words;
+  for (int i = 0; i < 600; ++i) words.push_back(random_word(i % 2 ? 3 : 12));
+  std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+    return compare_words(a, b) < 0;
+  });
+  words.erase(std::unique(words.begin(), words.end(),
+                          [](const auto& a, const auto& b) {
+                            return compare_words(a, b) == 0;
+                          }),
+              words.end());
+  std::vector<std::string> probes = {
+      "",       "a",    "A",
+      "zzzzzz", "\xff", "0",
+      "ma",     "Zz9",  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+  for (const std::string& w : words) {
+    probes.push_back(w);
+    probes.push_back(w + "a");
+    probes.push_back(w.substr(0, w.size() - 1));
+  }
+  for (int i = 0; i < 2000; ++i) probes.push_back(random_word(10));
+
+  std::vector<std::string> unsorted = words;
+  std::swap(unsorted[10], unsorted[300]);
+  std::vector<std::string> twice = words;
+  twice[200] = twice[201];
+  for (const auto* index : {&words, &unsorted, &twice}) {
+    const int n = static_cast<int>(index->size());
+    WordTable engine(n + 10);
+    plain::Table model(n + 10);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(1, add_index_entry(engine, (*index)[i], 0));
+      ASSERT_EQ(1, plain::add_index_entry(model, (*index)[i], 0));
+    }
+    DictStream dict;
+    ASSERT_TRUE(dict.assign("a"));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(1, check_word(engine, dict, "a"));
+    ASSERT_TRUE(engine.has_answer_cache());
+    EXPECT_EQ(index == &words, engine.has_buckets());
+    for (const std::string& probe : probes) {
+      EXPECT_EQ(plain::find_block(model, probe),
+                find_block(engine, FoldedWord(probe)))
+          << "probe '" << probe << "', index "
+          << (index == &words ? "sorted" : "not strictly ascending");
+    }
+  }
+}
+
 // The speed structures appear only once the text asks for them: a few
 // words use none, many make the answer cache, and an unknown word makes
 // the hash of the unknown words.

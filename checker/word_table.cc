@@ -10,8 +10,6 @@ namespace {
 // bytes after a shorter word. Where the keys of two words differ, their
 // order is that of compare_words: the first differing byte decides, and a
 // word that ends first has a zero against a byte that is not zero.
-std::uint64_t fold_bytes(std::uint64_t x);
-
 std::uint64_t key_of(std::string_view word) {
   unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   if (!word.empty()) {
@@ -19,7 +17,7 @@ std::uint64_t key_of(std::string_view word) {
   }
   std::uint64_t key = 0;
   for (unsigned char c : bytes) key = (key << 8) | c;
-  return fold_bytes(key);
+  return FoldedWord::fold_bytes(key);
 }
 
 // The same key, from the folded bytes of a FoldedWord.
@@ -28,19 +26,6 @@ std::uint64_t key_of(const FoldedWord& word) {
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < 8; ++i) key = (key << 8) | word.key[i];
   return key;
-}
-
-// Folds A-Z to a-z in each of the eight bytes of `x` at once; every other
-// byte, 0x80-0xFF included, stays as it is.
-std::uint64_t fold_bytes(std::uint64_t x) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  const std::uint64_t low7 = x & (0x7F * kOnes);
-  // The high bit of each byte: set when its low seven bits are at least
-  // 'A', and when they are more than 'Z'. No byte carries into the next.
-  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
-  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
-  const std::uint64_t upper = at_least_a & ~past_z & ~x & (0x80 * kOnes);
-  return x | (upper >> 2);
 }
 
 std::uint64_t mix(std::uint64_t h) {
@@ -66,8 +51,9 @@ int read_forward(DictStream& dict, std::uint64_t pos, const FoldedWord& word) {
 
 }  // namespace
 
-FoldedWord::FoldedWord(std::string_view word, std::size_t readable)
-    : original(word), key{} {
+void FoldedWord::fold_slowly(std::size_t readable) {
+  std::memset(key, 0, sizeof key);
+  const std::string_view word = original;
   const std::size_t n = word.size();
   if (n == 0 || n > kMaxBytes) {
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -79,7 +65,8 @@ FoldedWord::FoldedWord(std::string_view word, std::size_t readable)
     return;
   }
   // The key is put together in four words, in the byte order of memory,
-  // kept in registers: the hash is made of them, and they are stored once.
+  // as the inline path does: the hash is made of them, and they are stored
+  // once.
   constexpr bool kLittle = std::endian::native == std::endian::little;
   auto shift = [](std::size_t k) { return kLittle ? 8 * k : 56 - 8 * k; };
   // The folded bytes of the word from `at` on, at most eight.
@@ -110,13 +97,7 @@ FoldedWord::FoldedWord(std::string_view word, std::size_t readable)
   std::memcpy(key + 8, &p1, 8);
   std::memcpy(key + 16, &p2, 8);
   std::memcpy(key + 24, &p3, 8);
-  // One multiplication: the words are spread over each other by rotation
-  // first, and the product's upper half is folded into its lower one,
-  // where the tables take their index.
-  const std::uint64_t x =
-      p0 ^ std::rotl(p1, 21) ^ std::rotl(p2, 42) ^ std::rotl(p3, 11);
-  const std::uint64_t h = x * 0x9e3779b97f4a7c15ull;
-  hash = h ^ (h >> 29) ^ (h >> 47);
+  set_hash(p0, p1, p2, p3);
 }
 
 // --- The table -------------------------------------------------------------
@@ -144,6 +125,7 @@ WordTable::~WordTable() {
   std::free(keys_);
   std::free(cells_);
   std::free(cache_);
+  std::free(bucket_starts_);
   std::free(blocks_words_);
   std::free(tail_keys_);
   std::free(tail_offsets_);
@@ -272,12 +254,51 @@ void add_unknown_word(WordTable& table, const FoldedWord& word) {
 int find_block(const WordTable& table, const FoldedWord& folded) {
   const std::string_view word = folded.original;
   const std::uint64_t key = key_of(folded);
-  return find_block_by(table.index_count_, [&](int slot) {
+  const auto compare = [&](int slot) {
     const std::uint64_t other = table.keys_[static_cast<std::size_t>(slot)];
     if (key != other) return key < other ? -1 : 1;
     const WordEntry& e = table.entries_[static_cast<std::size_t>(slot)];
     return compare_words(word, {e.word, e.length});
-  });
+  };
+  if (table.bucket_starts_ == nullptr ||
+      table.bucketed_ != table.index_count_) {
+    return find_block_by(table.index_count_, compare);
+  }
+  // The index ascends strictly: the slots before the word's bucket sort
+  // before it, those after the bucket after it, and the slot the halving
+  // of all slots finds is the one found in the bucket, or the last before
+  // it (slot 0 when there is none).
+  const std::size_t bucket = static_cast<std::size_t>(key >> 48);
+  const int lo = table.bucket_starts_[bucket];
+  const int hi = table.bucket_starts_[bucket + 1];
+  const int before = lo > 0 ? lo - 1 : 0;
+  if (lo == hi) return before;
+  const int found =
+      find_block_by(hi - lo, [&](int i) { return compare(lo + i); });
+  if (found == 0 && compare(lo) < 0) return before;
+  return lo + found;
+}
+
+void WordTable::make_buckets() {
+  if (index_count_ < kBucketsMinSlots) return;
+  for (int slot = 1; slot < index_count_; ++slot) {
+    const std::uint64_t a = keys_[static_cast<std::size_t>(slot - 1)];
+    const std::uint64_t b = keys_[static_cast<std::size_t>(slot)];
+    if (a > b || (a == b && compare_words(word(slot - 1), word(slot)) >= 0)) {
+      return;
+    }
+  }
+  bucket_starts_ = static_cast<std::int32_t*>(
+      memory_.speed(kBuckets + 1, sizeof(std::int32_t)));
+  if (bucket_starts_ == nullptr) return;
+  std::size_t next = 0;
+  for (int slot = 0; slot < index_count_; ++slot) {
+    const auto bucket =
+        static_cast<std::size_t>(keys_[static_cast<std::size_t>(slot)] >> 48);
+    while (next <= bucket) bucket_starts_[next++] = slot;
+  }
+  while (next <= kBuckets) bucket_starts_[next++] = index_count_;
+  bucketed_ = index_count_;
 }
 
 // --- The answer cache
@@ -291,6 +312,7 @@ void WordTable::cache(const FoldedWord& word, State state) {
 }
 
 void WordTable::make_cache() {
+  make_buckets();
   // Zeroed pages: the blocks' words take memory only as blocks are read.
   if (index_count_ > 0) {
     blocks_words_ = static_cast<BlockWords*>(memory_.speed(

@@ -16,6 +16,10 @@
 //    asked for enough words to repay it: the answer of a dictionary read
 //    depends only on the folded word, the dictionary and the index, none
 //    of which change once the lookups have begun;
+//  - for an index in strictly ascending order, made with the answer cache:
+//    where the slots of each first two folded bytes begin, so that
+//    find_block halves only the slots that share the word's first two
+//    bytes (the same slot as halving them all, which is unique there);
 //  - for each index block that a lookup has read, the first eight folded
 //    bytes and the offsets of its first few words, made once the answer
 //    cache is: a read forward then compares numbers, and reads the words
@@ -50,10 +54,53 @@ struct FoldedWord {
   explicit FoldedWord(std::string_view word) : FoldedWord(word, word.size()) {}
   // The same, reading the word eight bytes at a time where `readable` bytes
   // from word.data() on may be read (the bytes past the word are not used).
+  // Where a whole key's worth of bytes may be read, the key is made without
+  // a branch on the length, in registers, inline in the caller's loop.
   // REQUIRES: readable >= word.size().
-  FoldedWord(std::string_view word, std::size_t readable);
+  FoldedWord(std::string_view word, std::size_t readable) : original(word) {
+    const std::size_t n = word.size();
+    if (std::endian::native != std::endian::little || n == 0 || n > kMaxBytes ||
+        readable < sizeof key) {
+      fold_slowly(readable);
+      return;
+    }
+    // The parts past the word's end are zero; most words end in the
+    // first.
+    std::uint64_t p[4] = {0, 0, 0, 0};
+    const auto fold_part = [&](std::size_t k) {
+      std::uint64_t x;
+      std::memcpy(&x, word.data() + 8 * k, sizeof x);
+      const std::size_t left = n - 8 * k;  // bytes of the word from 8k on
+      if (left < 8) x &= (std::uint64_t{1} << (8 * left)) - 1;
+      p[k] = fold_bytes(x);
+    };
+    fold_part(0);
+    if (n > 8) {
+      fold_part(1);
+      if (n > 16) {
+        fold_part(2);
+        if (n > 24) fold_part(3);
+      }
+    }
+    p[3] |= std::uint64_t{n} << (8 * (kLengthByte % 8));
+    std::memcpy(key, p, sizeof key);
+    set_hash(p[0], p[1], p[2], p[3]);
+  }
 
   bool cacheable() const { return key[kLengthByte] != 0; }
+
+  // Folds A-Z to a-z in each of the eight bytes of `x` at once; every other
+  // byte, 0x80-0xFF included, stays as it is.
+  static constexpr std::uint64_t fold_bytes(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t low7 = x & (0x7F * kOnes);
+    // The high bit of each byte: set when its low seven bits are at least
+    // 'A', and when they are more than 'Z'. No byte carries into the next.
+    const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
+    const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+    const std::uint64_t upper = at_least_a & ~past_z & ~x & (0x80 * kOnes);
+    return x | (upper >> 2);
+  }
 
   std::string_view original;
   std::uint64_t hash;
@@ -64,6 +111,22 @@ struct FoldedWord {
   static_assert(kMaxBytes < kLengthByte && kLengthByte + 2 == sizeof key,
                 "the key holds a word of the longest length, its length and "
                 "a state");
+
+ private:
+  // The key of a word that is empty, too long to cache, or not readable
+  // a whole key at a time (and on a big-endian machine), and its hash.
+  void fold_slowly(std::size_t readable);
+  // The hash of the key's four words, in the byte order of memory: one
+  // multiplication, the words spread over each other by rotation first,
+  // and the product's upper half folded into its lower one, where the
+  // tables take their index.
+  void set_hash(std::uint64_t p0, std::uint64_t p1, std::uint64_t p2,
+                std::uint64_t p3) {
+    const std::uint64_t x =
+        p0 ^ std::rotl(p1, 21) ^ std::rotl(p2, 42) ^ std::rotl(p3, 11);
+    const std::uint64_t h = x * 0x9e3779b97f4a7c15ull;
+    hash = h ^ (h >> 29) ^ (h >> 47);
+  }
 };
 
 struct WordEntry {
@@ -118,6 +181,7 @@ class WordTable {
   bool has_answer_cache() const { return cache_ != nullptr; }
   bool has_tail_samples() const { return tail_ready_; }
   bool has_block_words() const { return blocks_words_ != nullptr; }
+  bool has_buckets() const { return bucket_starts_ != nullptr; }
 
  private:
   friend int check_word(WordTable&, DictStream&, const FoldedWord&);
@@ -180,6 +244,7 @@ class WordTable {
   // check_word past the cache, which knew `cached_state` of the word.
   int look_up(DictStream& dict, const FoldedWord& word, State cached_state);
   void make_cache();
+  void make_buckets();
   void insert_unknown(const FoldedWord& word, int slot);
   // The answer of the read forward from the block of `slot`.
   int read_dictionary(DictStream& dict, const FoldedWord& word, int slot);
@@ -207,6 +272,13 @@ class WordTable {
   bool cells_tried_ = false;
 
   CacheEntry* cache_ = nullptr;
+  // The index slots whose key's upper 16 bits (the first two folded
+  // bytes) are b: bucket_starts_[b] to bucket_starts_[b + 1] - 1. Made
+  // for the first `bucketed_` slots, used while the index has as many.
+  static constexpr std::size_t kBuckets = std::size_t{1} << 16;
+  static constexpr int kBucketsMinSlots = 64;
+  std::int32_t* bucket_starts_ = nullptr;
+  int bucketed_ = 0;
   BlockWords* blocks_words_ = nullptr;  // index_count_ of them
   std::uint64_t lookups_ = 0;
 
