@@ -110,8 +110,10 @@ bool check_file(Checker& checker, ByteReader& in) {
   // All of `line` is set once, so that reading past a word inside it (see
   // FoldedWord) reads bytes of earlier pieces, never unset ones. Past the
   // piece's terminating zero it has room for a whole FoldedWord key from
-  // the piece's last byte.
+  // the piece's last byte, and for the word map's reads past the piece.
   constexpr std::size_t kPadding = sizeof(FoldedWord::key);
+  static_assert(kPadding >= WordMap::kReadPast &&
+                kMaxPiece < WordMap::kMaxBytes);
   char line[kMaxPiece + 1 + kPadding] = {};
   char marker[kMaxPiece + 1];
   PieceWriter writer(checker.out);
@@ -139,12 +141,13 @@ bool check_file(Checker& checker, ByteReader& in) {
           std::string_view(line + start, static_cast<std::size_t>(length)),
           sizeof line - static_cast<std::size_t>(start));
     };
-    int word_len = find_word(line, &scan, &word_start);
+    const WordMap map(line, len);
+    int word_len = find_word(map, &scan, &word_start);
     FoldedWord word = folded(word_start, word_len);
     while (word_len > 0) {
       int next_scan = scan;
       int next_start = 0;
-      const int next_len = find_word(line, &next_scan, &next_start);
+      const int next_len = find_word(map, &next_scan, &next_start);
       const FoldedWord next = folded(next_start, next_len);
       prefetch(table, next);
       // A run longer than any word the lookup takes is unknown as a whole.

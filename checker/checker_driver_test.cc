@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,57 @@ TEST(NextWordTest, Cases) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, all_words(c.piece)) << c.piece;
+  }
+}
+
+// find_word over a piece's word map cuts the piece exactly where the byte
+// loop does: every byte value on either side of each eight-byte step,
+// words at the start and end of the piece and across the map's two
+// halves, and bytes after the piece (which are read, not used) that are
+// letters.
+TEST(FindWordTest, WordMapCutsAsTheByteLoop) {
+  std::mt19937 random(11);
+  std::vector<std::string> pieces = {"",
+                                     "a",
+                                     "ab1",
+                                     " ",
+                                     "a b",
+                                     "\x80"
+                                     "a\xff"};
+  for (int c = 1; c < 256; ++c) {
+    for (int at : {0, 7, 8, 63, 64, 98}) {
+      std::string piece(99, 'x');
+      piece[static_cast<std::size_t>(at)] = static_cast<char>(c);
+      pieces.push_back(piece.substr(0, static_cast<std::size_t>(at) + 1));
+      pieces.push_back(piece);
+    }
+  }
+  const std::string mix =
+      "aZ09 \t\n-'\x7f\x80\xe9"
+      "[`{@/:";
+  for (int i = 0; i < 3000; ++i) {
+    std::string piece(random() % 100, ' ');
+    for (char& c : piece) c = mix[random() % mix.size()];
+    pieces.push_back(piece);
+  }
+  for (const std::string& piece : pieces) {
+    char buffer[WordMap::kMaxBytes + WordMap::kReadPast];
+    std::memset(buffer, 'q', sizeof buffer);
+    std::memcpy(buffer, piece.data(), piece.size());
+    buffer[piece.size()] = '\0';
+    const WordMap map(buffer, static_cast<int>(piece.size()));
+    int scan = 0;
+    int start = -1;
+    int plain_scan = 0;
+    int plain_start = -1;
+    for (;;) {
+      const int len = find_word(map, &scan, &start);
+      const int expected = plain::find_word(buffer, &plain_scan, &plain_start);
+      ASSERT_EQ(expected, len) << "piece '" << piece << "'";
+      ASSERT_EQ(plain_scan, scan) << "piece '" << piece << "'";
+      if (len == 0) break;
+      ASSERT_EQ(plain_start, start) << "piece '" << piece << "'";
+    }
   }
 }
 

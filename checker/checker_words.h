@@ -6,8 +6,10 @@
 #define CHECKER_CHECKER_WORDS_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The six white-space bytes of the checker's files: 0x09-0x0D and 0x20.
@@ -38,25 +40,90 @@ constexpr unsigned char fold_byte(unsigned char c) {
 // compared as unsigned values, a proper prefix first. Returns -1, 0 or +1.
 int compare_words(std::string_view a, std::string_view b);
 
-// Finds the next word of the zero-terminated `piece` from `*scan`: sets
-// `*word_start` to its first byte and `*scan` past its last, and returns
-// its length (which may exceed the longest word looked up). Returns 0,
-// leaving `*scan` on the terminating zero, when the piece holds no further
-// word.
-inline int find_word(const char* piece, int* scan, int* word_start) {
-  int pos = *scan;
-  while (!kWordChars[static_cast<unsigned char>(piece[pos])]) {
-    if (piece[pos] == '\0') {
-      *scan = pos;
-      return 0;
+// The word characters of a piece of text as a map of bits, bit i set when
+// byte i is a letter or digit, made eight bytes at a time.
+class WordMap {
+ public:
+  // The longest piece a map holds, and how far past the piece's length
+  // the bytes may be read (up to the next multiple of eight).
+  static constexpr int kMaxBytes = 128;
+  static constexpr int kReadPast = 8;
+
+  // The map of the first `length` bytes at `piece`.
+  // REQUIRES: length < kMaxBytes; `length + kReadPast` bytes readable.
+  WordMap(const char* piece, int length) : length_(length) {
+    for (int at = 0; at < length; at += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, piece + at, sizeof x);
+      if constexpr (std::endian::native == std::endian::big) {
+        x = __builtin_bswap64(x);  // byte `at` lowest, as on little-endian
+      }
+      bits_[at / 64] |= eight_bits(word_bytes_of(x)) << (at % 64);
     }
-    ++pos;
+    // The bytes read past the piece are not part of it.
+    if (length < 64) {
+      bits_[0] &= (std::uint64_t{1} << length) - 1;
+      bits_[1] = 0;
+    } else {
+      bits_[1] &= (std::uint64_t{1} << (length - 64)) - 1;
+    }
   }
-  *word_start = pos;
-  const int start = pos;
-  while (kWordChars[static_cast<unsigned char>(piece[pos])]) ++pos;
-  *scan = pos;
-  return pos - start;
+
+  int length() const { return length_; }
+  // The first byte from `pos` on that is (`set`) or is not a word byte;
+  // length() when there is none. (The map's bits from length() on are
+  // clear, and length() is below kMaxBytes.)
+  int next(int pos, bool set) const {
+    for (int w = pos / 64; w < 2; ++w) {
+      std::uint64_t b = set ? bits_[w] : ~bits_[w];
+      if (w == pos / 64) b &= ~std::uint64_t{0} << (pos % 64);
+      if (b != 0) return w * 64 + std::countr_zero(b);
+    }
+    return length_;
+  }
+
+ private:
+  // The high bit of each byte of `x` that is a word character, all other
+  // bits clear.
+  static constexpr std::uint64_t word_bytes_of(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t low7 = x & (0x7F * kOnes);
+    // The high bit of v + (0x80 - lo) is set when the byte is at least
+    // lo, that of v + (0x7F - hi) when it is more than hi; bytes below
+    // 0x80 carry into no other.
+    const auto in_range = [](std::uint64_t v, std::uint64_t lo,
+                             std::uint64_t hi) {
+      return (v + (0x80 - lo) * kOnes) & ~(v + (0x7F - hi) * kOnes);
+    };
+    const std::uint64_t letters = in_range(low7 | (0x20 * kOnes), 'a', 'z');
+    const std::uint64_t digits = in_range(low7, '0', '9');
+    return (letters | digits) & ~x & (0x80 * kOnes);
+  }
+  // The eight high bits of `h` (one in each byte) as bits 0 to 7: the
+  // multiplication moves byte k's bit to bit 56 + k, each product term
+  // to a place of its own.
+  static constexpr std::uint64_t eight_bits(std::uint64_t h) {
+    return ((h >> 7) * 0x0102040810204080ull) >> 56;
+  }
+
+  std::uint64_t bits_[2] = {0, 0};
+  int length_;
+};
+
+// Finds the next word of the mapped piece from `*scan`: sets `*word_start`
+// to its first byte and `*scan` past its last, and returns its length
+// (which may exceed the longest word looked up). Returns 0, leaving
+// `*scan` at the piece's length, when the piece holds no further word.
+inline int find_word(const WordMap& map, int* scan, int* word_start) {
+  const int start = map.next(*scan, true);
+  if (start == map.length()) {
+    *scan = start;
+    return 0;
+  }
+  const int end = map.next(start, false);
+  *word_start = start;
+  *scan = end;
+  return end - start;
 }
 
 // The part of a white-space-delimited token that counts as the word: a NUL

@@ -145,8 +145,24 @@ std::string index_file(const std::vector<IndexLine>& lines) {
 
 int is_word_char(unsigned char c) { return is_word_byte(c) ? 1 : -1; }
 
+int find_word(const char* piece, int* scan, int* word_start) {
+  int pos = *scan;
+  while (!is_word_byte(static_cast<unsigned char>(piece[pos]))) {
+    if (piece[pos] == '\0') {
+      *scan = pos;
+      return 0;
+    }
+    ++pos;
+  }
+  *word_start = pos;
+  const int start = pos;
+  while (is_word_byte(static_cast<unsigned char>(piece[pos]))) ++pos;
+  *scan = pos;
+  return pos - start;
+}
+
 int next_word(const char* piece, int* scan, char* word, int* word_start) {
-  const int len = find_word(piece, scan, word_start);
+  const int len = plain::find_word(piece, scan, word_start);
   if (len == 0) return 0;
   const int kept = len < kMaxWord ? len : kMaxWord;
   std::memcpy(word, piece + *word_start, static_cast<std::size_t>(kept));

@@ -59,10 +59,15 @@ std::string index_file(const std::vector<IndexLine>& lines);
 
 // 1 for an ASCII letter or digit, -1 for every other byte.
 int is_word_char(unsigned char c);
+// The programs' find_word, a byte at a time over the zero-terminated
+// `piece`: the next run of letters and digits from `*scan` (its first byte
+// in `*word_start`, `*scan` past it) and its length; 0, with `*scan` on
+// the terminating zero, when there is none.
+int find_word(const char* piece, int* scan, int* word_start);
 // Finds the next word of the zero-terminated `piece` from `*scan`, copies
 // at most kMaxWord bytes of it into `word` (zero-terminated) and returns
 // the length of the whole run; 0 when there is none. The design's
-// next_word, over the programs' find_word.
+// next_word, over find_word above.
 int next_word(const char* piece, int* scan, char* word, int* word_start);
 
 }  // namespace plain
