@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -193,6 +194,9 @@ void report_line(std::FILE* out, std::string_view text) {
 
 int run_checker(const CheckerConfig& config, const char* program, int argc,
                 char** argv) {
+  // A write past a file size limit fails with EFBIG and is told like any
+  // other failed write, instead of killing the run with the index half made.
+  std::signal(SIGXFSZ, SIG_IGN);
   static char out_buffer[kIoBlockSize];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   Checker checker(config, stdout);
@@ -213,11 +217,8 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
     const int fd = open_input_file(argv[i]);
     if (fd < 0) {
       // What was checked before is written out first; when it cannot be,
-      // that is told too.
-      if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: write error: %s\n", program,
-                     std::strerror(errno));
-      }
+      // the run ends at that write error.
+      if (std::fflush(stdout) != 0) write_failed(program, errno);
       cannot_open(argv[i]);
     }
     ByteReader in(fd);

@@ -62,8 +62,8 @@ struct ChildRun {
 };
 
 // Starts `program` in `dir` with `args` under `limits`; returns its pid.
-// SIGXFSZ is ignored (a write past the file size limit then fails with
-// EFBIG) and SIGPIPE has its default action.
+// SIGXFSZ and SIGPIPE have their default actions: the program itself must
+// turn a write past the file size limit into a told failure.
 pid_t start(const std::string& program, const std::vector<std::string>& args,
             const std::string& dir, const Limits& limits, Output output,
             const std::string& out_path, const std::string& err_path) {
@@ -89,7 +89,7 @@ pid_t start(const std::string& program, const std::vector<std::string>& args,
   } else if (out < 0 || dup2(out, 1) < 0) {
     _exit(126);
   }
-  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGXFSZ, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
   const struct rlimit as = {limits.address_space, limits.address_space};
   const struct rlimit fsize = {limits.file_size, limits.file_size};
@@ -581,12 +581,39 @@ TEST(WriteErrorTest, ToldOnStandardErrorWithStatusOne) {
     const ChildRun r = run(c.program, {c.file}, dir.path(), Limits(), c.output);
     EXPECT_EQ(c.err, r.err) << c.program << " " << c.file;
     EXPECT_EQ(1, r.status);
+    // The run stops at the write error: a later file is not looked at, so
+    // a name that cannot be opened adds no message.
+    const ChildRun stopped =
+        run(c.program, {c.file, "missing"}, dir.path(), Limits(), c.output);
+    EXPECT_EQ(c.err, stopped.err) << c.program << " " << c.file << " missing";
+    EXPECT_EQ(1, stopped.status);
   }
   // The message that the index could not be built (no output at all).
   const ChildRun none =
       run(kSpellcheck, {}, dir.path(), Limits(), Output::kDevFull);
   EXPECT_EQ("", none.err);
   EXPECT_EQ(1, none.status);
+}
+
+// Output past a file size limit is a failed write like any other: told,
+// not a kill by SIGXFSZ that would lose the message.
+TEST(WriteErrorTest, OutputPastTheFileSizeLimitIsTold) {
+  TempDir dir;
+  dir.write("dict", "and\ncat\n");
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "cat and dog\n";
+  dir.write("text", text);
+  const std::string full = run(kSpellcheck, {"text"}, dir.path()).out;
+  Limits limits;
+  limits.file_size = 1000;
+  for (const std::string& program : {kSpellcheck, kSmall}) {
+    const ChildRun r = run(program, {"text", "missing"}, dir.path(), limits);
+    const std::string name =
+        program == kSpellcheck ? "spellcheck" : "spellcheck-small";
+    EXPECT_EQ(name + ": write error: File too large\n", r.err);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(full.substr(0, 1000), r.out);
+  }
 }
 
 // A reader that stops early ends the checker by SIGPIPE's default action,
