@@ -284,7 +284,7 @@ TEST(EngineTest, TailOutOfOrderReadsForward) {
   }
 }
 
-// Once the answer cache is made, find_block on an index in strictly
+// After some thousand lookups, find_block on an index in strictly
 // ascending order halves only the slots that share the word's first two
 // bytes; it must find the slot that the design's halving of all slots
 // finds, for words in, between, before and after the buckets. An index
@@ -332,7 +332,14 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
     }
     DictStream dict;
     ASSERT_TRUE(dict.assign("a"));
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(1, check_word(engine, dict, "a"));
+    // Words the cache has not seen: each one a lookup past it.
+    for (int i = 0; i < 5000; ++i) {
+      const std::string word = "x" + std::to_string(i);
+      if (i == 4000) {
+        EXPECT_FALSE(engine.has_buckets());
+      }
+      ASSERT_EQ(-1, check_word(engine, dict, word));
+    }
     ASSERT_TRUE(engine.has_answer_cache());
     EXPECT_EQ(index == &words, engine.has_buckets());
     for (const std::string& probe : probes) {

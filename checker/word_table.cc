@@ -312,7 +312,6 @@ void WordTable::cache(const FoldedWord& word, State state) {
 }
 
 void WordTable::make_cache() {
-  make_buckets();
   // Zeroed pages: the blocks' words take memory only as blocks are read.
   if (index_count_ > 0) {
     blocks_words_ = static_cast<BlockWords*>(memory_.speed(
@@ -465,8 +464,10 @@ int WordTable::look_up(DictStream& dict, const FoldedWord& word,
     add_unknown_word(table, word);
     return -1;
   }
-  if (table.cache_ == nullptr && ++table.lookups_ == WordTable::kCacheAfter) {
-    table.make_cache();
+  if (table.lookups_ < WordTable::kBucketsAfter) {
+    ++table.lookups_;
+    if (table.lookups_ == WordTable::kCacheAfter) table.make_cache();
+    if (table.lookups_ == WordTable::kBucketsAfter) table.make_buckets();
   }
   if (find_unknown(table, word) == 1) {
     if (word.cacheable()) table.cache(word, WordTable::kRecorded);

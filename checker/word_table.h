@@ -16,7 +16,8 @@
 //    asked for enough words to repay it: the answer of a dictionary read
 //    depends only on the folded word, the dictionary and the index, none
 //    of which change once the lookups have begun;
-//  - for an index in strictly ascending order, made with the answer cache:
+//  - for an index in strictly ascending order, made after some thousand
+//    lookups that the answer cache could not answer:
 //    where the slots of each first two folded bytes begin, so that
 //    find_block halves only the slots that share the word's first two
 //    bytes (the same slot as halving them all, which is unique there);
@@ -204,6 +205,10 @@ class WordTable {
   static constexpr std::size_t kCacheEntries = 1 << 16;  // 2 MiB
   // The cache is made after this many lookups.
   static constexpr std::uint64_t kCacheAfter = 512;
+  // The buckets of the index are made after this many lookups (past the
+  // cache, only those it could not answer): a short text never pays for
+  // their table.
+  static constexpr std::uint64_t kBucketsAfter = 4096;
   // Behind the last index entry, every word is sampled when there are more
   // than kTailMinWords; at most kTailMaxSamples (4 MiB) are kept, beyond
   // which every second, fourth, ... word is.
