@@ -16,7 +16,7 @@
 
 static int is_space(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-static void emit(HyphenDict *dict, char *word, int len, char *hyphens) {
+static void emit(HyphenDict* dict, char* word, int len, char* hyphens) {
   int letters_only = len > 0;
   for (int i = 0; i < len; ++i) {
     char c = word[i];
@@ -25,9 +25,9 @@ static void emit(HyphenDict *dict, char *word, int len, char *hyphens) {
     if (c < 'a' || c > 'z') letters_only = 0;
   }
   if (letters_only) {
-    char **rep = NULL;
-    int *pos = NULL;
-    int *cut = NULL;
+    char** rep = NULL;
+    int* pos = NULL;
+    int* cut = NULL;
     if (hnj_hyphen_hyphenate2(dict, word, len, hyphens, NULL, &rep, &pos,
                               &cut) != 0) {
       letters_only = 0;
@@ -47,12 +47,12 @@ static void emit(HyphenDict *dict, char *word, int len, char *hyphens) {
   putchar_unlocked('\n');
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s PATTERNS.dic\n", argv[0]);
     return 2;
   }
-  HyphenDict *dict = hnj_hyphen_load(argv[1]);
+  HyphenDict* dict = hnj_hyphen_load(argv[1]);
   if (dict == NULL) {
     fprintf(stderr, "cannot load %s\n", argv[1]);
     return 2;

@@ -128,14 +128,16 @@ TEST_F(CheckerGoldenTest, TableCapacityWhileBuildingAndLoading) {
       RunResult r = run(c.program, {"text"});
       std::string expected;
       for (int i = 0; i <= extra; ++i) expected += kBuildRefused;
-      expected += "w0000001 w0000002 nosuchword\n                  **********\n";
+      expected +=
+          "w0000001 w0000002 nosuchword\n                  **********\n";
       EXPECT_EQ(expected, r.out) << c.program << " " << words;
       EXPECT_EQ(c.capacity + 1 + extra, count_lines(read("dictdx")));
       // The next run loads up to the capacity and says so once.
       r = run(c.program, {"text"});
-      EXPECT_EQ(std::string(kLoadRefused) +
-                    "w0000001 w0000002 nosuchword\n                  **********\n",
-                r.out)
+      EXPECT_EQ(
+          std::string(kLoadRefused) +
+              "w0000001 w0000002 nosuchword\n                  **********\n",
+          r.out)
           << c.program;
       EXPECT_EQ(1, r.status);
     }
@@ -169,11 +171,13 @@ TEST_F(CheckerGoldenTest, HandEditedIndexIsReadLikeTheWrittenForm) {
   write("dictdx", "apple\t  0\r\nFIG\n1E\n");
   write("text", "Apple fig GRAPE banana figs\n");
   RunResult r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("Apple fig GRAPE banana figs\n                       ****\n", r.out);
+  EXPECT_EQ("Apple fig GRAPE banana figs\n                       ****\n",
+            r.out);
   EXPECT_EQ("apple\t  0\r\nFIG\n1E\n", read("dictdx"));
 }
 
-// --- Marker lines -------------------------------------------------------------
+// --- Marker lines
+// -------------------------------------------------------------
 
 TEST_F(CheckerGoldenTest, MarkerLines) {
   write("dict", "and\ncat\ndog\nthe\n");
@@ -200,8 +204,11 @@ TEST_F(CheckerGoldenTest, MarkerLines) {
       {"CRLF all known", "the cat\r\nand\r\n", "the cat\r\nand\r\n"},
       {"CRLF marked", "teh\r\ncat\r\n", "teh\r\n***\r\ncat\r\n"},
       {"lone CR", "cat\rteh\n", "cat\rteh\n    ***\n"},
-      {"0x1A is a separator like any other", "cat\x1a" "teh\n",
-       "cat\x1a" "teh\n    ***\n"},
+      {"0x1A is a separator like any other",
+       "cat\x1a"
+       "teh\n",
+       "cat\x1a"
+       "teh\n    ***\n"},
       {"high bytes", "caf\xe9 cat\n", "caf\xe9 cat\n***     \n"},
       {"NUL ends the piece", std::string("teh\0cat\nteh\n", 12),
        "teh***teh\n***\n"},
@@ -254,8 +261,7 @@ TEST_F(CheckerGoldenTest, ReadableNonRegularFilesAreRead) {
 
 TEST_F(CheckerGoldenTest, MissingDict) {
   write("text", "cat\n");
-  for (const auto& args :
-       std::vector<std::vector<std::string>>{{}, {"text"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"text"}}) {
     RunResult r = run(kSpellcheck, args);
     EXPECT_EQ("", r.out);
     EXPECT_EQ("Can't open dict!\n", r.err);
@@ -321,8 +327,8 @@ TEST_F(CheckerGoldenTest, EmptyDictAndEmptyIndex) {
 TEST_F(CheckerGoldenTest, LongDictionaryWordsAreHeldWhole) {
   const std::string long40(40, 'm');
   const std::string long120 = std::string(117, 'p') + "cat";
-  write("dict", "a\nb\nc\nd\ne\n" + long40 + "\nmzz\nn\no\np\n" + long120 +
-                    "\nq\nr\n");
+  write("dict",
+        "a\nb\nc\nd\ne\n" + long40 + "\nmzz\nn\no\np\n" + long120 + "\nq\nr\n");
   write("text", "mzz cat q\n");
   RunResult r = run(kSpellcheck, {"text"});
   EXPECT_EQ("mzz cat q\n    ***  \n", r.out);
@@ -341,7 +347,8 @@ TEST_F(CheckerGoldenTest, BadIndexLines) {
   };
   const std::string text = "and cat dog eel fox gnu\n";
   const Case cases[] = {
-      {"word without number first", "and\n", text + "                    ***\n"},
+      {"word without number first", "and\n",
+       text + "                    ***\n"},
       {"word without number takes the previous offset", "and 0\ndog\n",
        text + "                    ***\n"},
       // Words of the blocks that start past the end are all unknown.
