@@ -98,42 +98,58 @@ void split_stem(const PreparedWord& word, WordSpan& span, HyphenList& list) {
   const Position q = vowels.previous_vowel();
   if (q == kNoVowel) return;
   span.stem_end = q;
-  Position p = vowels.previous_vowel();
-  if (p == kNoVowel) return;
+  if (vowels.previous_vowel() == kNoVowel) return;
+  // The pairs end at the word's first vowel, which the stem end comes to.
+  const std::uint64_t* vowel_blocks = word.vowels();
+  std::size_t block = 0;
+  while (vowel_blocks[block] == 0) ++block;
+  const Position first_vowel = static_cast<Position>(block) * kBlockBits +
+                               std::countr_zero(vowel_blocks[block]);
+  span.stem_end = first_vowel;
   // k is the letter just before a candidate cut; the candidates of the pair
   // (p, q) are k = p to min(q, last - 1) - 1, taken here from the right.
   // The bound k < last - 1 leaves two letters after every cut, so every
   // factor reads letters of the word; at k = 0 the byte before k is the
   // pad's zero byte, which word_start_row reads like a letter. The pairs
-  // lie side by side, so one walk leftwards serves them all, and each
-  // pair's entry is read once: the entry of (k - 1, k) gives the left
+  // lie side by side, so one walk leftwards from the last pair to the
+  // first vowel serves them all: a pair's candidates end at its left
+  // vowel p, the only vowel among them, where its best cut is decided.
+  // Each pair's entry is read once: the entry of (k - 1, k) gives the left
   // factor of the cut after k and the across factor of the cut after
-  // k - 1.
+  // k - 1. The walk takes no branch that depends on the letters.
   Position k = std::min(q, span.last - 1) - 1;
   const PairScores* after = &pair_entry(w[k + 1], w[k + 2]);
   const PairScores* across = &pair_entry(w[k], w[k + 1]);
-  for (;;) {
-    int best = 0;
-    Position chosen = 0;
-    for (; k >= p; --k) {
-      const PairScores* before = &pair_entry(w[k - 1], w[k]);
-      // The left factor's table follows from k: 0, 1, then 2 from k = 2 on.
-      const auto left_table = static_cast<PairTable>(
-          std::min<Position>(k - span.first, before_split_pairs));
-      const int score = pair_score(*before, left_table) *
-                        pair_score(*across, across_split_pairs) *
-                        pair_score(*after, after_split_pairs);
-      // Of equal scores the leftmost is chosen: the walk goes leftwards.
-      if (score >= best) {
-        best = score;
-        chosen = k + 1;
-      }
-      after = across;
-      across = before;
-    }
-    span.stem_end = p;
-    if (best > kCutThreshold) list.append(chosen);
-    p = vowels.previous_vowel();
-    if (p == kNoVowel) return;
+  int best = 0;
+  Position chosen = 0;
+  // Scores the cut after k, with the left factor read from `left_table`.
+  const auto consider = [&](PairTable left_table) {
+    const PairScores* before = &pair_entry(w[k - 1], w[k]);
+    const int score = pair_score(*before, left_table) *
+                      pair_score(*across, across_split_pairs) *
+                      pair_score(*after, after_split_pairs);
+    // Of equal scores the leftmost is chosen: the walk goes leftwards.
+    const bool better = score >= best;
+    best = better ? score : best;
+    chosen = better ? k + 1 : chosen;
+    after = across;
+    across = before;
+    // At the pair's left vowel: its best cut is recorded when it scores
+    // more than the threshold, and the next pair starts.
+    const bool pair_ends =
+        ((vowel_blocks[static_cast<std::size_t>(k) >> kBlockShift] >>
+          (k % kBlockBits)) &
+         1) != 0;
+    list.append_if(pair_ends && best > kCutThreshold, chosen);
+    best = pair_ends ? 0 : best;
+  };
+  // The left factor's table follows from k: 0, 1, then 2 from k = 2 on;
+  // the cuts from k = 2 on are taken first, with the table fixed.
+  const Position later_from =
+      std::max<Position>(first_vowel, span.first + before_split_pairs);
+  for (; k >= later_from; --k) consider(before_split_pairs);
+  for (; k >= first_vowel; --k) {
+    consider(static_cast<PairTable>(
+        std::min<Position>(k - span.first, before_split_pairs)));
   }
 }

@@ -306,6 +306,12 @@ class HyphenList {
     blocks_[static_cast<std::size_t>(position) >> kBlockShift] |=
         std::uint64_t{1} << (position % kBlockBits);
   }
+  // Appends `position` when `take`, without a branch.
+  // REQUIRES: 0 <= position < the size given to reset().
+  void append_if(bool take, Position position) {
+    blocks_[static_cast<std::size_t>(position) >> kBlockShift] |=
+        std::uint64_t{take} << (position % kBlockBits);
+  }
   // The mask, block_count() blocks.
   const std::uint64_t* blocks() const { return blocks_; }
   std::size_t block_count() const { return block_count_; }
