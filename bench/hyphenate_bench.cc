@@ -61,7 +61,10 @@ void BM_FindHyphens(benchmark::State& state) {
 }
 BENCHMARK(BM_FindHyphens);
 
-void BM_StripSuffixes(benchmark::State& state) {
+// One stage alone on prepared words, the span and list set up as
+// find_hyphens sets them before its first stage.
+template <void (*Stage)(const PreparedWord&, WordSpan&, HyphenList&)>
+void BM_Stage(benchmark::State& state) {
   const PreparedWords prepared;
   WordSpan span;
   HyphenList list;
@@ -70,28 +73,13 @@ void BM_StripSuffixes(benchmark::State& state) {
     const PreparedWord& w = *prepared.words[i++ & 4095];
     list.reset(w.size());
     span = {0, w.last(), w.last()};
-    strip_suffixes(w, span, list);
+    Stage(w, span, list);
     benchmark::DoNotOptimize(span.stem_end);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StripSuffixes);
-
-void BM_SplitStem(benchmark::State& state) {
-  const PreparedWords prepared;
-  WordSpan span;
-  HyphenList list;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const PreparedWord& w = *prepared.words[i++ & 4095];
-    list.reset(w.size());
-    span = {0, w.last(), w.last()};
-    split_stem(w, span, list);
-    benchmark::DoNotOptimize(span.stem_end);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SplitStem);
+BENCHMARK(BM_Stage<strip_suffixes>)->Name("BM_StripSuffixes");
+BENCHMARK(BM_Stage<split_stem>)->Name("BM_SplitStem");
 
 // The whole program's path: hyphenate_stream from an in-memory file of the
 // words, ten to a line, to /dev/null.
