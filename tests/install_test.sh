@@ -50,6 +50,23 @@ gzip -dc "$doc/changelog.Debian.gz" | head -n 1 |
   grep -q "^spelltools ($version-[0-9]*) " ||
   fail "changelog.Debian.gz does not begin with version $version"
 
+# The default dictionary, its commonness levels and its index, made at build
+# time: the index loads without a message and names the words at their
+# offsets, so spellcheck-list answers from it at once.
+share=$stage/usr/share/spelltools
+for file in en_US.dict en_US.dict.levels en_US.dictdx; do
+  [ -s "$share/$file" ] || fail "$share/$file is not installed"
+done
+[ "$(wc -l <"$share/en_US.dict")" = "$(wc -l <"$share/en_US.dict.levels")" ] ||
+  fail "en_US.dict.levels has not one line for each word of en_US.dict"
+printf 'The quick brown fox jumps over the lazy dog; it doesn'\''t mispel.\n' >"$stage/default.txt"
+status=0
+"$bin/spellcheck-list" -w --dict="$share/en_US.dict" "$stage/default.txt" \
+  >"$stage/out" 2>"$stage/err" || status=$?
+[ "$status" = 1 ] || fail "spellcheck-list with the default dictionary exited with $status, not 1"
+[ "$(cat "$stage/out")" = mispel ] || fail "spellcheck-list with the default dictionary listed: $(cat "$stage/out")"
+[ ! -s "$stage/err" ] || fail "spellcheck-list with the default dictionary said: $(cat "$stage/err")"
+
 work=$stage/work
 mkdir "$work"
 cd "$work"
