@@ -26,7 +26,8 @@
 #                       BIN_DIR/../share/spelltools/en_US.dict)
 # Needs (installed with apt-get when missing, as root): fortunes,
 # fortunes-min, scowl, aspell, aspell-en, hunspell, hunspell-en-us,
-# codespell, python3. Prints a markdown table.
+# codespell, python3, hyperfine. Prints two markdown tables: the counts, and
+# the time of one run on a letter of about 3 KB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(cd "${1:-build/bin}" && pwd)
@@ -38,7 +39,7 @@ done
 [[ -f $default_dict ]] || { echo "no $default_dict; build first" >&2; exit 2; }
 
 bench/install_missing.sh fortunes fortunes-min scowl aspell aspell-en \
-  hunspell hunspell-en-us codespell python3
+  hunspell hunspell-en-us codespell python3 hyperfine
 codespell_list=/usr/lib/python3/dist-packages/codespell_lib/data/dictionary.txt
 
 rm -rf "$work"
@@ -137,7 +138,8 @@ row() {
     caught=$(comm -12 "$work/$t.typos" "$work/listed.planted" | wc -l)
     total=$(wc -l <"$work/$t.typos")
     cells+=("$(wc -l <"$work/listed" | thousands)")
-    cells+=("$(awk -v c="$caught" -v n="$total" 'BEGIN { printf "%.1f %%", 100 * c / n }')")
+    cells+=("$(awk -v c="$caught" -v n="$total" \
+      'BEGIN { printf "%.1f %% (%d missed)", 100 * c / n, n - c }')")
   done
   printf '| %s | %s | %s | %s | %s | %s |\n' "$name" "$words" "${cells[@]}"
 }
@@ -179,3 +181,29 @@ for t in "${texts[@]}"; do
     "$t" "$(wc -c <"$work/$t.txt" | thousands)" "$(wc -l <"$work/$t.typos" | thousands)"
 done
 echo "(texts, typos and listed words in $work)"
+
+# A letter of about 3 KB (the first whole lines of the fortunes): one run of
+# spellcheck-list, start-up and the index load included, with the default
+# dictionary and with the README's former recipe (48,751 words, its index
+# sampled every 5th word by spellcheck-list itself).
+letter=$work/letter
+mkdir -p "$letter"
+head -c 3000 "$work/fortunes.raw" | sed '$d' >"$letter/letter.txt"
+scowl=/usr/share/dict/scowl
+{
+  cat "$scowl"/{english,american}-*.{10,20,35,40} 2>/dev/null || true
+  cat "$scowl"/{english,american}-{words,upper}.50 | grep -x '.\{1,6\}'
+} | grep -x "[A-Za-z']*" | tr -s "'" '\n' | "$bin/dictsort" -u >"$letter/dict" 2>/dev/null
+"$bin/spellcheck-list" --dict="$letter/dict" "$letter/letter.txt" >/dev/null 2>&1 || true
+echo
+printf '| a letter of %s bytes | mean ms | sigma ms |\n|---|---:|---:|\n' "$(wc -c <"$letter/letter.txt" | tr -d ' ')"
+for entry in "the default dictionary|$default_dict" \
+  "the former recipe, $(wc -l <"$letter/dict" | thousands) words|$letter/dict"; do
+  IFS='|' read -r name dict <<<"$entry"
+  hyperfine -N -w 50 -r 1000 -i --export-json "$letter/time.json" \
+    "$bin/spellcheck-list --dict=$dict $letter/letter.txt" >/dev/null 2>&1
+  python3 -c 'import json, sys
+r = json.load(open(sys.argv[1]))["results"][0]
+print("| %s | %.2f | %.2f |" % (sys.argv[2], 1000 * r["mean"], 1000 * r["stddev"]))' \
+    "$letter/time.json" "$name"
+done
