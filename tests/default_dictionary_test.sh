@@ -38,8 +38,9 @@ cat "$source_dir/README.md" "$source_dir/examples/letter.txt" >"$work/text"
   >"$work/built" 2>"$work/built.err" || true
 [ ! -s "$work/built.err" ] ||
   fail "the built index gave messages: $(head -n 3 "$work/built.err")"
-grep -qx mispelt "$work/built" && grep -qx unknwon "$work/built" ||
-  fail "the typos of the letter are not listed"
+for typo in mispelt unknwon; do
+  grep -qx "$typo" "$work/built" || fail "the typo $typo of the letter is not listed"
+done
 mkdir "$work/fresh"
 cp "$share/en_US.dict" "$work/fresh/"
 "$bin/spellcheck-list" -u -w --dict="$work/fresh/en_US.dict" "$work/text" \
