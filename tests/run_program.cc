@@ -123,8 +123,6 @@ struct SetupFailure {
   int error;
 };
 
-constexpr uid_t kNobody = 65534;
-
 // Ends a child whose setup failed at `step`, and tells the parent why
 // through `pipe_fd`. Only async-signal-safe calls: the child of a fork.
 [[noreturn]] void fail_setup(int pipe_fd, SetupStep step) {

@@ -27,6 +27,10 @@ struct RunResult {
   std::string setup_error;
 };
 
+// The user and group id of the user nobody, for files a test hands over to
+// a run with RunOptions::as_user_nobody.
+constexpr uid_t kNobody = 65534;
+
 // No limit: the child keeps the one it inherits.
 constexpr std::uint64_t kNoLimit = 0;
 
