@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::numbered_words;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -24,6 +25,7 @@ using testing_support::TempDir;
 const std::string kSpellcheck = SPELLCHECK_PATH;
 const std::string kSmall = SPELLCHECK_SMALL_PATH;
 const std::string kHyphenate = HYPHENATE_PATH;
+const std::string kList = SPELLCHECK_LIST_PATH;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 // The programs read their inputs in blocks of this size.
@@ -427,6 +429,79 @@ TEST(BadInput, CheckerIndexFiles) {
        .out = marks},
   };
   run_checker_cases(cases);
+}
+
+// --- spellcheck-list ------------------------------------------------------
+
+// One run of spellcheck-list and its whole outcome.
+struct ListRun {
+  std::vector<std::string> args{};
+  std::string input{};  // standard input
+  std::string out{};
+  std::string err{};
+  int status = 0;
+};
+
+// Runs of spellcheck-list one after the other in one fresh directory that
+// holds `dict` and `files`: a later run meets the index an earlier one left.
+struct ListCase {
+  std::string name{};
+  std::string dict{};
+  std::vector<std::pair<std::string, std::string>> files{};
+  std::vector<ListRun> runs{};
+};
+
+TEST(BadInput, ListDictionaries) {
+  const std::string lookups = "w0000001 w0050011 nosuchword\n";
+  const std::string unknown = "(standard input):1:19: nosuchword\n";
+  const std::vector<ListCase> cases = {
+      // Lines, not words, are counted; the index samples words 1 and 6,
+      // apple and ant, so that a lookup of apple starts at ant and misses
+      // it. The next run reads the index and does not read the dictionary
+      // through, so it says nothing, and the answers stay wrong.
+      {.name = "unsorted: told once, then read through the index",
+       .dict = "apple\nbanana\n\nCherry\nbanana2\ncat\nant\nzoo\n",
+       .runs = {{.input = "zoo\n",
+                 .err = "dict:5: banana2 sorts before Cherry; sort it with "
+                        "dictsort\n"},
+                {.input = "apple\n",
+                 .out = "(standard input):1:1: apple\n",
+                 .status = 1}}},
+      {.name = "unsorted, named by --dict as given",
+       .files = {{"other", "b\na\n"}},
+       .runs = {{.args = {"--dict=./other"},
+                 .err = "./other:2: a sorts before b; sort it with "
+                        "dictsort\n"}}},
+      // spellcheck's table takes 10000 index words of every 5th dictionary
+      // word: 50011 words give 10003 index words, 3 of them refused.
+      {.name = "index past the table: told once per run",
+       .dict = numbered_words(50011),
+       .runs = {{.input = lookups,
+                 .out = unknown,
+                 .err = "spellcheck-list: dict: index too large for the word "
+                        "table or memory short: 3 index words left out\n",
+                 .status = 1},
+                {.input = lookups,
+                 .out = unknown,
+                 .err = "spellcheck-list: dictdx: index too long for the word "
+                        "table or memory short: loading stopped\n",
+                 .status = 1}}},
+  };
+  for (const ListCase& c : cases) {
+    TempDir dir;
+    dir.write("dict", c.dict);
+    for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      const ListRun& run = c.runs[i];
+      RunOptions options;
+      options.cwd = dir.path();
+      options.input = run.input;
+      const RunResult r = run_program(kList, run.args, options);
+      EXPECT_EQ(run.out, r.out) << c.name << " (run " << i + 1 << ")";
+      EXPECT_EQ(run.err, r.err) << c.name << " (run " << i + 1 << ")";
+      EXPECT_EQ(run.status, r.status) << c.name << " (run " << i + 1 << ")";
+    }
+  }
 }
 
 // --- The hyphenator ---------------------------------------------------------

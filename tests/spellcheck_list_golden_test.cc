@@ -410,45 +410,4 @@ TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
   EXPECT_EQ(2, entries);  // dict and letter.txt
 }
 
-TEST_F(ListGoldenTest, UnsortedDictionaryIsToldOnce) {
-  // Lines, not words, are counted; the index samples words 1 and 6, apple
-  // and ant, so that a lookup of apple starts at ant and misses it.
-  dir_.write("dict", "apple\nbanana\n\nCherry\nbanana2\ncat\nant\nzoo\n");
-  RunResult r = run({}, "zoo\n");
-  EXPECT_EQ("dict:5: banana2 sorts before Cherry; sort it with dictsort\n",
-            r.err);
-  EXPECT_EQ("", r.out);
-  EXPECT_EQ(0, r.status);
-  // The next run reads the index and does not read the dictionary through,
-  // so it says nothing, and the answers stay wrong.
-  r = run({}, "apple\n");
-  EXPECT_EQ("(standard input):1:1: apple\n", r.out);
-  EXPECT_EQ("", r.err);
-  EXPECT_EQ(1, r.status);
-  // The same through --dict, named as given.
-  dir_.write("other", "b\na\n");
-  r = run({"--dict=./other"}, "");
-  EXPECT_EQ("./other:2: a sorts before b; sort it with dictsort\n", r.err);
-  EXPECT_EQ(0, r.status);
-}
-
-TEST_F(ListGoldenTest, IndexPastTheTableIsToldOncePerRun) {
-  // spellcheck's table takes 10000 index words of every 5th dictionary
-  // word: 50011 words give 10003 index words, 3 of them refused.
-  dir_.write("dict", numbered_words(50011));
-  RunResult r = run({}, "w0000001 w0050011 nosuchword\n");
-  EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
-  EXPECT_EQ(
-      "spellcheck-list: dict: index too large for the word table or memory "
-      "short: 3 index words left out\n",
-      r.err);
-  EXPECT_EQ(1, r.status);
-  r = run({}, "w0000001 w0050011 nosuchword\n");
-  EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
-  EXPECT_EQ(
-      "spellcheck-list: dictdx: index too long for the word table or memory "
-      "short: loading stopped\n",
-      r.err);
-}
-
 }  // namespace
