@@ -5,14 +5,16 @@
 // the files it writes and its stack), as the user nobody, and with some of
 // its standard descriptors closed; every run is checked for a report of
 // the sanitizers.
-#ifndef TESTS_RUN_PROGRAM_H_
-#define TESTS_RUN_PROGRAM_H_
+#ifndef TESTS_SUPPORT_RUN_PROGRAM_H_
+#define TESTS_SUPPORT_RUN_PROGRAM_H_
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "test_files.h"
 
 namespace testing_support {
 
@@ -65,27 +67,6 @@ RunResult run_program(const std::string& program,
                       const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
-// A fresh empty directory that is removed with its contents on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Path of `name` inside the directory.
-  std::string file(const std::string& name) const;
-  // Writes `bytes` to `name` inside the directory, replacing it.
-  void write(const std::string& name, const std::string& bytes) const;
-  // Contents of `name`; sets *exists to false (and returns "") when missing.
-  std::string read(const std::string& name, bool* exists = nullptr) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
-
 // A run started and not yet waited for, so that several can run at once.
 class StartedRun {
  public:
@@ -114,13 +95,6 @@ bool under_address_sanitizer();
 // error:" line to the end), or "" when there is none.
 std::string sanitizer_report(const std::string& err);
 
-// Contents of any file, "" when it cannot be read.
-std::string read_file(const std::string& path);
-
-// `count` distinct words in the checker's order, one a line: w0000001,
-// w0000002, ... (a dictionary of any size for the tests).
-std::string numbered_words(int count);
-
 }  // namespace testing_support
 
-#endif  // TESTS_RUN_PROGRAM_H_
+#endif  // TESTS_SUPPORT_RUN_PROGRAM_H_
