@@ -63,10 +63,10 @@ struct SetupFailure {
   _exit(step == SetupStep::kExec ? 127 : 126);
 }
 
-bool set_limit(int resource, std::uint64_t bytes) {
-  if (bytes == kNoLimit) return true;
-  const struct rlimit limit = {static_cast<rlim_t>(bytes),
-                               static_cast<rlim_t>(bytes)};
+bool set_limit(int resource, const std::optional<std::uint64_t>& bytes) {
+  if (!bytes) return true;
+  const struct rlimit limit = {static_cast<rlim_t>(*bytes),
+                               static_cast<rlim_t>(*bytes)};
   return setrlimit(resource, &limit) == 0;
 }
 
@@ -118,7 +118,11 @@ StartedRun::StartedRun(const std::string& program,
   int setup[2];
   if (pipe2(setup, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ < 0) {
+    close(setup[0]);
+    close(setup[1]);
+    throw std::runtime_error("fork failed");
+  }
   if (pid_ == 0) {
     close(setup[0]);
     const int report = setup[1];

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,21 +34,19 @@ struct RunResult {
 // a run with RunOptions::as_user_nobody.
 constexpr uid_t kNobody = 65534;
 
-// No limit: the child keeps the one it inherits.
-constexpr std::uint64_t kNoLimit = 0;
-
 struct RunOptions {
   std::string cwd{};         // working directory of the child; empty: inherited
   std::string input{};       // bytes fed to standard input
   bool close_stdin = false;  // start the child with standard input closed
   bool close_stdout = false;  // start the child with standard output closed
   std::string stdout_path{};  // when set, standard output goes to this file
-  // Limits of the child, in bytes (RLIMIT_AS, RLIMIT_FSIZE, RLIMIT_STACK).
-  // An address space limit cannot be used under AddressSanitizer, which
-  // reserves terabytes of shadow memory: see under_address_sanitizer().
-  std::uint64_t address_space_limit = kNoLimit;
-  std::uint64_t file_size_limit = kNoLimit;
-  std::uint64_t stack_limit = kNoLimit;
+  // Limits of the child, in bytes (RLIMIT_AS, RLIMIT_FSIZE, RLIMIT_STACK);
+  // unset, the child keeps the one it inherits. An address space limit
+  // cannot be used under AddressSanitizer, which reserves terabytes of
+  // shadow memory: see under_address_sanitizer().
+  std::optional<std::uint64_t> address_space_limit{};
+  std::optional<std::uint64_t> file_size_limit{};
+  std::optional<std::uint64_t> stack_limit{};
   // When the test runs as root, whom file permissions do not bind, the
   // child runs as the user nobody (no supplementary groups); otherwise as
   // the calling user.
@@ -60,9 +59,10 @@ struct RunOptions {
 };
 
 // Runs `program` with `args` (not including argv[0]) and waits for it.
-// The child starts with the default actions of SIGPIPE and SIGXFSZ, so
-// that a write past the file size limit is the program's own failure to
-// handle and a closed pipe ends it as it would end it from a shell.
+// The child starts with the default actions of SIGPIPE and SIGXFSZ, as
+// from a shell, whatever the test runner's are: a program that does not
+// itself turn a write past the file size limit into a failed write is
+// ended by SIGXFSZ.
 RunResult run_program(const std::string& program,
                       const std::vector<std::string>& args,
                       const RunOptions& options = {});

@@ -37,6 +37,7 @@ TEST(RunProgramTest, LimitsReachTheChild) {
     RunOptions options;
     std::string script;  // prints the limit in bash's unit
     std::string out;
+    int status = 0;
   };
   const Case cases[] = {
       {"address space, KiB",
@@ -48,6 +49,12 @@ TEST(RunProgramTest, LimitsReachTheChild) {
        "ulimit -f",
        "1\n"},
       {"stack, KiB", {.stack_limit = 64 * kKiB}, "ulimit -s", "64\n"},
+      // A limit of 0 is a limit: the first byte written ends the child.
+      {"file size of 0",
+       {.file_size_limit = 0},
+       "ulimit -f",
+       "",
+       128 + SIGXFSZ},
       {"all three at once",
        {.address_space_limit = 256 * 1024 * kKiB,
         .file_size_limit = 8 * kKiB,
@@ -59,7 +66,7 @@ TEST(RunProgramTest, LimitsReachTheChild) {
     const RunResult r = bash(c.script, c.options);
     EXPECT_EQ(c.out, r.out) << c.name;
     EXPECT_EQ("", r.err) << c.name;
-    EXPECT_EQ(0, r.status) << c.name;
+    EXPECT_EQ(c.status, r.status) << c.name;
     EXPECT_EQ("", r.setup_error) << c.name;
   }
 }
