@@ -39,8 +39,13 @@
 #include "fuzz_io.h"
 #include "output_model.h"
 #include "plain_checker.h"
+#include "test_files.h"
 
 namespace {
+
+using testing_support::memory_file;
+using testing_support::MemoryStream;
+using testing_support::write_file;
 
 constexpr CheckerConfig kRoomyConfig{10000, 3};
 constexpr CheckerConfig kCrampedConfig{5, 3};

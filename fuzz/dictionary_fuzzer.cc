@@ -35,9 +35,13 @@
 #include "dictionary_files.h"
 #include "fuzz_io.h"
 #include "plain_checker.h"
+#include "test_files.h"
 #include "word_table.h"
 
 namespace {
+
+using testing_support::read_file;
+using testing_support::write_file;
 
 constexpr std::string_view kSeparator = "\n==dictdx==\n";
 constexpr CheckerConfig kSmallConfig{12, 3};

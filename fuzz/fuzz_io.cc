@@ -1,9 +1,7 @@
 #include "fuzz_io.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,54 +13,6 @@
 void fuzz_fail(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
-}
-
-namespace {
-
-void write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fuzz_fail("cannot write a scratch file");
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
-
-int memory_file(std::string_view bytes) {
-  int fd = memfd_create("fuzz-input", MFD_CLOEXEC);
-  if (fd < 0) fuzz_fail("memfd_create");
-  write_fully(fd, bytes);
-  if (lseek(fd, 0, SEEK_SET) != 0) fuzz_fail("lseek");
-  return fd;
-}
-
-std::string read_all(int fd) {
-  std::string bytes;
-  if (lseek(fd, 0, SEEK_SET) != 0) fuzz_fail("lseek");
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fuzz_fail("read");
-    if (n == 0) return bytes;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-MemoryStream::MemoryStream() : file_(open_memstream(&data_, &size_)) {
-  if (file_ == nullptr) fuzz_fail("open_memstream");
-}
-
-MemoryStream::~MemoryStream() {
-  std::fclose(file_);
-  std::free(data_);
-}
-
-std::string MemoryStream::contents() {
-  std::fflush(file_);
-  return std::string(data_, size_);
 }
 
 ChunkedInput::ChunkedInput(std::string_view bytes, std::size_t seed)
@@ -111,19 +61,4 @@ const std::string& scratch_directory() {
   }();
   (void)cleanup_registered;
   return *dir;
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) fuzz_fail("cannot create a scratch file");
-  write_fully(fd, bytes);
-  close(fd);
-}
-
-std::string read_file(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
-  std::string bytes = read_all(fd);
-  close(fd);
-  return bytes;
 }

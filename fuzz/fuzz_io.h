@@ -1,43 +1,18 @@
-// Input and output plumbing shared by the fuzz targets: the programs read
-// and write file descriptors and stdio streams, so the targets hand them
-// real ones that live in memory.
+// Plumbing of the fuzz targets: how a target fails, input handed out in
+// chunks, and a working directory for the programs' files. The in-memory
+// descriptors and streams and the file helpers they share with the tests
+// are in test_files.h.
 #ifndef FUZZ_FUZZ_IO_H_
 #define FUZZ_FUZZ_IO_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 // Ends the process with a message on standard error; libFuzzer then keeps
 // the input that led here.
 [[noreturn]] void fuzz_fail(const char* what);
-
-// A file descriptor that reads `bytes` from their start and then the end of
-// the input: an anonymous in-memory file.
-int memory_file(std::string_view bytes);
-
-// Everything `fd` holds, read from its start.
-std::string read_all(int fd);
-
-// A stdio stream that collects what is written to it in memory.
-class MemoryStream {
- public:
-  MemoryStream();
-  ~MemoryStream();
-  MemoryStream(const MemoryStream&) = delete;
-  MemoryStream& operator=(const MemoryStream&) = delete;
-
-  std::FILE* file() const { return file_; }
-  // What has been written so far.
-  std::string contents();
-
- private:
-  std::FILE* file_;
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-};
 
 // Hands `bytes` out in small chunks through a read function, the shape of
 // the byte readers' input hooks: every call gives one chunk and no more,
@@ -75,11 +50,5 @@ class InDirectory {
 
 // A fresh directory for the process's files, made once.
 const std::string& scratch_directory();
-
-// Contents of the file `path`, "" when it cannot be read.
-std::string read_file(const std::string& path);
-
-// Writes `bytes` to the file `path`, replacing it.
-void write_file(const std::string& path, std::string_view bytes);
 
 #endif  // FUZZ_FUZZ_IO_H_

@@ -21,8 +21,12 @@
 #include "fuzz_io.h"
 #include "hyphenate_driver.h"
 #include "literal_hyphenator.h"
+#include "test_files.h"
 
 namespace {
+
+using testing_support::memory_file;
+using testing_support::read_all;
 
 bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

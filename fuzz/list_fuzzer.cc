@@ -24,9 +24,14 @@
 #include "fuzz_io.h"
 #include "list_driver.h"
 #include "list_model.h"
+#include "test_files.h"
 #include "word_table.h"
 
 namespace {
+
+using testing_support::memory_file;
+using testing_support::MemoryStream;
+using testing_support::read_all;
 
 // The stand-in dictionary: about two words in three are known.
 bool known(std::string_view word) {

@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::numbered_words;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -24,6 +25,7 @@ using testing_support::TempDir;
 const std::string kSpellcheck = SPELLCHECK_PATH;
 const std::string kSmall = SPELLCHECK_SMALL_PATH;
 const std::string kHyphenate = HYPHENATE_PATH;
+const std::string kList = SPELLCHECK_LIST_PATH;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 // The programs read their inputs in blocks of this size.
@@ -115,7 +117,9 @@ void run_checker_cases(const std::vector<CheckerCase>& cases) {
       EXPECT_EQ(c.err, r.err) << c.name;
       EXPECT_EQ(1, r.status) << c.name;
       const std::string& expected_index = c.dictdx ? *c.dictdx : c.built_index;
-      const std::string index = dir.read("dictdx");
+      bool index_exists = false;
+      const std::string index = dir.read("dictdx", &index_exists);
+      EXPECT_TRUE(index_exists) << c.name;
       EXPECT_TRUE(expected_index == index)
           << c.name << " dictdx: " << difference(expected_index, index);
     }
@@ -265,6 +269,10 @@ TEST(BadInput, CheckerDictionaries) {
   for (int c = 0x80; c <= 0xFF; ++c)
     high.push_back(std::string(1, static_cast<char>(c)));
 
+  // Sampled words longer than a marker line, 40 and 120 bytes.
+  const std::string long40(40, 'm');
+  const std::string long120 = std::string(117, 'p') + "cat";
+
   const std::vector<CheckerCase> cases = {
       {.name = "1 MiB run of letters inside dict",
        .dict = "and\n" + long_run + "\ncat\n",
@@ -288,6 +296,36 @@ TEST(BadInput, CheckerDictionaries) {
        .out = "cat\n***\n",
        .built_index = "",
        .twice = true},
+      {.name = "only blank lines: an empty index is written",
+       .dict = " \n\n",
+       .text = "cat\n",
+       .out = "cat\n***\n",
+       .built_index = ""},
+      {.name = "words of 40 and 120 bytes held whole: built, then loaded",
+       .dict = "a\nb\nc\nd\ne\n" + long40 + "\nmzz\nn\no\np\n" + long120 +
+               "\nq\nr\n",
+       .text = "mzz cat q\n",
+       .out = "mzz cat q\n    ***  \n",
+       .built_index = "a 0\n" + long40 + " 9\n" + long120 + " 3c\n",
+       .twice = true},
+      {.name = "a NUL inside a word ends it",
+       .dict = std::string("and\ncat\0x\ndog\n", 14),
+       .text = "cat catx dog\n",
+       .out = "cat catx dog\n    ****    \n"},
+      {.name = "a NUL inside a sampled word ends it in the index",
+       .dict = std::string("a\nb\nc\nca\ncb\ncat\0x\ndog\n", 22),
+       .text = "cat catx dog\n",
+       .out = "cat catx dog\n    ****    \n",
+       .built_index = "a 0\ncat b\n"},
+      {.name = "CR LF line ends",
+       .dict = "and\r\nbat\r\ncat\r\ndog\r\neel\r\nfox\r\ngnu\r\n",
+       .text = "gnu\r\nfox and\r\nyak\r\n",
+       .out = "gnu\r\nfox and\r\nyak\r\n***\r\n",
+       .built_index = "and 0\nfox 17\n"},
+      {.name = "a control byte is part of a word",
+       .dict = "and\ncat\x1a\ndog\n",
+       .text = "cat dog\n",
+       .out = "cat dog\n***    \n"},
       {.name = "sorted wrongly within a block",
        .dict = "cat\ndog\nand\neel\n",
        .text = "and cat dog eel\n",
@@ -326,7 +364,47 @@ TEST(BadInput, CheckerDictionaries) {
 TEST(BadInput, CheckerIndexFiles) {
   const std::string text = "and cat dog eel\n";
   const std::string marks = text + "            ***\n";
+  // Broken lines over a dictionary of five words.
+  const std::string five = "and\ncat\ndog\neel\nfox\n";
+  const std::string five_text = "and cat dog eel fox gnu\n";
+  const std::string gnu_marked = five_text + std::string(20, ' ') + "***\n";
+  const std::string past_dog = five_text + "        *** *** *** ***\n";
   const std::vector<CheckerCase> cases = {
+      {.name = "empty, over a dictionary: lookups read from the start",
+       .dictdx = "",
+       .text = "dog cat eel\n",
+       .out = "dog cat eel\n        ***\n"},
+      {.name = "edited by hand: tabs, CR LF, upper case, a line feed as blank",
+       .dict = "apple\nbanana\ncherry\ndate\nelder\nfig\ngrape\n",
+       .dictdx = "apple\t  0\r\nFIG\n1E\n",
+       .text = "Apple fig GRAPE banana figs\n",
+       .out = "Apple fig GRAPE banana figs\n                       ****\n"},
+      {.name = "a word without a number first",
+       .dict = five,
+       .dictdx = "and\n",
+       .text = five_text,
+       .out = gnu_marked},
+      {.name = "a word without a number takes the previous offset",
+       .dict = five,
+       .dictdx = "and 0\ndog\n",
+       .text = five_text,
+       .out = gnu_marked},
+      // Words of the blocks that start past the end are all unknown.
+      {.name = "an offset past the end",
+       .dict = five,
+       .dictdx = "and 0\ndog 1000\n",
+       .text = five_text,
+       .out = past_dog},
+      {.name = "a 40-digit offset",
+       .dict = five,
+       .dictdx = "and 0\ndog " + std::string(40, 'f') + "\n",
+       .text = five_text,
+       .out = past_dog},
+      {.name = "binary garbage",
+       .dict = five,
+       .dictdx = std::string("\x01\xff\x00zz 3\n\x80", 9),
+       .text = five_text,
+       .out = five_text + "***" + std::string(17, ' ') + "***\n"},
       {.name = "1 MiB line without a line feed",
        .dictdx = "and 0" + std::string(kMiB, ' ') + "dog 8",
        .text = text,
@@ -351,6 +429,79 @@ TEST(BadInput, CheckerIndexFiles) {
        .out = marks},
   };
   run_checker_cases(cases);
+}
+
+// --- spellcheck-list ------------------------------------------------------
+
+// One run of spellcheck-list and its whole outcome.
+struct ListRun {
+  std::vector<std::string> args{};
+  std::string input{};  // standard input
+  std::string out{};
+  std::string err{};
+  int status = 0;
+};
+
+// Runs of spellcheck-list one after the other in one fresh directory that
+// holds `dict` and `files`: a later run meets the index an earlier one left.
+struct ListCase {
+  std::string name{};
+  std::string dict{};
+  std::vector<std::pair<std::string, std::string>> files{};
+  std::vector<ListRun> runs{};
+};
+
+TEST(BadInput, ListDictionaries) {
+  const std::string lookups = "w0000001 w0050011 nosuchword\n";
+  const std::string unknown = "(standard input):1:19: nosuchword\n";
+  const std::vector<ListCase> cases = {
+      // Lines, not words, are counted; the index samples words 1 and 6,
+      // apple and ant, so that a lookup of apple starts at ant and misses
+      // it. The next run reads the index and does not read the dictionary
+      // through, so it says nothing, and the answers stay wrong.
+      {.name = "unsorted: told once, then read through the index",
+       .dict = "apple\nbanana\n\nCherry\nbanana2\ncat\nant\nzoo\n",
+       .runs = {{.input = "zoo\n",
+                 .err = "dict:5: banana2 sorts before Cherry; sort it with "
+                        "dictsort\n"},
+                {.input = "apple\n",
+                 .out = "(standard input):1:1: apple\n",
+                 .status = 1}}},
+      {.name = "unsorted, named by --dict as given",
+       .files = {{"other", "b\na\n"}},
+       .runs = {{.args = {"--dict=./other"},
+                 .err = "./other:2: a sorts before b; sort it with "
+                        "dictsort\n"}}},
+      // spellcheck's table takes 10000 index words of every 5th dictionary
+      // word: 50011 words give 10003 index words, 3 of them refused.
+      {.name = "index past the table: told once per run",
+       .dict = numbered_words(50011),
+       .runs = {{.input = lookups,
+                 .out = unknown,
+                 .err = "spellcheck-list: dict: index too large for the word "
+                        "table or memory short: 3 index words left out\n",
+                 .status = 1},
+                {.input = lookups,
+                 .out = unknown,
+                 .err = "spellcheck-list: dictdx: index too long for the word "
+                        "table or memory short: loading stopped\n",
+                 .status = 1}}},
+  };
+  for (const ListCase& c : cases) {
+    TempDir dir;
+    dir.write("dict", c.dict);
+    for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      const ListRun& run = c.runs[i];
+      RunOptions options;
+      options.cwd = dir.path();
+      options.input = run.input;
+      const RunResult r = run_program(kList, run.args, options);
+      EXPECT_EQ(run.out, r.out) << c.name << " (run " << i + 1 << ")";
+      EXPECT_EQ(run.err, r.err) << c.name << " (run " << i + 1 << ")";
+      EXPECT_EQ(run.status, r.status) << c.name << " (run " << i + 1 << ")";
+    }
+  }
 }
 
 // --- The hyphenator ---------------------------------------------------------

@@ -166,16 +166,6 @@ TEST_F(CheckerGoldenTest, IndexOfOneProgramIsReadByTheOther) {
   EXPECT_EQ("", r.err);
 }
 
-TEST_F(CheckerGoldenTest, HandEditedIndexIsReadLikeTheWrittenForm) {
-  write("dict", "apple\nbanana\ncherry\ndate\nelder\nfig\ngrape\n");
-  write("dictdx", "apple\t  0\r\nFIG\n1E\n");
-  write("text", "Apple fig GRAPE banana figs\n");
-  RunResult r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("Apple fig GRAPE banana figs\n                       ****\n",
-            r.out);
-  EXPECT_EQ("apple\t  0\r\nFIG\n1E\n", read("dictdx"));
-}
-
 // --- Marker lines
 // -------------------------------------------------------------
 
@@ -303,98 +293,6 @@ TEST_F(CheckerGoldenTest, IndexThatCannotBeCreated) {
   EXPECT_EQ("", r.out);
   EXPECT_EQ("Can't open dictdx!\n", r.err);
   EXPECT_EQ(1, r.status);
-}
-
-// --- Unusual dictionaries and indexes ----------------------------------------
-
-TEST_F(CheckerGoldenTest, EmptyDictAndEmptyIndex) {
-  write("text", "cat\n");
-  write("dict", " \n\n");
-  RunResult r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("cat\n***\n", r.out);
-  EXPECT_TRUE(exists("dictdx"));
-  EXPECT_EQ("", read("dictdx"));
-
-  // An empty index over a real dictionary: lookups read from the start.
-  write("dict", "and\ncat\ndog\n");
-  write("dictdx", "");
-  write("text", "dog cat eel\n");
-  r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("dog cat eel\n        ***\n", r.out);
-  EXPECT_EQ("", read("dictdx"));
-}
-
-TEST_F(CheckerGoldenTest, LongDictionaryWordsAreHeldWhole) {
-  const std::string long40(40, 'm');
-  const std::string long120 = std::string(117, 'p') + "cat";
-  write("dict",
-        "a\nb\nc\nd\ne\n" + long40 + "\nmzz\nn\no\np\n" + long120 + "\nq\nr\n");
-  write("text", "mzz cat q\n");
-  RunResult r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("mzz cat q\n    ***  \n", r.out);
-  EXPECT_EQ("a 0\n" + long40 + " 9\n" + long120 + " 3c\n", read("dictdx"));
-  // Loaded from the index, the long words are whole too.
-  r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("mzz cat q\n    ***  \n", r.out);
-}
-
-TEST_F(CheckerGoldenTest, BadIndexLines) {
-  write("dict", "and\ncat\ndog\neel\nfox\n");
-  struct Case {
-    std::string name;
-    std::string dictdx;
-    std::string expected;
-  };
-  const std::string text = "and cat dog eel fox gnu\n";
-  const Case cases[] = {
-      {"word without number first", "and\n",
-       text + "                    ***\n"},
-      {"word without number takes the previous offset", "and 0\ndog\n",
-       text + "                    ***\n"},
-      // Words of the blocks that start past the end are all unknown.
-      {"offset past the end", "and 0\ndog 1000\n",
-       text + "        *** *** *** ***\n"},
-      {"40-digit number", "and 0\ndog " + std::string(40, 'f') + "\n",
-       text + "        *** *** *** ***\n"},
-      {"binary garbage", std::string("\x01\xff\x00zz 3\n\x80", 9),
-       text + "***                 ***\n"},
-  };
-  for (const Case& c : cases) {
-    write("dictdx", c.dictdx);
-    write("text", text);
-    RunResult r = run(kSpellcheck, {"text"});
-    EXPECT_EQ(c.expected, r.out) << c.name;
-    EXPECT_EQ("", r.err) << c.name;
-    EXPECT_EQ(c.dictdx, read("dictdx")) << c.name;
-  }
-}
-
-TEST_F(CheckerGoldenTest, NulInsideADictionaryWord) {
-  write("dict", std::string("and\ncat\0x\ndog\n", 14));
-  write("text", "cat catx dog\n");
-  RunResult r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("cat catx dog\n    ****    \n", r.out);
-  EXPECT_EQ("and 0\n", read("dictdx"));
-  unlink(dir_.file("dictdx").c_str());
-  write("dict", std::string("a\nb\nc\nca\ncb\ncat\0x\ndog\n", 22));
-  r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("cat catx dog\n    ****    \n", r.out);
-  EXPECT_EQ("a 0\ncat b\n", read("dictdx"));
-}
-
-TEST_F(CheckerGoldenTest, CrlfDictionary) {
-  write("dict", "and\r\nbat\r\ncat\r\ndog\r\neel\r\nfox\r\ngnu\r\n");
-  write("text", "gnu\r\nfox and\r\nyak\r\n");
-  RunResult r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("gnu\r\nfox and\r\nyak\r\n***\r\n", r.out);
-  EXPECT_EQ("and 0\nfox 17\n", read("dictdx"));
-}
-
-TEST_F(CheckerGoldenTest, ControlByteInDictionaryIsPartOfAWord) {
-  write("dict", "and\ncat\x1a\ndog\n");
-  write("text", "cat dog\n");
-  RunResult r = run(kSpellcheck, {"text"});
-  EXPECT_EQ("cat dog\n***    \n", r.out);
 }
 
 }  // namespace

@@ -1,40 +1,36 @@
 // The built checker programs where the system runs short: an address
 // space too small for what the files hold, a disk that takes only part of
 // the index, several first runs at once in one directory, and output that
-// cannot be written. Each run is a child process whose limits are set
-// between fork and exec; standard output, standard error, the exit status
-// and the files left behind are compared byte for byte.
+// cannot be written. Each run is a child process with its limits
+// (run_program's options); standard output, standard error, the exit
+// status and the files left behind are compared byte for byte.
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CHECKER_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CHECKER_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
+using testing_support::kNobody;
 using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::StartedRun;
 using testing_support::TempDir;
+using testing_support::under_address_sanitizer;
 
 const std::string kSpellcheck = SPELLCHECK_PATH;
 const std::string kSmall = SPELLCHECK_SMALL_PATH;
@@ -44,86 +40,11 @@ constexpr char kBuildRefused[] =
 constexpr char kLoadRefused[] =
     "dictinary index too long or run out of memory !!\n";
 
-// Where the child's standard output goes.
-enum class Output { kCaptured, kDevFull, kClosed };
-
-struct Limits {
-  rlim_t address_space = RLIM_INFINITY;  // RLIMIT_AS, bytes
-  rlim_t file_size = RLIM_INFINITY;      // RLIMIT_FSIZE, bytes
-  bool as_nobody = false;  // run as the user nobody when started by root
-};
-
-constexpr uid_t kNobody = 65534;
-
-struct ChildRun {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit status, or 128 + the signal that ended it
-};
-
-// Starts `program` in `dir` with `args` under `limits`; returns its pid.
-// SIGXFSZ and SIGPIPE have their default actions: the program itself must
-// turn a write past the file size limit into a told failure.
-pid_t start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& dir, const Limits& limits, Output output,
-            const std::string& out_path, const std::string& err_path) {
-  std::vector<std::string> storage = {program};
-  storage.insert(storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : storage) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  const int in = open("/dev/null", O_RDONLY);
-  const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int out = -1;
-  if (output == Output::kCaptured) {
-    out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  } else if (output == Output::kDevFull) {
-    out = open("/dev/full", O_WRONLY);
-  }
-  if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) _exit(126);
-  if (output == Output::kClosed) {
-    close(1);
-  } else if (out < 0 || dup2(out, 1) < 0) {
-    _exit(126);
-  }
-  signal(SIGXFSZ, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
-  const struct rlimit as = {limits.address_space, limits.address_space};
-  const struct rlimit fsize = {limits.file_size, limits.file_size};
-  if (setrlimit(RLIMIT_AS, &as) != 0 || setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
-    _exit(126);
-  }
-  if (limits.as_nobody && geteuid() == 0 &&
-      (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
-       setuid(kNobody) != 0)) {
-    _exit(126);
-  }
-  execv(program.c_str(), argv.data());
-  _exit(127);
-}
-
-int wait_for(pid_t pid) {
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0) {
-  }
-  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
-  return WIFSIGNALED(wstatus) ? 128 + WTERMSIG(wstatus) : -1;
-}
-
-ChildRun run(const std::string& program, const std::vector<std::string>& args,
-             const std::string& dir, const Limits& limits = Limits(),
-             Output output = Output::kCaptured) {
-  TempDir scratch;
-  const std::string out = scratch.file("out");
-  const std::string err = scratch.file("err");
-  ChildRun r;
-  r.status = wait_for(start(program, args, dir, limits, output, out, err));
-  r.out = read_file(out);
-  r.err = read_file(err);
-  return r;
+// Runs `program` in `dir` with `args` and `options`.
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::string& dir, RunOptions options = {}) {
+  options.cwd = dir;
+  return run_program(program, args, options);
 }
 
 // The names in `dir`, but `dict`, `dictdx` and `text*`: what a run left
@@ -162,15 +83,7 @@ void write_big(const std::string& path, const std::string& head, char fill,
   ASSERT_EQ(0, std::fclose(f));
 }
 
-constexpr rlim_t kMiB = 1024 * 1024;
-
-bool under_asan() {
-#ifdef CHECKER_UNDER_ASAN
-  return true;
-#else
-  return false;
-#endif
-}
+constexpr std::uint64_t kMiB = 1024 * 1024;
 
 // --- Address space --------------------------------------------------------
 
@@ -178,7 +91,8 @@ bool under_asan() {
 // KiB: loading stops at the first word that finds no memory, with the load
 // message once, and the run goes on with the entries loaded.
 TEST(AddressSpaceTest, IndexOfLongWordsStopsLoading) {
-  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  if (under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   TempDir dir;
   dir.write("dict", "apple zebra\n");
   dir.write("text", "zebra qq\n");
@@ -189,9 +103,9 @@ TEST(AddressSpaceTest, IndexOfLongWordsStopsLoading) {
     for (int i = 0; i < 2000; ++i) std::fwrite(line.data(), 1, line.size(), f);
     ASSERT_EQ(0, std::fclose(f));
   }
-  Limits limits;
-  limits.address_space = 100000 * 1024;
-  const ChildRun r = run(kSpellcheck, {"text"}, dir.path(), limits);
+  RunOptions limits;
+  limits.address_space_limit = 100000 * 1024;
+  const RunResult r = run(kSpellcheck, {"text"}, dir.path(), limits);
   EXPECT_EQ(std::string(kLoadRefused) + "zebra qq\n      **\n", r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
@@ -202,7 +116,8 @@ TEST(AddressSpaceTest, IndexOfLongWordsStopsLoading) {
 // itself, too large to be mapped, is read through its window. The next
 // run, loading that index, stops at the first such word.
 TEST(AddressSpaceTest, WordsLargerThanMemoryWhileBuilding) {
-  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  if (under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   TempDir dir;
   const std::size_t huge = 40 * kMiB;
   const std::string path = dir.file("dict");
@@ -222,9 +137,9 @@ TEST(AddressSpaceTest, WordsLargerThanMemoryWhileBuilding) {
     ASSERT_EQ(0, std::fclose(f));
   }
   dir.write("text", "apple zebra qq\n");
-  Limits limits;
-  limits.address_space = 32 * kMiB;
-  ChildRun r = run(kSpellcheck, {"text"}, dir.path(), limits);
+  RunOptions limits;
+  limits.address_space_limit = 32 * kMiB;
+  RunResult r = run(kSpellcheck, {"text"}, dir.path(), limits);
   const std::string checked = "apple zebra qq\n            **\n";
   EXPECT_EQ(std::string(kBuildRefused) + kBuildRefused + checked, r.out);
   EXPECT_EQ("", r.err);
@@ -255,14 +170,15 @@ TEST(AddressSpaceTest, WordsLargerThanMemoryWhileBuilding) {
 // it cannot be mapped and is read through its window, with the same
 // answers.
 TEST(AddressSpaceTest, DictionaryLargerThanTheAddressSpace) {
-  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  if (under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   TempDir dir;
   write_big(dir.file("dict"), "apple\n", '\n', 200 * 1000 * 1000, "");
   dir.write("text", "apple qq\n");
-  Limits limits;
-  limits.address_space = 150 * 1000 * 1000;
+  RunOptions limits;
+  limits.address_space_limit = 150 * 1000 * 1000;
   for (int round = 0; round < 2; ++round) {  // built, then loaded
-    const ChildRun r = run(kSpellcheck, {"text"}, dir.path(), limits);
+    const RunResult r = run(kSpellcheck, {"text"}, dir.path(), limits);
     EXPECT_EQ("apple qq\n      **\n", r.out) << round;
     EXPECT_EQ("", r.err);
     EXPECT_EQ(1, r.status);
@@ -272,15 +188,15 @@ TEST(AddressSpaceTest, DictionaryLargerThanTheAddressSpace) {
 
 // The smallest address space in which a program of this build starts at
 // all: `spellcheck` in a directory without `dict` says so and ends.
-rlim_t smallest_start(const std::string& program) {
+std::uint64_t smallest_start(const std::string& program) {
   TempDir empty;
-  rlim_t lo = 0;
-  rlim_t hi = 256 * kMiB;
+  std::uint64_t lo = 0;
+  std::uint64_t hi = 256 * kMiB;
   while (hi - lo > 64 * 1024) {
-    const rlim_t mid = lo + (hi - lo) / 2;
-    Limits limits;
-    limits.address_space = mid;
-    const ChildRun r = run(program, {}, empty.path(), limits);
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    RunOptions limits;
+    limits.address_space_limit = mid;
+    const RunResult r = run(program, {}, empty.path(), limits);
     if (r.status == 1 && r.err == "Can't open dict!\n") {
       hi = mid;
     } else {
@@ -295,7 +211,8 @@ rlim_t smallest_start(const std::string& program) {
 // output of an unlimited run, both when it builds the index and when it
 // loads it.
 TEST(AddressSpaceTest, LetterUnderFallingLimits) {
-  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  if (under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   TempDir dir;
   std::string dict;
   std::string text;
@@ -311,18 +228,18 @@ TEST(AddressSpaceTest, LetterUnderFallingLimits) {
   dir.write("text", text);
   for (const std::string& program : {kSpellcheck, kSmall}) {
     unlink(dir.file("dictdx").c_str());
-    const ChildRun expected = run(program, {"text"}, dir.path());
+    const RunResult expected = run(program, {"text"}, dir.path());
     ASSERT_EQ(1, expected.status);
     ASSERT_EQ("", expected.err);
     const std::string index = read_file(dir.file("dictdx"));
-    const rlim_t floor = smallest_start(program);
-    for (rlim_t limit = floor + 24 * kMiB; limit >= floor + kMiB;
+    const std::uint64_t floor = smallest_start(program);
+    for (std::uint64_t limit = floor + 24 * kMiB; limit >= floor + kMiB;
          limit -= kMiB / 2) {
       for (int build = 0; build < 2; ++build) {
         if (build == 1) unlink(dir.file("dictdx").c_str());
-        Limits limits;
-        limits.address_space = limit;
-        const ChildRun r = run(program, {"text"}, dir.path(), limits);
+        RunOptions limits;
+        limits.address_space_limit = limit;
+        const RunResult r = run(program, {"text"}, dir.path(), limits);
         ASSERT_EQ(expected.out, r.out)
             << program << " at " << limit / 1024 << " KiB, build " << build;
         ASSERT_EQ("", r.err) << limit;
@@ -349,17 +266,18 @@ TEST(FullDiskTest, IndexThatDoesNotFitIsNotLeftHalfWritten) {
   }
   dir.write("dict", dict);
   dir.write("text", "w000000 w012345 w029999 w1 nope\n");
-  const ChildRun full = run(kSpellcheck, {"text"}, dir.path());
+  const RunResult full = run(kSpellcheck, {"text"}, dir.path());
   const std::string index = read_file(dir.file("dictdx"));
   ASSERT_GT(index.size(), 4096u);
   // (Standard output, a file here too, needs less than the smallest.)
-  for (const rlim_t limit :
-       {rlim_t{128}, rlim_t{4096}, static_cast<rlim_t>(index.size() / 2),
-        static_cast<rlim_t>(index.size() - 1)}) {
+  for (const std::uint64_t limit :
+       {std::uint64_t{128}, std::uint64_t{4096},
+        static_cast<std::uint64_t>(index.size() / 2),
+        static_cast<std::uint64_t>(index.size() - 1)}) {
     unlink(dir.file("dictdx").c_str());
-    Limits limits;
-    limits.file_size = limit;
-    const ChildRun r = run(kSpellcheck, {"text"}, dir.path(), limits);
+    RunOptions limits;
+    limits.file_size_limit = limit;
+    const RunResult r = run(kSpellcheck, {"text"}, dir.path(), limits);
     EXPECT_EQ(full.out, r.out) << limit;
     EXPECT_EQ("spellcheck: dictdx not written: File too large\n", r.err)
         << limit;
@@ -369,9 +287,9 @@ TEST(FullDiskTest, IndexThatDoesNotFitIsNotLeftHalfWritten) {
     EXPECT_TRUE(leftovers(dir.path()).empty()) << limit;
   }
   // Room for exactly the index.
-  Limits limits;
-  limits.file_size = index.size();
-  const ChildRun r = run(kSpellcheck, {"text"}, dir.path(), limits);
+  RunOptions limits;
+  limits.file_size_limit = index.size();
+  const RunResult r = run(kSpellcheck, {"text"}, dir.path(), limits);
   EXPECT_EQ(full.out, r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(index, read_file(dir.file("dictdx")));
@@ -396,14 +314,15 @@ TEST(FullDiskTest, UnreadableIndexIsNotReplacedByAHalfOne) {
   if (geteuid() == 0) {
     ASSERT_EQ(0, chown(dir.file("dictdx").c_str(), kNobody, kNobody));
   }
-  Limits limits;
-  limits.file_size = 64;  // less than the index, more than the output
-  limits.as_nobody = true;
-  const ChildRun r = run(kSpellcheck, {"text"}, dir.path(), limits);
+  RunOptions limits;
+  limits.file_size_limit = 64;  // less than the index, more than the output
+  limits.as_user_nobody = true;
+  const RunResult r = run(kSpellcheck, {"text"}, dir.path(), limits);
   chmod(dir.path().c_str(), 0700);
   chmod(dir.file("dictdx").c_str(), 0600);
-  if (r.status == 126 || r.status == 127) {
-    GTEST_SKIP() << "the user nobody cannot run the built program here";
+  if (!r.setup_error.empty()) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.setup_error;
   }
   EXPECT_EQ("w100 w399 yak\n          ***\n", r.out);
   EXPECT_EQ("spellcheck: dictdx not written: File too large\n", r.err);
@@ -459,7 +378,7 @@ TEST(ReadOnlyDirectoryTest, NoIndexCanBeMade) {
     if (!locked.on()) {
       GTEST_SKIP() << "the immutable attribute cannot be set here";
     }
-    const ChildRun r = run(kSpellcheck, {"text"}, dir.path());
+    const RunResult r = run(kSpellcheck, {"text"}, dir.path());
     EXPECT_EQ("", r.out);
     EXPECT_EQ("Can't open dictdx!\n", r.err);
     EXPECT_EQ(1, r.status);
@@ -482,13 +401,14 @@ TEST(ReadOnlyDirectoryTest, UnreadableIndexIsWrittenInPlace) {
   if (root) {
     ASSERT_EQ(0, chown(dir.file("dictdx").c_str(), kNobody, kNobody));
   }
-  Limits limits;
-  limits.as_nobody = true;
-  const ChildRun r = run(kSpellcheck, {"text"}, dir.path(), limits);
+  RunOptions limits;
+  limits.as_user_nobody = true;
+  const RunResult r = run(kSpellcheck, {"text"}, dir.path(), limits);
   chmod(dir.path().c_str(), 0700);
   chmod(dir.file("dictdx").c_str(), 0600);
-  if (r.status == 126 || r.status == 127) {
-    GTEST_SKIP() << "the user nobody cannot run the built program here";
+  if (!r.setup_error.empty()) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.setup_error;
   }
   EXPECT_EQ("cat gnu yak\n        ***\n", r.out);
   EXPECT_EQ("", r.err);
@@ -520,7 +440,7 @@ TEST(ConcurrentRunsTest, FirstRunsAtOnceAgree) {
     TempDir alone;
     alone.write("dict", dict);
     alone.write("text", text);
-    const ChildRun r = run(kSpellcheck, {"text"}, alone.path());
+    const RunResult r = run(kSpellcheck, {"text"}, alone.path());
     expected_out = r.out;
     expected_index = alone.read("dictdx");
     ASSERT_EQ(9000u,
@@ -530,20 +450,18 @@ TEST(ConcurrentRunsTest, FirstRunsAtOnceAgree) {
     TempDir dir;
     dir.write("dict", dict);
     dir.write("text", text);
-    TempDir scratch;
-    std::vector<pid_t> pids;
+    RunOptions options;
+    options.cwd = dir.path();
+    std::vector<std::unique_ptr<StartedRun>> runs;
     for (int i = 0; i < 12; ++i) {
-      const std::string n = std::to_string(i);
-      pids.push_back(start(kSpellcheck, {"text"}, dir.path(), Limits(),
-                           Output::kCaptured, scratch.file("out" + n),
-                           scratch.file("err" + n)));
+      runs.push_back(std::make_unique<StartedRun>(
+          kSpellcheck, std::vector<std::string>{"text"}, options));
     }
     for (int i = 0; i < 12; ++i) {
-      const std::string n = std::to_string(i);
-      EXPECT_EQ(1, wait_for(pids[static_cast<std::size_t>(i)]));
-      EXPECT_TRUE(expected_out == read_file(scratch.file("out" + n)))
-          << "round " << round << " run " << i;
-      EXPECT_EQ("", read_file(scratch.file("err" + n)));
+      const RunResult r = runs[static_cast<std::size_t>(i)]->wait();
+      EXPECT_EQ(1, r.status);
+      EXPECT_TRUE(expected_out == r.out) << "round " << round << " run " << i;
+      EXPECT_EQ("", r.err);
     }
     EXPECT_TRUE(expected_index == dir.read("dictdx")) << "round " << round;
     EXPECT_TRUE(leftovers(dir.path()).empty()) << "round " << round;
@@ -559,38 +477,42 @@ TEST(WriteErrorTest, ToldOnStandardErrorWithStatusOne) {
   for (int i = 0; i < 20000; ++i) text += "cat and dog\n";
   dir.write("text", text);
   dir.write("small", "cat\n");
+  // Standard output to a full device, or closed.
+  RunOptions full;
+  full.stdout_path = "/dev/full";
+  RunOptions closed;
+  closed.close_stdout = true;
   struct Case {
     std::string program;
-    Output output;
+    const RunOptions& output;
     std::string file;
     std::string err;
   };
   const Case cases[] = {
-      {kSpellcheck, Output::kDevFull, "text",
+      {kSpellcheck, full, "text",
        "spellcheck: write error: No space left on device\n"},
-      {kSpellcheck, Output::kDevFull, "small",
+      {kSpellcheck, full, "small",
        "spellcheck: write error: No space left on device\n"},
-      {kSmall, Output::kDevFull, "text",
+      {kSmall, full, "text",
        "spellcheck-small: write error: No space left on device\n"},
-      {kSpellcheck, Output::kClosed, "text",
+      {kSpellcheck, closed, "text",
        "spellcheck: write error: Bad file descriptor\n"},
-      {kSmall, Output::kClosed, "small",
+      {kSmall, closed, "small",
        "spellcheck-small: write error: Bad file descriptor\n"},
   };
   for (const Case& c : cases) {
-    const ChildRun r = run(c.program, {c.file}, dir.path(), Limits(), c.output);
+    const RunResult r = run(c.program, {c.file}, dir.path(), c.output);
     EXPECT_EQ(c.err, r.err) << c.program << " " << c.file;
     EXPECT_EQ(1, r.status);
     // The run stops at the write error: a later file is not looked at, so
     // a name that cannot be opened adds no message.
-    const ChildRun stopped =
-        run(c.program, {c.file, "missing"}, dir.path(), Limits(), c.output);
+    const RunResult stopped =
+        run(c.program, {c.file, "missing"}, dir.path(), c.output);
     EXPECT_EQ(c.err, stopped.err) << c.program << " " << c.file << " missing";
     EXPECT_EQ(1, stopped.status);
   }
   // The message that the index could not be built (no output at all).
-  const ChildRun none =
-      run(kSpellcheck, {}, dir.path(), Limits(), Output::kDevFull);
+  const RunResult none = run(kSpellcheck, {}, dir.path(), full);
   EXPECT_EQ("", none.err);
   EXPECT_EQ(1, none.status);
 }
@@ -604,10 +526,10 @@ TEST(WriteErrorTest, OutputPastTheFileSizeLimitIsTold) {
   for (int i = 0; i < 20000; ++i) text += "cat and dog\n";
   dir.write("text", text);
   const std::string full = run(kSpellcheck, {"text"}, dir.path()).out;
-  Limits limits;
-  limits.file_size = 1000;
+  RunOptions limits;
+  limits.file_size_limit = 1000;
   for (const std::string& program : {kSpellcheck, kSmall}) {
-    const ChildRun r = run(program, {"text", "missing"}, dir.path(), limits);
+    const RunResult r = run(program, {"text", "missing"}, dir.path(), limits);
     const std::string name =
         program == kSpellcheck ? "spellcheck" : "spellcheck-small";
     EXPECT_EQ(name + ": write error: File too large\n", r.err);
@@ -624,7 +546,7 @@ TEST(WriteErrorTest, ClosedPipeEndsQuietly) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "cat and dog\n";
   dir.write("text", text);
-  const ChildRun r =
+  const RunResult r =
       run("/bin/sh",
           {"-c", "'" + kSpellcheck + "' text 2>err | head -c 10; cat err"},
           dir.path());

@@ -1,13 +1,8 @@
 // Runs the built dictsort program and compares standard output, standard
 // error and the exit status byte for byte; and checks that a dictionary that
 // dictsort made serves the checker as well as one sorted by hand.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,14 +11,6 @@
 #include <vector>
 
 #include "run_program.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DICTSORT_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DICTSORT_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -39,58 +26,15 @@ const std::string kFixtures = std::string(FIXTURE_DIR) + "/dictsort";
 
 constexpr char kTryHelp[] = "Try 'dictsort --help' for more information.\n";
 
-constexpr rlim_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kMiB = 1024 * 1024;
 
-// The limits of a child run; RLIM_INFINITY: none.
-struct Limits {
-  rlim_t address_space = RLIM_INFINITY;  // RLIMIT_AS, bytes
-  rlim_t file_size = RLIM_INFINITY;      // RLIMIT_FSIZE, bytes
-};
-
-// Runs argv[0] with `argv` in `dir` under `limits`, standard input from
-// /dev/null, standard output and standard error captured (or standard
-// output to `stdout_path` when it is set). SIGXFSZ and SIGPIPE have their
-// default actions, whatever the test runner's are.
-RunResult run_limited(const std::vector<std::string>& args,
-                      const std::string& dir, const Limits& limits,
-                      const std::string& stdout_path = "") {
-  TempDir scratch;
-  const std::string out_path =
-      stdout_path.empty() ? scratch.file("out") : stdout_path;
-  const std::string err_path = scratch.file("err");
-  std::vector<std::string> storage = args;
-  std::vector<char*> argv;
-  for (std::string& a : storage) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(dir.c_str()) != 0 || in < 0 || out < 0 || err < 0 ||
-        dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    signal(SIGXFSZ, SIG_DFL);
-    signal(SIGPIPE, SIG_DFL);
-    const struct rlimit as = {limits.address_space, limits.address_space};
-    const struct rlimit fsize = {limits.file_size, limits.file_size};
-    if (setrlimit(RLIMIT_AS, &as) != 0 ||
-        setrlimit(RLIMIT_FSIZE, &fsize) != 0) {
-      _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  RunResult r;
-  int wstatus = 0;
-  while (pid > 0 && waitpid(pid, &wstatus, 0) < 0) {
-  }
-  if (pid > 0 && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (pid > 0 && WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
-  if (stdout_path.empty()) r.out = read_file(out_path);
-  r.err = read_file(err_path);
-  return r;
+// Runs argv[0] of `argv` with the rest in `dir` under `options` (limits,
+// standard output to a file or closed).
+RunResult run_limited(const std::vector<std::string>& argv,
+                      const std::string& dir, RunOptions options = {}) {
+  options.cwd = dir;
+  return testing_support::run_program(
+      argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), options);
 }
 
 // `count` words of 3 to 8 letters from a-h in either case, one to a line,
@@ -156,14 +100,6 @@ std::string numbered_words(std::size_t first, std::size_t count) {
     lines += word;
   }
   return lines;
-}
-
-bool under_asan() {
-#ifdef DICTSORT_UNDER_ASAN
-  return true;
-#else
-  return false;
-#endif
 }
 
 class DictsortGoldenTest : public ::testing::Test {
@@ -343,13 +279,14 @@ TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
   for (const std::vector<std::string>& args : cases) {
     std::vector<std::string> argv = {kDictsort};
     argv.insert(argv.end(), args.begin(), args.end());
-    RunResult full = run_limited(argv, dir_.path(), Limits(), "/dev/full");
+    RunOptions to_full;
+    to_full.stdout_path = "/dev/full";
+    RunResult full = run_limited(argv, dir_.path(), to_full);
     EXPECT_EQ("dictsort: write error\n", full.err) << args[0];
     EXPECT_EQ(2, full.status) << args[0];
-    std::vector<std::string> closed = {"/bin/sh", "-c", "exec >&-; exec \"$@\"",
-                                       "sh"};
-    closed.insert(closed.end(), argv.begin(), argv.end());
-    full = run_limited(closed, dir_.path(), Limits());
+    RunOptions closed;
+    closed.close_stdout = true;
+    full = run_limited(argv, dir_.path(), closed);
     EXPECT_EQ("dictsort: write error\n", full.err) << args[0];
     EXPECT_EQ(2, full.status) << args[0];
   }
@@ -361,10 +298,10 @@ TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
 TEST_F(DictsortGoldenTest, FileSizeLimitAndClosedPipe) {
   const std::string words = numbered_words(0, 150000);
   write("words", words);
-  Limits limits;
-  limits.file_size = 100000;
-  RunResult r = run_limited({kDictsort, "words"}, dir_.path(), limits,
-                            dir_.file("sorted"));
+  RunOptions limits;
+  limits.file_size_limit = 100000;
+  limits.stdout_path = dir_.file("sorted");
+  RunResult r = run_limited({kDictsort, "words"}, dir_.path(), limits);
   EXPECT_EQ("dictsort: write error\n", r.err);
   EXPECT_EQ(2, r.status);
   EXPECT_EQ(words.substr(0, 100000), read_file(dir_.file("sorted")));
@@ -372,7 +309,7 @@ TEST_F(DictsortGoldenTest, FileSizeLimitAndClosedPipe) {
   r = run_limited(
       {"/bin/sh", "-c", "{ \"$0\" words; echo $? >status; } | head -c 18",
        kDictsort},
-      dir_.path(), Limits());
+      dir_.path());
   EXPECT_EQ("w0000000\nw0000001\n", r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ("141\n", read_file(dir_.file("status")));
@@ -412,12 +349,13 @@ TEST_F(DictsortGoldenTest, CheckAcrossFilesWithoutWords) {
 // line with status 2 and nothing is written: the input of a file or pipe
 // that cannot be held, or the records of its words (24 bytes a word).
 TEST_F(DictsortGoldenTest, MemoryTooShortForTheListIsTold) {
-  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  if (testing_support::under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   write("small", "b a\n");
   write("big", numbered_words(0, 3000000));  // 27 MB, 72 MB of records
   struct Case {
     std::vector<std::string> args;
-    rlim_t address_space;
+    std::uint64_t address_space;
     std::string err;
   };
   const std::string pipe = "cat big | \"$0\" \"$@\"";
@@ -440,8 +378,8 @@ TEST_F(DictsortGoldenTest, MemoryTooShortForTheListIsTold) {
        "dictsort: out of memory for 3000000 words\n"},
   };
   for (const Case& c : cases) {
-    Limits limits;
-    limits.address_space = c.address_space;
+    RunOptions limits;
+    limits.address_space_limit = c.address_space;
     const RunResult r = run_limited(c.args, dir_.path(), limits);
     const std::string what = c.args.back() + " " + c.err;
     EXPECT_EQ("", r.out) << what;
@@ -455,7 +393,8 @@ TEST_F(DictsortGoldenTest, MemoryTooShortForTheListIsTold) {
 // else. Between the two the sort finds less than its whole merge buffer
 // and the output less than its block, and the sort must still be stable.
 TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
-  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  if (testing_support::under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   const std::vector<std::string> words = mixed_case_words(200000);
   write("words", lines_of(words));
   const std::string sorted = sorted_lines(words, false);
@@ -479,9 +418,9 @@ TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
     int told = 0;
     // From a limit too small upwards, until four runs in a row have the
     // list written: past those the sort has all the buffer it asks for.
-    for (rlim_t mib = 10; mib <= 40 && in_a_row < 4; ++mib) {
-      Limits limits;
-      limits.address_space = mib * kMiB;
+    for (std::uint64_t mib = 10; mib <= 40 && in_a_row < 4; ++mib) {
+      RunOptions limits;
+      limits.address_space_limit = mib * kMiB;
       const RunResult r = run_limited(way.args, dir_.path(), limits);
       const std::string what =
           std::string(way.name) + " under " + std::to_string(mib) + " MiB";
@@ -510,13 +449,14 @@ TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
 // 9 MB in order are checked under a limit that holds two of them but not
 // all three, which sorting them needs.
 TEST_F(DictsortGoldenTest, CheckHoldsOneFileAtATime) {
-  if (under_asan()) GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  if (testing_support::under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   write("one", numbered_words(0, 1000000));
   write("blank", std::string(9000000, ' '));
   write("two", numbered_words(1000000, 1000000));
   write("three", numbered_words(2000000, 1000000));
-  Limits limits;
-  limits.address_space = 28 * kMiB;
+  RunOptions limits;
+  limits.address_space_limit = 28 * kMiB;
   RunResult r = run_limited({kDictsort, "-c", "one", "blank", "two", "three"},
                             dir_.path(), limits);
   EXPECT_EQ("", r.out);

@@ -13,6 +13,8 @@ using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::under_address_sanitizer;
 
 RunResult Hyphenate(const std::string& input,
                     const std::vector<std::string>& args = {}) {
@@ -144,25 +146,37 @@ TEST(HyphenateGolden, WriteErrorsAreTold) {
   // Output that cannot be written: one line on standard error, status 1,
   // whether the first write fails or a later one, and whatever the output
   // was (a full device, a closed standard output, one open for reading).
+  RunOptions full;
+  full.stdout_path = "/dev/full";
+  RunOptions closed;
+  closed.close_stdout = true;
   struct Case {
     std::string name;
-    std::string script;
+    RunOptions output;
+    std::string script;  // when set, run through bash instead
     std::string input;
     std::string err;
   };
   const std::string many = Repeat("information\n", 50000);
   const std::vector<Case> cases = {
-      {"full device, one line", "exec \"$0\" >/dev/full", "computer\n",
+      {"full device, one line", full, "", "computer\n",
        "hyphenate: write error: No space left on device\n"},
-      {"full device, many blocks", "exec \"$0\" >/dev/full", many,
+      {"full device, many blocks", full, "", many,
        "hyphenate: write error: No space left on device\n"},
-      {"standard output closed", "exec \"$0\" >&-", many,
+      {"standard output closed", closed, "", many,
        "hyphenate: write error: Bad file descriptor\n"},
-      {"standard output open for reading", "exec \"$0\" 1</dev/null",
-       "computer\n", "hyphenate: write error: Bad file descriptor\n"},
+      {"standard output open for reading",
+       {},
+       "exec \"$0\" 1</dev/null",
+       "computer\n",
+       "hyphenate: write error: Bad file descriptor\n"},
   };
   for (const Case& c : cases) {
-    RunResult result = RunShell(c.script, c.input);
+    RunOptions options = c.output;
+    options.input = c.input;
+    RunResult result = c.script.empty()
+                           ? run_program(HYPHENATE_PATH, {}, options)
+                           : RunShell(c.script, c.input);
     EXPECT_EQ("", result.out) << c.name;
     EXPECT_EQ(c.err, result.err) << c.name;
     EXPECT_EQ(1, result.status) << c.name;
@@ -172,11 +186,13 @@ TEST(HyphenateGolden, WriteErrorsAreTold) {
 TEST(HyphenateGolden, FileSizeLimitIsAWriteError) {
   // Output to a file past a size limit of 1 KiB: the first 1024 bytes are
   // written, then the failed write is told; SIGXFSZ does not end the run.
-  RunResult result = RunShell(
-      "f=$(mktemp) && (ulimit -f 1 && exec \"$0\" >\"$f\"); s=$?; "
-      "head -c 15 \"$f\"; wc -c <\"$f\"; rm -f \"$f\"; exit $s",
-      Repeat("information\n", 50000));
-  EXPECT_EQ("in-for-ma-tion\n1024\n", result.out);
+  TempDir dir;
+  RunOptions options;
+  options.input = Repeat("information\n", 50000);
+  options.file_size_limit = 1024;
+  options.stdout_path = dir.file("out");
+  RunResult result = run_program(HYPHENATE_PATH, {}, options);
+  EXPECT_EQ(Repeat("in-for-ma-tion\n", 50000).substr(0, 1024), dir.read("out"));
   EXPECT_EQ("hyphenate: write error: File too large\n", result.err);
   EXPECT_EQ(1, result.status);
 }
@@ -191,25 +207,25 @@ TEST(HyphenateGolden, ReaderThatClosesThePipeEndsItQuietly) {
   EXPECT_EQ(0, result.status);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HYPHENATE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HYPHENATE_UNDER_ASAN 1
-#endif
-#endif
+// Runs the program on `input` with 48 MiB of address space.
+RunResult HyphenateIn48MiB(const std::string& input) {
+  RunOptions options;
+  options.input = input;
+  options.address_space_limit = 48 << 20;
+  return run_program(HYPHENATE_PATH, {}, options);
+}
 
 TEST(HyphenateGolden, TokenTooLargeForTheMemoryLeft) {
-#ifdef HYPHENATE_UNDER_ASAN
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
-                  "limit allows";
-#else
+  if (under_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                    "limit allows";
+  }
   // A 64 MiB run of letters under a 48 MiB limit on the address space: the
   // lines before it are written, then one line on standard error, status 1.
   std::string input = "computer about\n";
   input += std::string(64 << 20, 'x');
   input += "\nafter\n";
-  RunResult result = RunShell("ulimit -v 49152 && exec \"$0\"", input);
+  RunResult result = HyphenateIn48MiB(input);
   EXPECT_EQ("com-put-er\na-bout\n", result.out);
   EXPECT_EQ(0u, result.err.find("hyphenate: out of memory for a token of "))
       << result.err;
@@ -217,25 +233,23 @@ TEST(HyphenateGolden, TokenTooLargeForTheMemoryLeft) {
       << result.err;
   EXPECT_EQ('\n', result.err.back());
   EXPECT_EQ(1, result.status);
-#endif
 }
 
 TEST(HyphenateGolden, LongTokensUnderTheSameLimit) {
-#ifdef HYPHENATE_UNDER_ASAN
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
-                  "limit allows";
-#else
+  if (under_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                    "limit allows";
+  }
   // Under the same limit, input whose tokens are short goes through whole,
   // however long it is, and so does a 4 MiB token.
   const std::string words = Repeat("hopelessness computer\n", 400000);
   const std::string token = std::string(4 << 20, 'b') + "ably\n";
-  RunResult result = RunShell("ulimit -v 49152 && exec \"$0\"", words + token);
+  RunResult result = HyphenateIn48MiB(words + token);
   EXPECT_TRUE(Repeat("hope-less-ness\ncom-put-er\n", 400000) + token ==
               result.out)
       << Abbreviated(result.out);
   EXPECT_EQ("", result.err);
   EXPECT_EQ(0, result.status);
-#endif
 }
 
 }  // namespace

@@ -200,9 +200,8 @@ TEST_F(ListGoldenTest, ClosedStandardOutputIsAWriteError) {
   // standard output.
   RunOptions options;
   options.cwd = dir_.path();
-  const RunResult r = run_program(
-      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >&-", kList, "letter.txt"},
-      options);
+  options.close_stdout = true;
+  const RunResult r = run_program(kList, {"letter.txt"}, options);
   EXPECT_EQ("spellcheck-list: write error: Bad file descriptor\n", r.err);
   EXPECT_EQ(2, r.status);
   EXPECT_EQ(read_file(kFixtures + "/dict"), dir_.read("dict"));
@@ -230,19 +229,11 @@ TEST_F(ListGoldenTest, WriteErrorIsToldWithStatusTwo) {
 
 // --- Memory ----------------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LIST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LIST_UNDER_ASAN 1
-#endif
-#endif
-
 TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
-#ifdef LIST_UNDER_ASAN
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
-                  "limit";
-#endif
+  if (testing_support::under_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                    "limit";
+  }
   // With 16 MiB of address space, a line of 40 MB is read through, and a
   // word of 30 MB is written whole as it streams by; only --unique, which
   // must hold the word to compare it, runs short, says so and goes on.
@@ -251,12 +242,10 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   dir_.write("line.txt", line + "helo\n");
   dir_.write("word.txt", std::string(30000000, 'y') + " helo\n");
   const auto limited = [this](const std::vector<std::string>& args) {
-    std::vector<std::string> all = {
-        "-c", "ulimit -v 16384 && exec \"$0\" \"$@\"", kList};
-    all.insert(all.end(), args.begin(), args.end());
     RunOptions options;
     options.cwd = dir_.path();
-    return run_program("/bin/sh", all, options);
+    options.address_space_limit = 16 << 20;
+    return run_program(kList, args, options);
   };
   RunResult r = limited({"line.txt"});
   EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
@@ -371,17 +360,8 @@ TEST_F(ListGoldenTest, IndexThatCannotBeWrittenIsKeptInMemory) {
 
 TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
   // Permissions do not bind root, so a run by root is made as the user
-  // nobody (through setpriv), for whom the directory is read-only.
-  std::string program = kList;
-  std::vector<std::string> args = {"../letter.txt"};
+  // nobody, for whom the directory is read-only.
   if (geteuid() == 0) {
-    const std::string setpriv = "/usr/bin/setpriv";
-    if (access(setpriv.c_str(), X_OK) != 0) {
-      GTEST_SKIP() << "run by root, and no " << setpriv << " to run as nobody";
-    }
-    program = setpriv;
-    args.insert(args.begin(),
-                {"--reuid=65534", "--regid=65534", "--clear-groups", kList});
     ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
   }
   mkdir(dir_.file("locked").c_str(), 0755);
@@ -389,10 +369,11 @@ TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
   chmod(dir_.file("locked").c_str(), 0555);
   RunOptions options;
   options.cwd = dir_.file("locked");
-  const RunResult r = run_program(program, args, options);
-  if (r.status == 126 || r.status == 127 || r.err.rfind("setpriv:", 0) == 0) {
+  options.as_user_nobody = true;
+  const RunResult r = run_program(kList, {"../letter.txt"}, options);
+  if (!r.setup_error.empty()) {
     GTEST_SKIP() << "the user nobody cannot run the built program here: "
-                 << r.err;
+                 << r.setup_error;
   }
   std::string expected;
   for (const char* p = kLetterList; *p != '\0'; ++p) {
@@ -411,12 +392,11 @@ TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
   // SIGXFSZ), the run goes on with the index in memory, says so, and
   // leaves no file behind.
   dir_.write("dict", numbered_words(1000));
-  const std::vector<std::string> args = {
-      "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", kList};
   RunOptions options;
   options.cwd = dir_.path();
   options.input = "w0000001 w0001000 nosuchword\n";
-  const RunResult r = run_program("/bin/sh", args, options);
+  options.file_size_limit = 512;
+  const RunResult r = run_program(kList, {}, options);
   EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
   EXPECT_EQ("spellcheck-list: dictdx: index not written: File too large\n",
             r.err);
@@ -428,47 +408,6 @@ TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
     ++entries;
   }
   EXPECT_EQ(2, entries);  // dict and letter.txt
-}
-
-TEST_F(ListGoldenTest, UnsortedDictionaryIsToldOnce) {
-  // Lines, not words, are counted; the index samples words 1 and 6, apple
-  // and ant, so that a lookup of apple starts at ant and misses it.
-  dir_.write("dict", "apple\nbanana\n\nCherry\nbanana2\ncat\nant\nzoo\n");
-  RunResult r = run({}, "zoo\n");
-  EXPECT_EQ("dict:5: banana2 sorts before Cherry; sort it with dictsort\n",
-            r.err);
-  EXPECT_EQ("", r.out);
-  EXPECT_EQ(0, r.status);
-  // The next run reads the index and does not read the dictionary through,
-  // so it says nothing, and the answers stay wrong.
-  r = run({}, "apple\n");
-  EXPECT_EQ("(standard input):1:1: apple\n", r.out);
-  EXPECT_EQ("", r.err);
-  EXPECT_EQ(1, r.status);
-  // The same through --dict, named as given.
-  dir_.write("other", "b\na\n");
-  r = run({"--dict=./other"}, "");
-  EXPECT_EQ("./other:2: a sorts before b; sort it with dictsort\n", r.err);
-  EXPECT_EQ(0, r.status);
-}
-
-TEST_F(ListGoldenTest, IndexPastTheTableIsToldOncePerRun) {
-  // spellcheck's table takes 10000 index words of every 5th dictionary
-  // word: 50011 words give 10003 index words, 3 of them refused.
-  dir_.write("dict", numbered_words(50011));
-  RunResult r = run({}, "w0000001 w0050011 nosuchword\n");
-  EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
-  EXPECT_EQ(
-      "spellcheck-list: dict: index too large for the word table or memory "
-      "short: 3 index words left out\n",
-      r.err);
-  EXPECT_EQ(1, r.status);
-  r = run({}, "w0000001 w0050011 nosuchword\n");
-  EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
-  EXPECT_EQ(
-      "spellcheck-list: dictdx: index too long for the word table or memory "
-      "short: loading stopped\n",
-      r.err);
 }
 
 }  // namespace
