@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pair_tables.h"
+#include "split_stem.h"
 #include "suffix_rules.h"
 
 namespace {

@@ -14,7 +14,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "word_state.h"
+#include "hyphen_list.h"
+#include "prepared_word.h"
 
 // Fills `list` with the hyphen positions of the prepared token `word`. A
 // token qualifies when it is a run of at least 5 ASCII letters and nothing
