@@ -1,5 +1,6 @@
 #include "hyphenate_driver.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -143,7 +144,7 @@ TEST(HyphenateStream, InputBeyondTheBlockSize) {
 }
 
 // A read function that hands out `bytes` `chunk` bytes at a time and then
-// ends with `last` (0 for the end of the input, -1 for an error).
+// ends with `last` (0 for the end of the input, -1 for an error: EIO).
 struct Chunks {
   std::string bytes;
   std::size_t chunk;
@@ -152,7 +153,10 @@ struct Chunks {
 
   static long read(void* context, unsigned char* buffer, std::size_t size) {
     auto* c = static_cast<Chunks*>(context);
-    if (c->at == c->bytes.size()) return c->last;
+    if (c->at == c->bytes.size()) {
+      if (c->last < 0) errno = EIO;
+      return c->last;
+    }
     const std::size_t n = std::min({c->chunk, size, c->bytes.size() - c->at});
     std::memcpy(buffer, c->bytes.data() + c->at, n);
     c->at += n;
@@ -162,7 +166,7 @@ struct Chunks {
 
 TEST(HyphenateStream, ReadsThroughAReadFunction) {
   // Reads of every small size, so that every byte meets a read edge; an
-  // error counts as the end of the input.
+  // error after the last byte is told after all the output.
   const std::string text =
       "Information, Hyphenation\nhopelessness computer Rome\r\n" +
       std::string("abc\0hidden\nnationalization\n", 27) +
@@ -176,10 +180,62 @@ TEST(HyphenateStream, ReadsThroughAReadFunction) {
       std::FILE* out = std::tmpfile();
       std::FILE* err = std::tmpfile();
       ASSERT_TRUE(out != nullptr && err != nullptr);
-      EXPECT_EQ(
-          0, hyphenate_stream(Chunks::read, &chunks, fileno(out), fileno(err)));
+      EXPECT_EQ(last == 0 ? 0 : 1, hyphenate_stream(Chunks::read, &chunks,
+                                                    fileno(out), fileno(err)));
       EXPECT_EQ(expected, ReadAll(out)) << chunk;
-      EXPECT_EQ("", ReadAll(err)) << chunk;
+      EXPECT_EQ(last == 0 ? "" : "hyphenate: read error: Input/output error\n",
+                ReadAll(err))
+          << chunk;
+      std::fclose(out);
+      std::fclose(err);
+    }
+  }
+}
+
+TEST(HyphenateStream, ReadErrorAfterSomeBytes) {
+  // A read that fails after the first n bytes: the output of those bytes,
+  // as if the input ended there (a token cut by the error is written as
+  // far as it was read), then the error, status 1. The cut falls inside a
+  // token, inside white space, in the bytes that a zero byte hides, and
+  // about the end of the first 64 KiB read block, inside a token that runs
+  // across it.
+  const std::string text =
+      "The Information, Hyphenation\nhopelessness computer Rome\r\n" +
+      std::string("abc\0hidden words\nnationalization\n", 33) +
+      Repeat("capability ", 6000) + Repeat("x", 3000) + "\ntable\n";
+  const std::size_t block = 64 * 1024;
+  const std::vector<std::size_t> cuts = {
+      0,                // nothing read
+      1,                // "T"
+      6,                // "The In", inside a word
+      17,               // after "Information,", in white space
+      29,               // at the start of a line
+      35,               // "hopele"
+      60,               // "abc", at its zero byte
+      66,               // inside what the zero byte hides
+      73,               // at the line feed that ends it
+      80,               // "nation"
+      block - 1,        // inside the token across the block end
+      block,            // at the block end
+      block + 1,        // one byte into the next block
+      text.size() - 7,  // after the run of x
+      text.size() - 3,  // "tab"
+      text.size(),      // after the last line feed
+  };
+  for (std::size_t n : cuts) {
+    for (std::size_t chunk : {std::size_t{7}, block}) {
+      Chunks chunks{text.substr(0, n), chunk, -1};
+      std::FILE* out = std::tmpfile();
+      std::FILE* err = std::tmpfile();
+      ASSERT_TRUE(out != nullptr && err != nullptr);
+      EXPECT_EQ(
+          1, hyphenate_stream(Chunks::read, &chunks, fileno(out), fileno(err)))
+          << n;
+      const std::string got = ReadAll(out);
+      EXPECT_TRUE(literal::hyphenate_text(text.substr(0, n)) == got)
+          << n << ", chunk " << chunk << ": " << got.substr(0, 200);
+      EXPECT_EQ("hyphenate: read error: Input/output error\n", ReadAll(err))
+          << n;
       std::fclose(out);
       std::fclose(err);
     }
