@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -240,6 +241,37 @@ TEST(HyphenateStream, ReadErrorAfterSomeBytes) {
       std::fclose(err);
     }
   }
+}
+
+TEST(HyphenateStream, InputThatDoesNotBlockIsWaitedFor) {
+  // A pipe left non-blocking by another program: a read that finds no
+  // bytes yet is no error; the program waits for them.
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  ASSERT_EQ(0, fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK));
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(fds[0]);
+    for (const char* piece : {"comp", "uter\nabout\n"}) {
+      usleep(50 * 1000);
+      if (write(fds[1], piece, std::strlen(piece)) < 0) _exit(1);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(out != nullptr && err != nullptr);
+  EXPECT_EQ(0, hyphenate_stream(fds[0], fileno(out), fileno(err)));
+  EXPECT_EQ("com-put-er\na-bout\n", ReadAll(out));
+  EXPECT_EQ("", ReadAll(err));
+  close(fds[0]);
+  std::fclose(out);
+  std::fclose(err);
+  int status = -1;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(0, status);
 }
 
 TEST(HyphenateStream, WriteErrorsAreTold) {
