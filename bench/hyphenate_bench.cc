@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hyphenate_driver.h"
-#include "pair_tables.h"
+#include "split_stem.h"
 #include "suffix_rules.h"
 
 namespace {

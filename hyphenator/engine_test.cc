@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "hyphen_list.h"
 #include "hyphenate_driver.h"
 #include "literal_hyphenator.h"
-#include "pair_tables.h"
+#include "prepared_word.h"
+#include "split_stem.h"
 #include "suffix_rules.h"
-#include "word_state.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "hyphenate_driver.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -8,10 +9,31 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pair_tables.h"
+#include "split_stem.h"
 #include "suffix_rules.h"
 
+#ifndef SPELLTOOLS_VERSION
+#define SPELLTOOLS_VERSION "unknown"
+#endif
+
 namespace {
+
+constexpr char kHelp[] =
+    "Usage: hyphenate [--help | --version]\n"
+    "Write every white-space-separated token of standard input on a line of\n"
+    "its own to standard output, in lower case, with '-' at each point where\n"
+    "a word of five or more ASCII letters and nothing else may be broken.\n"
+    "\n"
+    "  --help     display this help and exit\n"
+    "  --version  output version information and exit\n"
+    "\n"
+    "Either is read only as the one argument; other arguments are ignored.\n"
+    "\n"
+    "Exit status: 0 when all input was read and all output written; 1, after\n"
+    "one line on standard error, when the input cannot be read, the output\n"
+    "cannot be written or a token does not fit in the memory left.\n";
+
+constexpr char kVersion[] = "hyphenate (spelltools) " SPELLTOOLS_VERSION "\n";
 
 // Input is read and output written in blocks of this many bytes.
 constexpr std::size_t kBlockSize = 64 * 1024;
@@ -41,13 +63,20 @@ void copy_pieces(char* to, const char* from, std::size_t count) {
 }
 
 // The ReadFunction of a file descriptor, `*context`: one read, tried again
-// when a signal interrupts it.
+// when a signal interrupts it, and after waiting for input when the
+// descriptor does not block (a terminal or pipe left so by another
+// program), so that only a real failure is an error.
 long read_fd(void* context, unsigned char* buffer, std::size_t size) {
   const int fd = *static_cast<const int*>(context);
   for (;;) {
     const ssize_t n = ::read(fd, buffer, size);
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 ? -1 : static_cast<long>(n);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd wait = {fd, POLLIN, 0};
+      if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    return -1;
   }
 }
 
@@ -133,7 +162,7 @@ class Stream {
   int run(ReadFunction read, void* context);
 
  private:
-  enum class Failure { kNone, kWrite, kMemory };
+  enum class Failure { kNone, kRead, kWrite, kMemory };
 
   // Writes the output line of `token`. When `readable`, at least 7 bytes
   // after the token may be read. Returns false after a failure.
@@ -165,6 +194,7 @@ class Stream {
   WordSpan span_;
   HyphenList list_;
   Failure failure_ = Failure::kNone;
+  int read_errno_ = 0;
   int write_errno_ = 0;
   std::size_t failed_size_ = 0;
 };
@@ -255,13 +285,17 @@ bool Stream::write_long_line() {
 }
 
 int Stream::finish() {
-  if (failure_ == Failure::kNone || failure_ == Failure::kMemory) {
-    // What came before a token that could not be held is kept.
+  if (failure_ != Failure::kWrite) {
+    // What came before a read error or a token that could not be held is
+    // kept; a failure to write it is told instead.
     flush();
   }
   switch (failure_) {
     case Failure::kNone:
       return 0;
+    case Failure::kRead:
+      report(err_fd_, "read error: %s", std::strerror(read_errno_));
+      return 1;
     case Failure::kWrite:
       report(err_fd_, "write error: %s", std::strerror(write_errno_));
       return 1;
@@ -294,10 +328,16 @@ int Stream::run(ReadFunction read, void* context) {
   }
   bool skipping = false;  // after a zero byte, up to the next line feed
   for (;;) {
-    // An error ends the input as its end does.
     const long got =
         read(context, reinterpret_cast<unsigned char*>(in_), kBlockSize);
-    if (got <= 0) break;
+    if (got < 0) {
+      // The input ends here; what was read before is written, then the
+      // error told.
+      failure_ = Failure::kRead;
+      read_errno_ = errno;
+      break;
+    }
+    if (got == 0) break;
     const auto n = static_cast<std::size_t>(got);
     const char* p = in_;
     const char* const end = p + n;
@@ -348,6 +388,8 @@ int Stream::run(ReadFunction read, void* context) {
       if (!write_prepared()) return finish();
     }
   }
+  // A token at the end of the input, or cut by a read error, is written;
+  // a failure to write it takes the place of the read error.
   if (!pending_.empty()) write_token(pending_.view(), true);
   return finish();
 }
@@ -377,4 +419,17 @@ int hyphenate_stream(ReadFunction read, void* context, int out_fd, int err_fd) {
 
 int hyphenate_stream(int in_fd, int out_fd, int err_fd) {
   return hyphenate_stream(read_fd, &in_fd, out_fd, err_fd);
+}
+
+int run_hyphenate(int argc, const char* const* argv, int in_fd, int out_fd,
+                  int err_fd) {
+  const char* text = nullptr;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) text = kHelp;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) text = kVersion;
+  if (text == nullptr) return hyphenate_stream(in_fd, out_fd, err_fd);
+  if (!write_all(out_fd, text, std::strlen(text))) {
+    report(err_fd, "write error: %s", std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

@@ -1,6 +1,8 @@
 #include "hyphenate_driver.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,7 +145,7 @@ TEST(HyphenateStream, InputBeyondTheBlockSize) {
 }
 
 // A read function that hands out `bytes` `chunk` bytes at a time and then
-// ends with `last` (0 for the end of the input, -1 for an error).
+// ends with `last` (0 for the end of the input, -1 for an error: EIO).
 struct Chunks {
   std::string bytes;
   std::size_t chunk;
@@ -152,7 +154,10 @@ struct Chunks {
 
   static long read(void* context, unsigned char* buffer, std::size_t size) {
     auto* c = static_cast<Chunks*>(context);
-    if (c->at == c->bytes.size()) return c->last;
+    if (c->at == c->bytes.size()) {
+      if (c->last < 0) errno = EIO;
+      return c->last;
+    }
     const std::size_t n = std::min({c->chunk, size, c->bytes.size() - c->at});
     std::memcpy(buffer, c->bytes.data() + c->at, n);
     c->at += n;
@@ -162,7 +167,7 @@ struct Chunks {
 
 TEST(HyphenateStream, ReadsThroughAReadFunction) {
   // Reads of every small size, so that every byte meets a read edge; an
-  // error counts as the end of the input.
+  // error after the last byte is told after all the output.
   const std::string text =
       "Information, Hyphenation\nhopelessness computer Rome\r\n" +
       std::string("abc\0hidden\nnationalization\n", 27) +
@@ -176,14 +181,97 @@ TEST(HyphenateStream, ReadsThroughAReadFunction) {
       std::FILE* out = std::tmpfile();
       std::FILE* err = std::tmpfile();
       ASSERT_TRUE(out != nullptr && err != nullptr);
-      EXPECT_EQ(
-          0, hyphenate_stream(Chunks::read, &chunks, fileno(out), fileno(err)));
+      EXPECT_EQ(last == 0 ? 0 : 1, hyphenate_stream(Chunks::read, &chunks,
+                                                    fileno(out), fileno(err)));
       EXPECT_EQ(expected, ReadAll(out)) << chunk;
-      EXPECT_EQ("", ReadAll(err)) << chunk;
+      EXPECT_EQ(last == 0 ? "" : "hyphenate: read error: Input/output error\n",
+                ReadAll(err))
+          << chunk;
       std::fclose(out);
       std::fclose(err);
     }
   }
+}
+
+TEST(HyphenateStream, ReadErrorAfterSomeBytes) {
+  // A read that fails after the first n bytes: the output of those bytes,
+  // as if the input ended there (a token cut by the error is written as
+  // far as it was read), then the error, status 1. The cut falls inside a
+  // token, inside white space, in the bytes that a zero byte hides, and
+  // about the end of the first 64 KiB read block, inside a token that runs
+  // across it.
+  const std::string text =
+      "The Information, Hyphenation\nhopelessness computer Rome\r\n" +
+      std::string("abc\0hidden words\nnationalization\n", 33) +
+      Repeat("capability ", 6000) + Repeat("x", 3000) + "\ntable\n";
+  const std::size_t block = 64 * 1024;
+  const std::vector<std::size_t> cuts = {
+      0,                // nothing read
+      1,                // "T"
+      6,                // "The In", inside a word
+      17,               // after "Information,", in white space
+      29,               // at the start of a line
+      35,               // "hopele"
+      60,               // "abc", at its zero byte
+      66,               // inside what the zero byte hides
+      73,               // at the line feed that ends it
+      80,               // "nation"
+      block - 1,        // inside the token across the block end
+      block,            // at the block end
+      block + 1,        // one byte into the next block
+      text.size() - 7,  // after the run of x
+      text.size() - 3,  // "tab"
+      text.size(),      // after the last line feed
+  };
+  for (std::size_t n : cuts) {
+    for (std::size_t chunk : {std::size_t{7}, block}) {
+      Chunks chunks{text.substr(0, n), chunk, -1};
+      std::FILE* out = std::tmpfile();
+      std::FILE* err = std::tmpfile();
+      ASSERT_TRUE(out != nullptr && err != nullptr);
+      EXPECT_EQ(
+          1, hyphenate_stream(Chunks::read, &chunks, fileno(out), fileno(err)))
+          << n;
+      const std::string got = ReadAll(out);
+      EXPECT_TRUE(literal::hyphenate_text(text.substr(0, n)) == got)
+          << n << ", chunk " << chunk << ": " << got.substr(0, 200);
+      EXPECT_EQ("hyphenate: read error: Input/output error\n", ReadAll(err))
+          << n;
+      std::fclose(out);
+      std::fclose(err);
+    }
+  }
+}
+
+TEST(HyphenateStream, InputThatDoesNotBlockIsWaitedFor) {
+  // A pipe left non-blocking by another program: a read that finds no
+  // bytes yet is no error; the program waits for them.
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  ASSERT_EQ(0, fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK));
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(fds[0]);
+    for (const char* piece : {"comp", "uter\nabout\n"}) {
+      usleep(50 * 1000);
+      if (write(fds[1], piece, std::strlen(piece)) < 0) _exit(1);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(out != nullptr && err != nullptr);
+  EXPECT_EQ(0, hyphenate_stream(fds[0], fileno(out), fileno(err)));
+  EXPECT_EQ("com-put-er\na-bout\n", ReadAll(out));
+  EXPECT_EQ("", ReadAll(err));
+  close(fds[0]);
+  std::fclose(out);
+  std::fclose(err);
+  int status = -1;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(0, status);
 }
 
 TEST(HyphenateStream, WriteErrorsAreTold) {
@@ -236,104 +324,6 @@ TEST(HyphenateStream, SameAsTheLiteralModelOnRandomInput) {
     ASSERT_EQ(literal::hyphenate_text(input), Hyphenate(input))
         << "round " << round;
   }
-}
-
-TEST(IsVowel, EveryByte) {
-  const std::string vowels = "aeiouyAEIOUY";
-  for (int c = 0; c < 256; ++c) {
-    bool expected =
-        c != 0 && vowels.find(static_cast<char>(c)) != std::string::npos;
-    EXPECT_EQ(expected, is_vowel(static_cast<unsigned char>(c)))
-        << "byte " << c;
-  }
-}
-
-TEST(PreviousVowel, NearestVowelStrictlyBefore) {
-  struct Case {
-    std::string word;
-    Position p;
-    Position expected;  // -1: none
-  };
-  const std::vector<Case> cases = {
-      {"strength", 8, 3},
-      {"strength", 3, -1},
-      {"strength", 4, 3},
-      {"about", 0, -1},
-      {"about", 1, 0},
-      {"abOUt", 5, 3},
-      {"rhythm", 6, 2},
-      {"bcdfg", 5, -1},
-      {"aXbcd", 2, 0},
-      // Across mask blocks.
-      {"a" + std::string(130, 'b'), 131, 0},
-      {std::string(64, 'b') + "e" + std::string(64, 'b'), 129, 64},
-      {std::string(64, 'b') + "e" + std::string(64, 'b'), 64, -1},
-      {std::string(63, 'b') + "e" + std::string(64, 'b'), 64, 63},
-      {std::string(200, 'b'), 200, -1},
-  };
-  for (const Case& c : cases) {
-    WordSpan span;
-    span.first = 0;
-    span.last = static_cast<Position>(c.word.size()) - 1;
-    PreparedWord word;
-    ASSERT_TRUE(word.prepare(c.word));
-    EXPECT_EQ(c.expected, previous_vowel(word, span, c.p))
-        << c.word << " before " << c.p;
-    std::optional<Position> q = literal::previous_vowel(c.word, span, c.p);
-    EXPECT_EQ(c.expected, q.value_or(-1)) << c.word << " before " << c.p;
-  }
-}
-
-TEST(HyphenList, KeepsPositionsAscending) {
-  HyphenList list;
-  ASSERT_TRUE(list.reset(41));
-  EXPECT_TRUE(list.empty());
-
-  // More than 15 positions, appended in descending order as the stages do.
-  for (Position p = 40; p >= 2; p -= 2) list.append(p);
-  std::vector<Position> got;
-  list.for_each([&](Position p) { got.push_back(p); });
-  std::vector<Position> expected;
-  for (Position p = 2; p <= 40; p += 2) expected.push_back(p);
-  EXPECT_EQ(expected, got);
-
-  // Reset empties the list, whatever it held before, for any length.
-  ASSERT_TRUE(list.reset(300));
-  EXPECT_TRUE(list.empty());
-  list.append(299);
-  list.append(64);
-  list.append(63);
-  got.clear();
-  list.for_each([&](Position p) { got.push_back(p); });
-  EXPECT_EQ((std::vector<Position>{63, 64, 299}), got);
-  ASSERT_TRUE(list.reset(10));
-  EXPECT_TRUE(list.empty());
-}
-
-TEST(LiteralHyphenList, ClosesAndSortsWhatTheStagesAppend) {
-  literal::HyphenList list;
-  list.reset();
-  EXPECT_TRUE(list.positions().empty());
-  EXPECT_EQ(0u, list.entries[0]);
-
-  // More than 15 positions, appended in descending order.
-  for (std::size_t p = 40; p >= 2; p -= 2) list.append(p);
-  list.close();
-  list.sort();
-  std::vector<std::size_t> got(list.positions().begin(),
-                               list.positions().end());
-  std::vector<std::size_t> expected;
-  for (std::size_t p = 2; p <= 40; p += 2) expected.push_back(p);
-  EXPECT_EQ(expected, got);
-  EXPECT_EQ(0u, list.entries[expected.size()]);
-
-  // Reset empties the list, whatever it held before.
-  list.reset();
-  list.append(7);
-  list.close();
-  list.sort();
-  ASSERT_EQ(1u, list.positions().size());
-  EXPECT_EQ(7u, list.positions()[0]);
 }
 
 TEST(FindHyphens, QualifyingTokens) {

@@ -125,13 +125,42 @@ TEST(HyphenateGolden, ArgumentsAreIgnored) {
   EXPECT_EQ(0, result.status);
 }
 
-TEST(HyphenateGolden, StandardInputClosed) {
-  RunOptions options;
-  options.close_stdin = true;
-  RunResult result = run_program(HYPHENATE_PATH, {}, options);
-  EXPECT_EQ("", result.out);
-  EXPECT_EQ("", result.err);
-  EXPECT_EQ(0, result.status);
+const std::string kVersionLine =
+    std::string("hyphenate (spelltools) ") + PROJECT_VERSION + "\n";
+
+TEST(HyphenateGolden, HelpAndVersionAsTheOneArgument) {
+  // Alone, --help and --version answer without reading the input; beside
+  // another argument, or spelt otherwise, they are ignored like any other
+  // argument and the input is hyphenated.
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;  // "usage": the help text
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, "usage"},
+      {{"--version"}, kVersionLine},
+      {{"--help", "x"}, "com-put-er\n"},
+      {{"x", "--version"}, "com-put-er\n"},
+      {{"--version", "--help"}, "com-put-er\n"},
+      {{"-h"}, "com-put-er\n"},
+      {{"--help=1"}, "com-put-er\n"},
+      {{"--vers"}, "com-put-er\n"},
+      {{""}, "com-put-er\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.args[0] + (c.args.size() > 1 ? " ..." : "");
+    RunResult result = Hyphenate("computer\n", c.args);
+    if (c.out == "usage") {
+      EXPECT_EQ(0u, result.out.find("Usage: hyphenate [--help | --version]\n"))
+          << result.out;
+      EXPECT_NE(std::string::npos, result.out.find("\n  --version  "));
+      EXPECT_EQ('\n', result.out.back());
+    } else {
+      EXPECT_EQ(c.out, result.out) << name;
+    }
+    EXPECT_EQ("", result.err) << name;
+    EXPECT_EQ(0, result.status) << name;
+  }
 }
 
 // Runs `script` with bash, the built program as $0 and `input` on its
@@ -140,6 +169,67 @@ RunResult RunShell(const std::string& script, const std::string& input) {
   RunOptions options;
   options.input = input;
   return run_program("/bin/bash", {"-c", script, HYPHENATE_PATH}, options);
+}
+
+TEST(HyphenateGolden, ReadErrorsAreTold) {
+  // Input that cannot be read: one line on standard error, status 1. A
+  // closed standard input is one that cannot be read.
+  RunOptions closed;
+  closed.close_stdin = true;
+  RunResult result = run_program(HYPHENATE_PATH, {}, closed);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("hyphenate: read error: Bad file descriptor\n", result.err);
+  EXPECT_EQ(1, result.status);
+
+  struct Case {
+    std::string name;
+    std::string script;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"directory", "exec \"$0\" </",
+       "hyphenate: read error: Is a directory\n"},
+      {"directory, arguments ignored", "exec \"$0\" --help x </",
+       "hyphenate: read error: Is a directory\n"},
+      {"standard input open for writing only",
+       "f=$(mktemp) && exec 3>\"$f\" && rm -f \"$f\" && exec \"$0\" 0<&3",
+       "hyphenate: read error: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunShell(c.script, "computer\n");
+    EXPECT_EQ("", r.out) << c.name;
+    EXPECT_EQ(c.err, r.err) << c.name;
+    EXPECT_EQ(1, r.status) << c.name;
+  }
+}
+
+TEST(HyphenateGolden, SmallStack) {
+  // Under a 64 KiB stack the output is exact: no buffer of the program
+  // lives on the stack.
+  struct Case {
+    std::string name;
+    std::string args;
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"words", "", "Information, Hyphenation\nhopelessness computer Rome\n",
+       "information,\nhyphe-na-tion\nhope-less-ness\ncom-put-er\nrome\n"},
+      {"megabyte line", "", Repeat("information ", 100000),
+       Repeat("in-for-ma-tion\n", 100000)},
+      {"megabyte word of stacked endings", "",
+       std::string("a") + Repeat("ly", 500000) + "\n",
+       std::string("a") + Repeat("-ly", 500000) + "\n"},
+      {"version", " --version", "", kVersionLine},
+  };
+  for (const Case& c : cases) {
+    RunResult result =
+        RunShell("ulimit -s 64 && exec \"$0\"" + c.args, c.input);
+    EXPECT_TRUE(c.expected == result.out)
+        << c.name << ": " << Abbreviated(result.out);
+    EXPECT_EQ("", result.err) << c.name;
+    EXPECT_EQ(0, result.status) << c.name;
+  }
 }
 
 TEST(HyphenateGolden, WriteErrorsAreTold) {
@@ -169,6 +259,16 @@ TEST(HyphenateGolden, WriteErrorsAreTold) {
        {},
        "exec \"$0\" 1</dev/null",
        "computer\n",
+       "hyphenate: write error: Bad file descriptor\n"},
+      {"help to a full device",
+       {},
+       "exec \"$0\" --help >/dev/full",
+       "",
+       "hyphenate: write error: No space left on device\n"},
+      {"version, standard output closed",
+       {},
+       "exec \"$0\" --version >&-",
+       "",
        "hyphenate: write error: Bad file descriptor\n"},
   };
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "word_state.h"  // Position, WordSpan
+#include "prepared_word.h"  // Position, WordSpan
 
 namespace literal {
 

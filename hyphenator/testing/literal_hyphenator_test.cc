@@ -1,5 +1,6 @@
 // The literal model's own pieces that the engine has no counterpart of:
-// the rules' byte encoding, read through rule_list, and the line tokenizer.
+// the rules' byte encoding, read through rule_list, the line tokenizer, and
+// the closing and sorting of its hyphen list.
 #include "literal_hyphenator.h"
 
 #include <string>
@@ -85,6 +86,32 @@ TEST(NextToken, CutsAtWhiteSpaceOnly) {
   while (literal::next_token(line, scan, token)) tokens.emplace_back(token);
   EXPECT_EQ((std::vector<std::string>{"one,two", "\x80three", "four"}), tokens);
   EXPECT_EQ(line.size(), scan);
+}
+
+TEST(LiteralHyphenList, ClosesAndSortsWhatTheStagesAppend) {
+  literal::HyphenList list;
+  list.reset();
+  EXPECT_TRUE(list.positions().empty());
+  EXPECT_EQ(0u, list.entries[0]);
+
+  // More than 15 positions, appended in descending order.
+  for (std::size_t p = 40; p >= 2; p -= 2) list.append(p);
+  list.close();
+  list.sort();
+  std::vector<std::size_t> got(list.positions().begin(),
+                               list.positions().end());
+  std::vector<std::size_t> expected;
+  for (std::size_t p = 2; p <= 40; p += 2) expected.push_back(p);
+  EXPECT_EQ(expected, got);
+  EXPECT_EQ(0u, list.entries[expected.size()]);
+
+  // Reset empties the list, whatever it held before.
+  list.reset();
+  list.append(7);
+  list.close();
+  list.sort();
+  ASSERT_EQ(1u, list.positions().size());
+  EXPECT_EQ(7u, list.positions()[0]);
 }
 
 }  // namespace

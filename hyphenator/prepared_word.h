@@ -1,128 +1,27 @@
-// What the hyphenator's driver and its two stages share: the byte classes,
-// the word as it is prepared for the stages (PreparedWord), where the word
-// and its remaining stem lie (WordSpan), the hyphen positions found so far
-// (HyphenList), and the vowel helpers is_vowel and previous_vowel.
+// A token as the hyphenator's stages take it (PreparedWord): its bytes
+// lowered and padded, and its vowels as a mask; where the word and its
+// remaining stem lie (WordSpan); and the vowel walk under previous_vowel,
+// which both stages use.
 //
-// A word may have any length. Sets of positions are bit masks kept in
-// blocks of 64 bits: position p is bit p % 64 of block p / 64.
-#ifndef HYPHENATOR_WORD_STATE_H_
-#define HYPHENATOR_WORD_STATE_H_
+// A word may have any length; its vowels are a position mask
+// (position_masks.h).
+#ifndef HYPHENATOR_PREPARED_WORD_H_
+#define HYPHENATOR_PREPARED_WORD_H_
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "byte_classes.h"
+#include "position_masks.h"
 #include "word_groups.h"
-
-// A position in the current token, counted from 0 at its first byte. Signed,
-// because the stem end may come to rest one before the word.
-using Position = std::ptrdiff_t;
 
 // What previous_vowel gives when there is no vowel.
 constexpr Position kNoVowel = -1;
 
-// Positions a mask block holds.
-constexpr int kBlockBits = 64;
-constexpr int kBlockShift = 6;
-static_assert(kBlockBits == 1 << kBlockShift);
-
-// The number of mask blocks for positions 0 to size - 1.
-constexpr std::size_t mask_blocks(std::size_t size) {
-  return (size + kBlockBits - 1) / kBlockBits;
-}
-
-// Byte classes of the 7-bit ASCII set, one table lookup a byte; bytes from
-// 0x80 up belong to no class.
-constexpr std::uint8_t kWhiteClass = 0x01;   // 0x09-0x0D and 0x20
-constexpr std::uint8_t kZeroClass = 0x02;    // the zero byte
-constexpr std::uint8_t kLetterClass = 0x04;  // A-Z and a-z
-constexpr std::uint8_t kVowelClass = 0x08;   // aeiouy in either case
-// A-Z. The bit is 'a' - 'A', so that adding a byte's class bit lowers it.
-constexpr std::uint8_t kUpperClass = 0x20;
-static_assert(kUpperClass == 'a' - 'A' && kUpperClass == word_groups::kCaseBit);
-
-inline constexpr std::array<std::uint8_t, 256> kByteClass = [] {
-  std::array<std::uint8_t, 256> table{};
-  table[0] = kZeroClass;
-  for (int c = 0x09; c <= 0x0D; ++c) {
-    table[static_cast<std::size_t>(c)] = kWhiteClass;
-  }
-  table[' '] = kWhiteClass;
-  for (int c = 'a'; c <= 'z'; ++c) {
-    table[static_cast<std::size_t>(c)] = kLetterClass;
-    table[static_cast<std::size_t>(c - 'a' + 'A')] = kLetterClass | kUpperClass;
-  }
-  for (char c : std::string_view("aeiouyAEIOUY")) {
-    table[static_cast<unsigned char>(c)] |= kVowelClass;
-  }
-  return table;
-}();
-
-inline std::uint8_t byte_class(char c) {
-  return kByteClass[static_cast<unsigned char>(c)];
-}
-
 // The fewest letters of a word that is hyphenated.
 constexpr std::size_t kMinWordLetters = 5;
-
-// Returns true for a, e, i, o, u and y in either case.
-constexpr bool is_vowel(unsigned char c) {
-  return (kByteClass[c] & kVowelClass) != 0;
-}
-
-// The classes above are the one definition of the bytes: the eight-byte
-// operations that prepare a token (word_groups.h) give the same answer for
-// every byte value, in every place of a group; the vowels they find are
-// those of is_vowel.
-constexpr bool groups_agree_with_classes() {
-  for (int c = 0; c < 256; ++c) {
-    const std::uint8_t k = kByteClass[static_cast<std::size_t>(c)];
-    for (int j = 0; j < 8; ++j) {
-      // The byte in place j between letters, which end nothing.
-      const std::uint64_t x =
-          (word_groups::kEachByte * 'b' & ~(std::uint64_t{0xFF} << (8 * j))) |
-          std::uint64_t(c) << (8 * j);
-      const std::uint64_t high = std::uint64_t{0x80} << (8 * j);
-      const std::uint64_t lower = word_groups::lower_group(x);
-      const auto lowered_byte = static_cast<int>((lower >> (8 * j)) & 0xFF);
-      const bool ends = (k & (kWhiteClass | kZeroClass)) != 0;
-      const bool letter = (k & kLetterClass) != 0;
-      if (((word_groups::token_ends(x) & high) != 0) != ends ||
-          (word_groups::token_ends(x) & ~high) != 0 ||
-          lowered_byte != c + (k & kUpperClass) ||
-          ((word_groups::letter_bytes(lower) & high) != 0) != letter ||
-          (letter && ((word_groups::vowel_bytes(lower) & high) != 0) !=
-                         is_vowel(static_cast<unsigned char>(c)))) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-static_assert(groups_agree_with_classes());
-
-// A letter's code: the low five bits of its byte, 1 to 26 for a to z in
-// either case, and 0 for the zero bytes before a prepared word. The stages
-// index their tables by codes, so that the letters need no folding.
-constexpr int kLetterCodeBits = 5;
-constexpr unsigned kLetterCodeMask = (1u << kLetterCodeBits) - 1;
-constexpr int kLetterCodes = 1 << kLetterCodeBits;
-constexpr bool codes_fold_letters() {
-  for (int c = 0; c < 256; ++c) {
-    if ((kByteClass[static_cast<std::size_t>(c)] & kLetterClass) == 0) continue;
-    const int folded =
-        c + (kByteClass[static_cast<std::size_t>(c)] & kUpperClass);
-    if ((static_cast<unsigned>(c) & kLetterCodeMask) !=
-        static_cast<unsigned>(folded - 'a' + 1)) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(codes_fold_letters());
 
 // Where the word lies in the token and how much of it is still to be
 // hyphenated.
@@ -280,58 +179,4 @@ inline Position previous_vowel(const PreparedWord& word, const WordSpan& span,
   return found >= span.first ? found : kNoVowel;
 }
 
-// The hyphen positions of the current token. A position p means a hyphen
-// before the byte at p. Positions are kept as a mask, so they are always
-// distinct and in ascending order: the list needs no closing and no sort.
-// The storage grows to the longest token and is reused.
-class HyphenList {
- public:
-  HyphenList() = default;
-  ~HyphenList();
-  HyphenList(const HyphenList&) = delete;
-  HyphenList& operator=(const HyphenList&) = delete;
-
-  // Empties the list and makes room for the positions of a token of `size`
-  // bytes. Returns false when memory runs short.
-  bool reset(std::size_t size) {
-    const std::size_t blocks = mask_blocks(size);
-    if (blocks > capacity_ && !grow_to(blocks)) return false;
-    block_count_ = blocks;
-    blocks_[0] = 0;  // the one block of most tokens, without a call
-    if (blocks > 1) std::memset(blocks_, 0, blocks * sizeof *blocks_);
-    return true;
-  }
-  // REQUIRES: 0 < position < the size given to reset().
-  void append(Position position) {
-    blocks_[static_cast<std::size_t>(position) >> kBlockShift] |=
-        std::uint64_t{1} << (position % kBlockBits);
-  }
-  // Appends `position` when `take`, without a branch.
-  // REQUIRES: 0 <= position < the size given to reset().
-  void append_if(bool take, Position position) {
-    blocks_[static_cast<std::size_t>(position) >> kBlockShift] |=
-        std::uint64_t{take} << (position % kBlockBits);
-  }
-  // The mask, block_count() blocks.
-  const std::uint64_t* blocks() const { return blocks_; }
-  std::size_t block_count() const { return block_count_; }
-  bool empty() const;
-  // Calls visit(position) for each position, ascending.
-  template <typename Visit>
-  void for_each(Visit visit) const {
-    for (std::size_t b = 0; b < block_count_; ++b) {
-      for (std::uint64_t bits = blocks_[b]; bits != 0; bits &= bits - 1) {
-        visit(static_cast<Position>(b) * kBlockBits + std::countr_zero(bits));
-      }
-    }
-  }
-
- private:
-  bool grow_to(std::size_t blocks);
-
-  std::uint64_t* blocks_ = nullptr;
-  std::size_t block_count_ = 0;
-  std::size_t capacity_ = 0;
-};
-
-#endif  // HYPHENATOR_WORD_STATE_H_
+#endif  // HYPHENATOR_PREPARED_WORD_H_

@@ -1,8 +1,9 @@
-#include "word_state.h"
+#include "prepared_word.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "grow_array.h"
 #include "word_groups.h"
 
 namespace {
@@ -10,27 +11,6 @@ namespace {
 using word_groups::kGroup;
 using word_groups::load_group;
 using word_groups::prepare_group;
-
-// Grows `*p` to hold `count` items, keeping what it holds.
-// Returns false, with `*p` unchanged, when memory runs short.
-template <typename T>
-bool grow(T** p, std::size_t* capacity, std::size_t count) {
-  if (count <= *capacity) return true;
-  std::size_t want = *capacity < 64 ? 64 : *capacity;
-  while (want < count) {
-    if (want > SIZE_MAX / 2 / sizeof(T)) {
-      want = count;
-      break;
-    }
-    want *= 2;
-  }
-  if (want > SIZE_MAX / sizeof(T)) return false;
-  void* grown = std::realloc(*p, want * sizeof(T));
-  if (grown == nullptr) return false;
-  *p = static_cast<T*>(grown);
-  *capacity = want;
-  return true;
-}
 
 }  // namespace
 
@@ -43,13 +23,13 @@ bool PreparedWord::reserve(std::size_t size) {
   const std::size_t groups = (size + kGroup - 1) / kGroup;
   if (groups > (SIZE_MAX - kWordPad - kWordSlack) / kGroup) return false;
   if (kWordPad + groups * kGroup + kWordSlack > byte_capacity_) {
-    if (!grow(&bytes_, &byte_capacity_,
-              kWordPad + groups * kGroup + kWordSlack)) {
+    if (!grow_array(&bytes_, &byte_capacity_,
+                    kWordPad + groups * kGroup + kWordSlack)) {
       return false;
     }
     std::memset(bytes_, 0, kWordPad);
   }
-  return grow(&vowels_, &block_capacity_, mask_blocks(size) + 1);
+  return grow_array(&vowels_, &block_capacity_, mask_blocks(size) + 1);
 }
 
 bool PreparedWord::prepare(std::string_view token, bool readable_after) {
@@ -74,18 +54,5 @@ bool PreparedWord::prepare(std::string_view token, bool readable_after) {
     others |= prepare_group(x, count, to + at);
   }
   finish(size, others);
-  return true;
-}
-
-HyphenList::~HyphenList() { std::free(blocks_); }
-
-bool HyphenList::grow_to(std::size_t blocks) {
-  return grow(&blocks_, &capacity_, blocks < 1 ? 1 : blocks);
-}
-
-bool HyphenList::empty() const {
-  for (std::size_t b = 0; b < block_count_; ++b) {
-    if (blocks_[b] != 0) return false;
-  }
   return true;
 }
