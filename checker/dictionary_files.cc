@@ -316,7 +316,7 @@ void write_index_line(std::string_view word, std::uint64_t offset,
   std::fwrite(line_end, 1, static_cast<std::size_t>(len), stream);
 }
 
-bool build_index(Checker& checker, const IndexOptions& options,
+bool build_index(const IndexParts& parts, const IndexOptions& options,
                  IndexReport* report) {
   report->built = true;
   IndexTarget target;
@@ -329,9 +329,9 @@ bool build_index(Checker& checker, const IndexOptions& options,
   IndexWriter writer(target.fd);
   if (target.fd < 0) writer.fail(report->index_errno);
 
-  DictStream& dict = checker.dict_stream;
-  WordTable& table = checker.table;
-  const std::int16_t interval = checker.config.sample_interval;
+  DictStream& dict = parts.dict;
+  WordTable& table = parts.table;
+  const std::int16_t interval = parts.sample_interval;
   std::int64_t count = 0;
   std::uint64_t pos = 0;
   std::uint64_t line_feeds = 0;
@@ -428,16 +428,16 @@ bool build_index(Checker& checker, const IndexOptions& options,
   return true;
 }
 
-bool load_index(Checker& checker, const IndexOptions& options,
+bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report) {
   *report = IndexReport();
-  if (!checker.dict_stream.open(options.dict_path)) {
+  if (!parts.dict.open(options.dict_path)) {
     report->dict_unopened = true;
     report->dict_errno = errno;
     return false;
   }
   const int fd = open_input_file(options.index_path);
-  if (fd < 0) return build_index(checker, options, report);
+  if (fd < 0) return build_index(parts, options, report);
   ByteReader index_stream(fd);
   IndexWord word;
   std::uint64_t offset = 0;
@@ -474,7 +474,7 @@ bool load_index(Checker& checker, const IndexOptions& options,
       found = word.view();
     }
     if (read == 0) break;
-    if (read < 0 || add_index_entry(checker.table, found, offset) == -1) {
+    if (read < 0 || add_index_entry(parts.table, found, offset) == -1) {
       report->load_refused = 1;
       break;
     }

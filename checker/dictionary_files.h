@@ -17,15 +17,17 @@
 #include <string_view>
 
 #include "byte_reader.h"
-#include "checker_state.h"
+#include "dict_stream.h"
+#include "word_table.h"
 
-// The two messages of the index, written by the checker programs on
-// standard output. Their spelling is exact and deliberate: users and
-// scripts know them as they stand, typos included. Do not correct them.
-inline constexpr char kLoadRefusedMessage[] =
-    "dictinary index too long or run out of memory !!";
-inline constexpr char kBuildRefusedMessage[] =
-    "dictionary index too large or run out of memeory !!";
+// What the index joins: the table that holds its entries, the open
+// dictionary stream that their offsets point into, and which dictionary
+// words are sampled (see is_sampled). The caller owns all of them.
+struct IndexParts {
+  WordTable& table;
+  DictStream& dict;
+  std::int16_t sample_interval;
+};
 
 struct IndexOptions {
   const char* dict_path = "dict";
@@ -69,12 +71,12 @@ struct IndexReport {
   std::uint64_t previous_size = 0;
 };
 
-// Opens `dict` as the dictionary stream and fills the index region, from
+// Opens `dict` as parts.dict and fills the index region of parts.table, from
 // the index file or, when that cannot be opened for reading, by
 // build_index. Returns false when `dict` could not be opened or no index
 // could be had (report->dict_unopened, or index_unopened without
 // build_without_file); true otherwise, whatever else the report says.
-bool load_index(Checker& checker, const IndexOptions& options,
+bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report);
 
 // Builds the index from the open dictionary stream: writes the index file
@@ -83,7 +85,7 @@ bool load_index(Checker& checker, const IndexOptions& options,
 // adds an index entry for every sampled word. Returns false when no index
 // file could be created and options.build_without_file is false; then
 // nothing was read.
-bool build_index(Checker& checker, const IndexOptions& options,
+bool build_index(const IndexParts& parts, const IndexOptions& options,
                  IndexReport* report);
 
 // 1 when word number `count` (counted from 1) is sampled, -1 when not.

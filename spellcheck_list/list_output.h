@@ -1,8 +1,8 @@
 // Buffered writing to a file descriptor for spellcheck-list, which must
 // notice a failed write at once (a full disk, a closed pipe end) and say
 // so, rather than lose the list quietly.
-#ifndef CHECKER_LIST_OUTPUT_H_
-#define CHECKER_LIST_OUTPUT_H_
+#ifndef SPELLCHECK_LIST_LIST_OUTPUT_H_
+#define SPELLCHECK_LIST_LIST_OUTPUT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -68,4 +68,4 @@ class ListOutput {
   char buffer_[kBufferSize];
 };
 
-#endif  // CHECKER_LIST_OUTPUT_H_
+#endif  // SPELLCHECK_LIST_LIST_OUTPUT_H_

@@ -2,8 +2,8 @@
 // and file names in any order, short options grouped ("-wu"), "--" ending
 // the options, "-" naming standard input, long options by their exact
 // names, and --dict taking its file as "--dict=FILE" or "--dict FILE".
-#ifndef CHECKER_LIST_OPTIONS_H_
-#define CHECKER_LIST_OPTIONS_H_
+#ifndef SPELLCHECK_LIST_LIST_OPTIONS_H_
+#define SPELLCHECK_LIST_LIST_OPTIONS_H_
 
 #include <string_view>
 
@@ -41,4 +41,4 @@ struct OptionError {
 bool parse_list_options(int argc, char** argv, const char** files,
                         ListOptions* options, OptionError* error);
 
-#endif  // CHECKER_LIST_OPTIONS_H_
+#endif  // SPELLCHECK_LIST_LIST_OPTIONS_H_

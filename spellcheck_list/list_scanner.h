@@ -5,8 +5,8 @@
 // that runs across two blocks is put together from both. A word of up to
 // kMaxWord bytes is handed over at once; a longer one, which is unknown
 // as a whole, in pieces as its bytes arrive, so that memory stays flat.
-#ifndef CHECKER_LIST_SCANNER_H_
-#define CHECKER_LIST_SCANNER_H_
+#ifndef SPELLCHECK_LIST_LIST_SCANNER_H_
+#define SPELLCHECK_LIST_LIST_SCANNER_H_
 
 #include <array>
 #include <cstddef>
@@ -168,4 +168,4 @@ void WordScanner::finish(Sink& sink) {
   if (in_word_) end_carried_word(sink);
 }
 
-#endif  // CHECKER_LIST_SCANNER_H_
+#endif  // SPELLCHECK_LIST_LIST_SCANNER_H_
