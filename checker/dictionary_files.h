@@ -13,11 +13,12 @@
 #define CHECKER_DICTIONARY_FILES_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
+#include "byte_buffer.h"
 #include "byte_reader.h"
 #include "dict_stream.h"
+#include "fd_writer.h"
 #include "word_table.h"
 
 // What the index joins: the table that holds its entries, the open
@@ -91,33 +92,11 @@ bool build_index(const IndexParts& parts, const IndexOptions& options,
 // 1 when word number `count` (counted from 1) is sampled, -1 when not.
 int is_sampled(std::int64_t count, std::int16_t interval);
 
-// The bytes " <offset in lower-case hexadecimal>\n" that follow a word in
-// its index line; returns their number (at most 18).
-int index_line_end(std::uint64_t offset, char* out);
-
-// Writes one index line for `word` at `offset` to `stream`.
+// Writes the index line of `word` at `offset` to `out`: the word, a blank,
+// the offset in lower-case hexadecimal and a line feed. The one writer of
+// the format.
 void write_index_line(std::string_view word, std::uint64_t offset,
-                      std::FILE* stream);
-
-// A word read from an index file, held on the heap in a block that grows
-// as needed; growth that cannot be had is told, never thrown.
-class IndexWord {
- public:
-  IndexWord() = default;
-  ~IndexWord();
-  IndexWord(const IndexWord&) = delete;
-  IndexWord& operator=(const IndexWord&) = delete;
-
-  std::string_view view() const { return {data_, size_}; }
-  void clear() { size_ = 0; }
-  // Appends `n` bytes; false when the block cannot grow.
-  bool append(const unsigned char* bytes, std::size_t n);
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
+                      FdWriter* out);
 
 // Reads a word and a hexadecimal number, as an index line holds them: skips
 // white space, takes the word up to the next white space (a NUL byte ends
@@ -128,6 +107,6 @@ class IndexWord {
 // unread. Returns 0 when the input ends before a word begins, -1 when the
 // word could not be held (no memory; the line is read on regardless), else
 // 1.
-int read_word_and_hex(ByteReader& in, IndexWord* word, std::uint64_t* number);
+int read_word_and_hex(ByteReader& in, ByteBuffer* word, std::uint64_t* number);
 
 #endif  // CHECKER_DICTIONARY_FILES_H_

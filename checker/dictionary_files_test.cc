@@ -23,7 +23,7 @@ Pairs read_pairs(const std::string& bytes) {
   BytesFile file(bytes);
   ByteReader in(file.fd());
   Pairs pairs;
-  IndexWord word;
+  ByteBuffer word;
   std::uint64_t number = 0;
   while (read_word_and_hex(in, &word, &number) == 1) {
     pairs.emplace_back(word.view(), number);
@@ -118,7 +118,9 @@ TEST(WriteIndexLineTest, Format) {
   };
   for (const Case& c : cases) {
     CapturedOutput out;
-    write_index_line(c.word, c.offset, out.stream());
+    FdWriter writer(fileno(out.stream()));
+    write_index_line(c.word, c.offset, &writer);
+    EXPECT_TRUE(writer.flush());
     EXPECT_EQ(c.expected, out.text()) << c.word;
   }
 }

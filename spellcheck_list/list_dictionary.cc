@@ -6,12 +6,9 @@
 
 #include "checker_config.h"
 #include "dictionary_files.h"
+#include "list_report.h"
 
 namespace {
-
-void report(std::FILE* err, const char* name, int error) {
-  std::fprintf(err, "spellcheck-list: %s: %s\n", name, std::strerror(error));
-}
 
 // Writes the `size` bytes of the dictionary at `offset` to `err`.
 void write_dict_bytes(DictStream& dict, std::uint64_t offset,
