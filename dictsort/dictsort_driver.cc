@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,45 +229,87 @@ int finish(std::FILE* out, std::FILE* err, int status) {
 
 }  // namespace
 
+namespace {
+
+// The values getopt_long gives the long options, above every byte so that
+// a short option's letter is never one of them.
+enum LongOption {
+  kUniqueOption = 256,
+  kCheckOption,
+  kHelpOption,
+  kVersionOption,
+};
+
+constexpr option kLongOptions[] = {
+    {"unique", no_argument, nullptr, kUniqueOption},
+    {"check", no_argument, nullptr, kCheckOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Whether the argument `arg` (starting "--") is the long option `value`
+// exactly: getopt_long also takes a name cut short or with "=VALUE", which
+// dictsort does not.
+bool is_long_option(std::string_view arg, int value) {
+  for (const option& o : kLongOptions) {
+    if (o.val == value) return arg.substr(2) == o.name;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool parse_options(int argc, char** argv, DictsortOptions* options,
                    UsageError* error) {
   options->files = argc > 0 ? argv + 1 : argv;
   options->file_count = 0;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    char* const argument = argv[i];
-    const std::string_view arg = argument;
-    if (options_ended || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-      // The slot written is at or before argument i, so no argument still
-      // to be read is overwritten.
-      options->files[options->file_count++] = argument;
-    } else if (arg == "--") {
-      options_ended = true;
-    } else if (arg[1] == '-') {
-      if (arg == "--unique") {
-        options->unique = true;
-      } else if (arg == "--check") {
-        options->check = true;
-      } else if (arg == "--help") {
-        options->help = true;
-      } else if (arg == "--version") {
-        options->version = true;
-      } else {
-        *error = {argument, '\0'};
-        return false;
-      }
-    } else {
-      for (char c : arg.substr(1)) {
-        if (c == 'u') {
-          options->unique = true;
-        } else if (c == 'c') {
-          options->check = true;
-        } else {
-          *error = {argument, c};
-          return false;
-        }
-      }
+  // "-": every file name is handed over in its place, so that the order is
+  // kept and no argument is moved (whatever POSIXLY_CORRECT says); the
+  // messages are dictsort's own. optind 0 starts a fresh scan.
+  opterr = 0;
+  optind = 0;
+  for (;;) {
+    // The argument that the next option comes from.
+    const int at = optind > 0 ? optind : 1;
+    const int c = getopt_long(argc, argv, "-uc", kLongOptions, nullptr);
+    if (c == -1) break;
+    char* const argument = at < argc ? argv[at] : nullptr;
+    if (c >= kUniqueOption && !is_long_option(argument, c)) {
+      *error = {argument, '\0'};
+      return false;
     }
+    switch (c) {
+      case 1:
+        // The slot written is at or before argument `at`, so no argument
+        // still to be read is overwritten.
+        options->files[options->file_count++] = optarg;
+        break;
+      case 'u':
+      case kUniqueOption:
+        options->unique = true;
+        break;
+      case 'c':
+      case kCheckOption:
+        options->check = true;
+        break;
+      case kHelpOption:
+        options->help = true;
+        break;
+      case kVersionOption:
+        options->version = true;
+        break;
+      default:
+        // An unknown letter, or a long option unknown or given a value.
+        *error = {argument, optopt > 0 && optopt < kUniqueOption
+                                ? static_cast<char>(optopt)
+                                : '\0'};
+        return false;
+    }
+  }
+  // The names after "--".
+  for (int i = optind; i < argc; ++i) {
+    options->files[options->file_count++] = argv[i];
   }
   return true;
 }

@@ -1,7 +1,8 @@
-// The command line of spellcheck-list, read in the usual GNU style: options
-// and file names in any order, short options grouped ("-wu"), "--" ending
-// the options, "-" naming standard input, long options by their exact
-// names, and --dict taking its file as "--dict=FILE" or "--dict FILE".
+// The command line of spellcheck-list, read with getopt_long in the usual
+// GNU style: options and file names in any order, short options grouped
+// ("-wu"), "--" ending the options, "-" naming standard input, long options
+// by their whole names only, and --dict taking its file as "--dict=FILE" or
+// "--dict FILE".
 #ifndef SPELLCHECK_LIST_LIST_OPTIONS_H_
 #define SPELLCHECK_LIST_LIST_OPTIONS_H_
 
