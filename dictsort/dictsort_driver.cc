@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "checker_words.h"
+#include "command_line.h"
 #include "word_list.h"
 
 #ifndef SPELLTOOLS_VERSION
@@ -227,12 +227,8 @@ int finish(std::FILE* out, std::FILE* err, int status) {
   return status;
 }
 
-}  // namespace
-
-namespace {
-
-// The values getopt_long gives the long options, above every byte so that
-// a short option's letter is never one of them.
+// The values of the long options, above every byte so that no letter is
+// one of them.
 enum LongOption {
   kUniqueOption = 256,
   kCheckOption,
@@ -248,42 +244,19 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// Whether the argument `arg` (starting "--") is the long option `value`
-// exactly: getopt_long also takes a name cut short or with "=VALUE", which
-// dictsort does not.
-bool is_long_option(std::string_view arg, int value) {
-  for (const option& o : kLongOptions) {
-    if (o.val == value) return arg.substr(2) == o.name;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool parse_options(int argc, char** argv, DictsortOptions* options,
                    UsageError* error) {
   options->files = argc > 0 ? argv + 1 : argv;
   options->file_count = 0;
-  // "-": every file name is handed over in its place, so that the order is
-  // kept and no argument is moved (whatever POSIXLY_CORRECT says); the
-  // messages are dictsort's own. optind 0 starts a fresh scan.
-  opterr = 0;
-  optind = 0;
-  for (;;) {
-    // The argument that the next option comes from.
-    const int at = optind > 0 ? optind : 1;
-    const int c = getopt_long(argc, argv, "-uc", kLongOptions, nullptr);
-    if (c == -1) break;
-    char* const argument = at < argc ? argv[at] : nullptr;
-    if (c >= kUniqueOption && !is_long_option(argument, c)) {
-      *error = {argument, '\0'};
-      return false;
-    }
+  CommandLine line(argc, argv, "-uc", kLongOptions);
+  for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
-        // The slot written is at or before argument `at`, so no argument
+        // The slot written is at or before the name's own, so no argument
         // still to be read is overwritten.
-        options->files[options->file_count++] = optarg;
+        options->files[options->file_count++] = line.value();
         break;
       case 'u':
       case kUniqueOption:
@@ -301,15 +274,12 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
         break;
       default:
         // An unknown letter, or a long option unknown or given a value.
-        *error = {argument, optopt > 0 && optopt < kUniqueOption
-                                ? static_cast<char>(optopt)
-                                : '\0'};
+        *error = {line.argument().data(),
+                  line.problem() < kUniqueOption
+                      ? static_cast<char>(line.problem())
+                      : '\0'};
         return false;
     }
-  }
-  // The names after "--".
-  for (int i = optind; i < argc; ++i) {
-    options->files[options->file_count++] = argv[i];
   }
   return true;
 }

@@ -1,11 +1,11 @@
 #include "list_options.h"
 
-#include <getopt.h>
+#include "command_line.h"
 
 namespace {
 
-// The values getopt_long gives the long options, above every byte so that
-// a short option's letter is never one of them.
+// The values of the long options, above every byte so that no letter is
+// one of them.
 enum LongOption {
   kDictOption = 256,
   kWordsOption,
@@ -23,52 +23,20 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The name of the long option `value`.
-std::string_view long_name(int value) {
-  for (const option& o : kLongOptions) {
-    if (o.val == value) return o.name;
-  }
-  return {};
-}
-
-// Whether the argument `arg` (starting "--") names the long option `value`
-// in full: getopt_long also takes a name cut short, which this program
-// does not.
-bool names_in_full(std::string_view arg, int value) {
-  const std::string_view body = arg.substr(2);
-  return body.substr(0, body.find('=')) == long_name(value);
-}
-
 }  // namespace
 
 bool parse_list_options(int argc, char** argv, const char** files,
                         ListOptions* options, OptionError* error) {
   options->files = files;
   options->file_count = 0;
-  // "-": every file name is handed over in its place, so that the order is
-  // kept and no argument is moved (whatever POSIXLY_CORRECT says); ":": a
-  // missing argument is told apart from an unknown option, and getopt_long
-  // prints nothing. optind 0 starts a fresh scan.
-  static constexpr char kShortOptions[] = "-:wuh";
-  opterr = 0;
-  optind = 0;
-  for (;;) {
-    // The argument that the next option comes from.
-    const int at = optind > 0 ? optind : 1;
-    const int c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
-    if (c == -1) break;
-    const std::string_view arg = at < argc ? argv[at] : "";
-    if (c >= kDictOption && !names_in_full(arg, c)) {
-      error->kind = OptionError::kUnrecognized;
-      error->text = arg;
-      return false;
-    }
+  CommandLine line(argc, argv, "-:wuh", kLongOptions);
+  for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
-        files[options->file_count++] = optarg;
+        files[options->file_count++] = line.value();
         break;
       case kDictOption:
-        options->dict = optarg;
+        options->dict = line.value();
         break;
       case 'w':
       case kWordsOption:
@@ -87,25 +55,22 @@ bool parse_list_options(int argc, char** argv, const char** files,
         break;
       case ':':
         // Only --dict takes an argument.
-        error->kind = names_in_full(arg, optopt) ? OptionError::kNeedsArgument
-                                                 : OptionError::kUnrecognized;
-        error->text = arg;
+        error->kind = OptionError::kNeedsArgument;
+        error->text = line.argument();
         return false;
       default:
-        if (optopt > 0 && optopt < kDictOption) {
-          error->kind = OptionError::kInvalid;
-          error->letter = static_cast<char>(optopt);
-        } else if (optopt >= kDictOption && names_in_full(arg, optopt)) {
-          error->kind = OptionError::kTakesNoArgument;
-          error->text = arg.substr(0, arg.find('='));
-        } else {
+        if (line.problem() == 0) {
           error->kind = OptionError::kUnrecognized;
-          error->text = arg;
+          error->text = line.argument();
+        } else if (line.problem() >= kDictOption) {
+          error->kind = OptionError::kTakesNoArgument;
+          error->text = line.argument().substr(0, line.argument().find('='));
+        } else {
+          error->kind = OptionError::kInvalid;
+          error->letter = static_cast<char>(line.problem());
         }
         return false;
     }
   }
-  // The names after "--".
-  for (int i = optind; i < argc; ++i) files[options->file_count++] = argv[i];
   return true;
 }
