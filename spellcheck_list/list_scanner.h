@@ -105,8 +105,11 @@ void WordScanner::extend(const char* data, std::size_t size, Sink& sink) {
   sink.long_word_bytes(data, size);
 }
 
+// Kept out of line: inlined into its caller, the word loop takes about 4 %
+// more instructions (g++ 12, measured with cachegrind on prose).
 template <typename Sink>
-void WordScanner::scan(const char* block, std::size_t size, Sink& sink) {
+[[gnu::noinline]] void WordScanner::scan(const char* block, std::size_t size,
+                                         Sink& sink) {
   using list_scanner_internal::class_of;
   using list_scanner_internal::kLineFeed;
   using list_scanner_internal::kWordByte;
