@@ -30,16 +30,11 @@ long read_retrying(int fd, void* buffer, std::size_t size, long long offset) {
   }
 }
 
-namespace {
-
-long read_descriptor(void* context, unsigned char* buffer, std::size_t size) {
+long read_fd(void* context, unsigned char* buffer, std::size_t size) {
   return read_retrying(*static_cast<const int*>(context), buffer, size);
 }
 
-}  // namespace
-
-ByteReader::ByteReader(int fd)
-    : read_(&read_descriptor), context_(&fd_), fd_(fd) {}
+ByteReader::ByteReader(int fd) : read_(&read_fd), context_(&fd_), fd_(fd) {}
 
 bool ByteReader::fill() {
   if (at_end_) return false;

@@ -21,6 +21,10 @@ int open_input_file(const char* name);
 long read_retrying(int fd, void* buffer, std::size_t size,
                    long long offset = -1);
 
+// A ByteReader::ReadFunction that reads the descriptor `*context` (an int)
+// with read_retrying.
+long read_fd(void* context, unsigned char* buffer, std::size_t size);
+
 class ByteReader {
  public:
   // Reads at most `size` bytes into `buffer`: returns how many were read,

@@ -1,7 +1,7 @@
 // The checker's words: the ASCII classes and the fold to lower case, the
-// word order of the dictionary, the white-space-delimited word read of the
-// checker's files and the cutting of a text piece into words. One
-// definition of each, shared by the checker programs and dictsort.
+// word order of the dictionary, the word of a white-space-delimited token
+// and the cutting of a text piece into words. One definition of each,
+// shared by the checker programs and dictsort.
 #ifndef CHECKER_CHECKER_WORDS_H_
 #define CHECKER_CHECKER_WORDS_H_
 
@@ -131,26 +131,6 @@ inline int find_word(const WordMap& map, int* scan, int* word_start) {
 // whole token.
 inline std::string_view word_of_token(std::string_view token) {
   return token.substr(0, token.find('\0'));
-}
-
-// Reads the next white-space-delimited token of `bytes` from `*pos`: skips
-// white space, then takes bytes up to the next white-space byte or the end.
-// `*pos` is left on the byte that ended the token. Returns false, with
-// `*pos` at the end, when the bytes end before a token begins.
-inline bool read_token(std::string_view bytes, std::uint64_t* pos,
-                       std::string_view* token) {
-  std::uint64_t p = *pos;
-  const std::uint64_t n = bytes.size();
-  while (p < n && is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
-  if (p >= n) {
-    *pos = n;
-    return false;
-  }
-  const std::uint64_t start = p;
-  while (p < n && !is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
-  *token = bytes.substr(start, p - start);
-  *pos = p;
-  return true;
 }
 
 #endif  // CHECKER_CHECKER_WORDS_H_

@@ -64,8 +64,6 @@ class DictStream {
   std::uint64_t size() const { return size_; }
   // Whether the stream is read through the window.
   bool windowed() const { return fd_ >= 0; }
-  // Whether a NUL byte may stand in the bytes (always true in the window).
-  bool may_hold_nul() const { return may_hold_nul_; }
 
   // The white-space-delimited word read: skips white space from `*pos`,
   // then takes the bytes up to the next white-space byte or the end.

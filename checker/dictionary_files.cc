@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "dict_stream.h"
+#include "fd_writer.h"
 #include "word_table.h"
 
 namespace {
@@ -52,48 +54,6 @@ void skip_space(ByteReader& in) {
     if (i < size || size == 0) return;
   }
 }
-
-// The index file being written: a descriptor and a block of output. The
-// first error is kept and nothing is written after it.
-class IndexWriter {
- public:
-  explicit IndexWriter(int fd) : fd_(fd) {}
-  void write(const char* bytes, std::size_t n) {
-    while (n > 0 && error_ == 0) {
-      if (size_ == sizeof buffer_) flush();
-      std::size_t k = sizeof buffer_ - size_;
-      if (k > n) k = n;
-      std::memcpy(buffer_ + size_, bytes, k);
-      size_ += k;
-      bytes += k;
-      n -= k;
-    }
-  }
-  void flush() {
-    std::size_t done = 0;
-    while (done < size_ && error_ == 0) {
-      const ssize_t n = ::write(fd_, buffer_ + done, size_ - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        error_ = n < 0 ? errno : ENOSPC;
-      }
-    }
-    size_ = 0;
-  }
-  int error() const { return error_; }
-  void fail(int error) {
-    if (error_ == 0) error_ = error;
-  }
-
- private:
-  int fd_;
-  int error_ = 0;
-  std::size_t size_ = 0;
-  char buffer_[kIoBlockSize];
-};
 
 // Compares two words of `dict` as compare_words does, reading them from
 // where they stand: for words longer than a token keeps.
@@ -196,7 +156,7 @@ bool open_target(const char* path, IndexTarget* target) {
 // Completes the index file: all of it reaches the disk before it
 // takes the index file's name. Returns 0, or the error that kept it from
 // being written, after which no part of it is left behind.
-int close_target(IndexTarget* target, IndexWriter* writer) {
+int close_target(IndexTarget* target, FdWriter* writer) {
   writer->flush();
   // A file system that cannot sync (EINVAL) keeps what was written.
   if (writer->error() == 0 && fsync(target->fd) != 0 && errno != EINVAL) {
@@ -222,27 +182,7 @@ int close_target(IndexTarget* target, IndexWriter* writer) {
 
 }  // namespace
 
-IndexWord::~IndexWord() { std::free(data_); }
-
-bool IndexWord::append(const unsigned char* bytes, std::size_t n) {
-  if (n == 0) return true;
-  if (n > capacity_ - size_) {
-    std::size_t grown = capacity_ == 0 ? 64 : capacity_;
-    while (grown - size_ < n) {
-      if (grown > ~std::size_t{0} / 2) return false;
-      grown *= 2;
-    }
-    char* more = static_cast<char*>(std::realloc(data_, grown));
-    if (more == nullptr) return false;
-    data_ = more;
-    capacity_ = grown;
-  }
-  std::memcpy(data_ + size_, bytes, n);
-  size_ += n;
-  return true;
-}
-
-int read_word_and_hex(ByteReader& in, IndexWord* word, std::uint64_t* number) {
+int read_word_and_hex(ByteReader& in, ByteBuffer* word, std::uint64_t* number) {
   skip_space(in);
   if (in.peek() < 0) return 0;
   word->clear();
@@ -293,7 +233,8 @@ int is_sampled(std::int64_t count, std::int16_t interval) {
   return -1;
 }
 
-int index_line_end(std::uint64_t offset, char* out) {
+void write_index_line(std::string_view word, std::uint64_t offset,
+                      FdWriter* out) {
   // The hexadecimal digits, lowest first, then written in reverse.
   char digits[16];
   int n = 0;
@@ -301,22 +242,16 @@ int index_line_end(std::uint64_t offset, char* out) {
     digits[n++] = "0123456789abcdef"[offset & 0xF];
     offset >>= 4;
   } while (offset != 0);
-  int len = 0;
-  out[len++] = ' ';
-  while (n > 0) out[len++] = digits[--n];
-  out[len++] = '\n';
-  return len;
-}
-
-void write_index_line(std::string_view word, std::uint64_t offset,
-                      std::FILE* stream) {
   char line_end[18];
-  const int len = index_line_end(offset, line_end);
-  std::fwrite(word.data(), 1, word.size(), stream);
-  std::fwrite(line_end, 1, static_cast<std::size_t>(len), stream);
+  std::size_t len = 0;
+  line_end[len++] = ' ';
+  while (n > 0) line_end[len++] = digits[--n];
+  line_end[len++] = '\n';
+  out->put(word);
+  out->put(std::string_view(line_end, len));
 }
 
-bool build_index(Checker& checker, const IndexOptions& options,
+bool build_index(const IndexParts& parts, const IndexOptions& options,
                  IndexReport* report) {
   report->built = true;
   IndexTarget target;
@@ -326,12 +261,12 @@ bool build_index(Checker& checker, const IndexOptions& options,
     if (!options.build_without_file) return false;
     report->index_unwritten = true;
   }
-  IndexWriter writer(target.fd);
+  FdWriter writer(target.fd);
   if (target.fd < 0) writer.fail(report->index_errno);
 
-  DictStream& dict = checker.dict_stream;
-  WordTable& table = checker.table;
-  const std::int16_t interval = checker.config.sample_interval;
+  DictStream& dict = parts.dict;
+  WordTable& table = parts.table;
+  const std::int16_t interval = parts.sample_interval;
   std::int64_t count = 0;
   std::uint64_t pos = 0;
   std::uint64_t line_feeds = 0;
@@ -370,11 +305,9 @@ bool build_index(Checker& checker, const IndexOptions& options,
     if (is_sampled(count, interval) == 1) {
       // The line is written even when the table refuses the entry, so the
       // index file is always complete.
-      char line_end[18];
-      const int end = index_line_end(offset, line_end);
       int added;
       if (!token.cut) {
-        writer.write(token.word.data(), token.word.size());
+        write_index_line(token.word, offset, &writer);
         added = add_index_entry(table, token.word, offset);
       } else {
         // A word longer than the dictionary's window is read whole.
@@ -384,10 +317,10 @@ bool build_index(Checker& checker, const IndexOptions& options,
             dict.read_at(token.start, whole,
                          static_cast<std::size_t>(token.word_size)) ==
                 token.word_size) {
-          writer.write(whole, static_cast<std::size_t>(token.word_size));
-          added = add_index_entry(
-              table, {whole, static_cast<std::size_t>(token.word_size)},
-              offset);
+          const std::string_view word(
+              whole, static_cast<std::size_t>(token.word_size));
+          write_index_line(word, offset, &writer);
+          added = add_index_entry(table, word, offset);
         } else {
           // No memory for it: copied to the file piece by piece, and
           // refused as an entry whose copy cannot be had.
@@ -398,15 +331,16 @@ bool build_index(Checker& checker, const IndexOptions& options,
               n = static_cast<std::size_t>(token.word_size - done);
             }
             const std::size_t got = dict.read_at(token.start + done, piece, n);
-            writer.write(piece, got);
+            writer.put(std::string_view(piece, got));
             if (got < n) break;
             done += n;
           }
+          // The line ends after the pieces as every index line does.
+          write_index_line({}, offset, &writer);
           added = -1;
         }
         std::free(whole);
       }
-      writer.write(line_end, static_cast<std::size_t>(end));
       if (added == -1) ++report->build_refused;
     }
     if (!report->out_of_order) {
@@ -428,18 +362,18 @@ bool build_index(Checker& checker, const IndexOptions& options,
   return true;
 }
 
-bool load_index(Checker& checker, const IndexOptions& options,
+bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report) {
   *report = IndexReport();
-  if (!checker.dict_stream.open(options.dict_path)) {
+  if (!parts.dict.open(options.dict_path)) {
     report->dict_unopened = true;
     report->dict_errno = errno;
     return false;
   }
   const int fd = open_input_file(options.index_path);
-  if (fd < 0) return build_index(checker, options, report);
+  if (fd < 0) return build_index(parts, options, report);
   ByteReader index_stream(fd);
-  IndexWord word;
+  ByteBuffer word;
   std::uint64_t offset = 0;
   for (;;) {
     // A line that lies whole in the buffer, with a byte after its number,
@@ -474,7 +408,7 @@ bool load_index(Checker& checker, const IndexOptions& options,
       found = word.view();
     }
     if (read == 0) break;
-    if (read < 0 || add_index_entry(checker.table, found, offset) == -1) {
+    if (read < 0 || add_index_entry(parts.table, found, offset) == -1) {
       report->load_refused = 1;
       break;
     }

@@ -13,19 +13,22 @@
 #define CHECKER_DICTIONARY_FILES_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
+#include "byte_buffer.h"
 #include "byte_reader.h"
-#include "checker_state.h"
+#include "dict_stream.h"
+#include "fd_writer.h"
+#include "word_table.h"
 
-// The two messages of the index, written by the checker programs on
-// standard output. Their spelling is exact and deliberate: users and
-// scripts know them as they stand, typos included. Do not correct them.
-inline constexpr char kLoadRefusedMessage[] =
-    "dictinary index too long or run out of memory !!";
-inline constexpr char kBuildRefusedMessage[] =
-    "dictionary index too large or run out of memeory !!";
+// What the index joins: the table that holds its entries, the open
+// dictionary stream that their offsets point into, and which dictionary
+// words are sampled (see is_sampled). The caller owns all of them.
+struct IndexParts {
+  WordTable& table;
+  DictStream& dict;
+  std::int16_t sample_interval;
+};
 
 struct IndexOptions {
   const char* dict_path = "dict";
@@ -69,12 +72,12 @@ struct IndexReport {
   std::uint64_t previous_size = 0;
 };
 
-// Opens `dict` as the dictionary stream and fills the index region, from
+// Opens `dict` as parts.dict and fills the index region of parts.table, from
 // the index file or, when that cannot be opened for reading, by
 // build_index. Returns false when `dict` could not be opened or no index
 // could be had (report->dict_unopened, or index_unopened without
 // build_without_file); true otherwise, whatever else the report says.
-bool load_index(Checker& checker, const IndexOptions& options,
+bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report);
 
 // Builds the index from the open dictionary stream: writes the index file
@@ -83,39 +86,17 @@ bool load_index(Checker& checker, const IndexOptions& options,
 // adds an index entry for every sampled word. Returns false when no index
 // file could be created and options.build_without_file is false; then
 // nothing was read.
-bool build_index(Checker& checker, const IndexOptions& options,
+bool build_index(const IndexParts& parts, const IndexOptions& options,
                  IndexReport* report);
 
 // 1 when word number `count` (counted from 1) is sampled, -1 when not.
 int is_sampled(std::int64_t count, std::int16_t interval);
 
-// The bytes " <offset in lower-case hexadecimal>\n" that follow a word in
-// its index line; returns their number (at most 18).
-int index_line_end(std::uint64_t offset, char* out);
-
-// Writes one index line for `word` at `offset` to `stream`.
+// Writes the index line of `word` at `offset` to `out`: the word, a blank,
+// the offset in lower-case hexadecimal and a line feed. The one writer of
+// the format.
 void write_index_line(std::string_view word, std::uint64_t offset,
-                      std::FILE* stream);
-
-// A word read from an index file, held on the heap in a block that grows
-// as needed; growth that cannot be had is told, never thrown.
-class IndexWord {
- public:
-  IndexWord() = default;
-  ~IndexWord();
-  IndexWord(const IndexWord&) = delete;
-  IndexWord& operator=(const IndexWord&) = delete;
-
-  std::string_view view() const { return {data_, size_}; }
-  void clear() { size_ = 0; }
-  // Appends `n` bytes; false when the block cannot grow.
-  bool append(const unsigned char* bytes, std::size_t n);
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
+                      FdWriter* out);
 
 // Reads a word and a hexadecimal number, as an index line holds them: skips
 // white space, takes the word up to the next white space (a NUL byte ends
@@ -126,6 +107,6 @@ class IndexWord {
 // unread. Returns 0 when the input ends before a word begins, -1 when the
 // word could not be held (no memory; the line is read on regardless), else
 // 1.
-int read_word_and_hex(ByteReader& in, IndexWord* word, std::uint64_t* number);
+int read_word_and_hex(ByteReader& in, ByteBuffer* word, std::uint64_t* number);
 
 #endif  // CHECKER_DICTIONARY_FILES_H_

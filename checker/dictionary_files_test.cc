@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "checker_config.h"
 #include "plain_checker.h"
 #include "test_util.h"
 
@@ -22,7 +23,7 @@ Pairs read_pairs(const std::string& bytes) {
   BytesFile file(bytes);
   ByteReader in(file.fd());
   Pairs pairs;
-  IndexWord word;
+  ByteBuffer word;
   std::uint64_t number = 0;
   while (read_word_and_hex(in, &word, &number) == 1) {
     pairs.emplace_back(word.view(), number);
@@ -117,7 +118,9 @@ TEST(WriteIndexLineTest, Format) {
   };
   for (const Case& c : cases) {
     CapturedOutput out;
-    write_index_line(c.word, c.offset, out.stream());
+    FdWriter writer(fileno(out.stream()));
+    write_index_line(c.word, c.offset, &writer);
+    EXPECT_TRUE(writer.flush());
     EXPECT_EQ(c.expected, out.text()) << c.word;
   }
 }
@@ -142,19 +145,31 @@ class BuildIndexTest : public ::testing::Test {
   std::string dir_;
 };
 
+// A word table and a dictionary stream for one index, with the sample
+// interval of `config`.
+struct Indexed {
+  explicit Indexed(const CheckerConfig& config)
+      : table(config.capacity), interval(config.sample_interval) {}
+  IndexParts parts() { return {table, dict_stream, interval}; }
+
+  WordTable table;
+  DictStream dict_stream;
+  std::int16_t interval;
+};
+
 // Builds the index of `dict` into the test's directory.
-IndexReport build(Checker& checker, const std::string& dict,
+IndexReport build(Indexed& checker, const std::string& dict,
                   const std::string& path) {
   EXPECT_TRUE(checker.dict_stream.assign(dict));
   IndexOptions options;
   options.index_path = path.c_str();
   IndexReport report;
-  EXPECT_TRUE(build_index(checker, options, &report));
+  EXPECT_TRUE(build_index(checker.parts(), options, &report));
   return report;
 }
 
 TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
-  Checker checker(CheckerConfig{10, 5});
+  Indexed checker(CheckerConfig{10, 5});
   const IndexReport report =
       build(checker,
             "\n\n apple\r\nbanana\r\ncherry\r\ndate\r\nelder\r\nfig\r\n"
@@ -169,7 +184,7 @@ TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
 }
 
 TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
-  Checker checker(CheckerConfig{2, 1});
+  Indexed checker(CheckerConfig{2, 1});
   const IndexReport report = build(checker, "a b c d", index_path());
   EXPECT_EQ("a 0\nb 1\nc 3\nd 5\n", index_contents());
   EXPECT_EQ(2, report.build_refused);
@@ -177,7 +192,7 @@ TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
 }
 
 TEST_F(BuildIndexTest, NulEndsTheWordButNotTheRead) {
-  Checker checker(CheckerConfig{10, 1});
+  Indexed checker(CheckerConfig{10, 1});
   build(checker, std::string("ab\0cd ef", 8), index_path());
   EXPECT_EQ("ab 0\nef 5\n", index_contents());
 }
@@ -201,7 +216,7 @@ TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
       {std::string("b\0z a", 6), true, 1, "a", "b"},
   };
   for (const Case& c : cases) {
-    Checker checker(CheckerConfig{10, 5});
+    Indexed checker(CheckerConfig{10, 5});
     const IndexReport report = build(checker, c.dict, index_path());
     EXPECT_EQ(c.out_of_order, report.out_of_order) << c.dict;
     if (!c.out_of_order || !report.out_of_order) continue;
@@ -235,7 +250,7 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
     IndexReport reports[3];
     TempFile file(dict);
     for (int mode = 0; mode < 3; ++mode) {
-      Checker checker(CheckerConfig{3, 2});
+      Indexed checker(CheckerConfig{3, 2});
       // Mapped, through the window, and through the smallest window.
       ASSERT_TRUE(checker.dict_stream.open(
           file.path().c_str(),
@@ -244,7 +259,7 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
       IndexOptions options;
       const std::string path = index_path();
       options.index_path = path.c_str();
-      ASSERT_TRUE(build_index(checker, options, &reports[mode]));
+      ASSERT_TRUE(build_index(checker.parts(), options, &reports[mode]));
       index[mode] = index_contents();
       const std::vector<plain::IndexLine> lines = plain::sample_index(dict, 2);
       EXPECT_EQ(plain::index_file(lines), index[mode]) << mode;

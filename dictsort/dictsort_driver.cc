@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "checker_words.h"
+#include "command_line.h"
 #include "word_list.h"
 
 #ifndef SPELLTOOLS_VERSION
@@ -226,46 +227,58 @@ int finish(std::FILE* out, std::FILE* err, int status) {
   return status;
 }
 
+// The values of the long options, above every byte so that no letter is
+// one of them.
+enum LongOption {
+  kUniqueOption = 256,
+  kCheckOption,
+  kHelpOption,
+  kVersionOption,
+};
+
+constexpr option kLongOptions[] = {
+    {"unique", no_argument, nullptr, kUniqueOption},
+    {"check", no_argument, nullptr, kCheckOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
 }  // namespace
 
 bool parse_options(int argc, char** argv, DictsortOptions* options,
                    UsageError* error) {
   options->files = argc > 0 ? argv + 1 : argv;
   options->file_count = 0;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    char* const argument = argv[i];
-    const std::string_view arg = argument;
-    if (options_ended || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-      // The slot written is at or before argument i, so no argument still
-      // to be read is overwritten.
-      options->files[options->file_count++] = argument;
-    } else if (arg == "--") {
-      options_ended = true;
-    } else if (arg[1] == '-') {
-      if (arg == "--unique") {
+  CommandLine line(argc, argv, "-uc", kLongOptions);
+  for (int c; (c = line.next()) != -1;) {
+    switch (c) {
+      case 1:
+        // The slot written is at or before the name's own, so no argument
+        // still to be read is overwritten.
+        options->files[options->file_count++] = line.value();
+        break;
+      case 'u':
+      case kUniqueOption:
         options->unique = true;
-      } else if (arg == "--check") {
+        break;
+      case 'c':
+      case kCheckOption:
         options->check = true;
-      } else if (arg == "--help") {
+        break;
+      case kHelpOption:
         options->help = true;
-      } else if (arg == "--version") {
+        break;
+      case kVersionOption:
         options->version = true;
-      } else {
-        *error = {argument, '\0'};
+        break;
+      default:
+        // An unknown letter, or a long option unknown or given a value.
+        *error = {line.argument().data(),
+                  line.problem() < kUniqueOption
+                      ? static_cast<char>(line.problem())
+                      : '\0'};
         return false;
-      }
-    } else {
-      for (char c : arg.substr(1)) {
-        if (c == 'u') {
-          options->unique = true;
-        } else if (c == 'c') {
-          options->check = true;
-        } else {
-          *error = {argument, c};
-          return false;
-        }
-      }
     }
   }
   return true;

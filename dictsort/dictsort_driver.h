@@ -34,9 +34,10 @@ struct UsageError {
   char letter = '\0';  // the unknown short option; '\0': a long option
 };
 
-// Reads the command line in the usual GNU style: options and file names in
-// any order, short options may be grouped ("-uc"), "--" ends the options and
-// "-" names standard input. The file names are moved, in order, to the front
+// Reads the command line with getopt_long in the usual GNU style: options
+// and file names in any order, short options may be grouped ("-uc"), "--"
+// ends the options, "-" names standard input and long options are known by
+// their whole names only. The file names are moved, in order, to the front
 // of argv[1..] (argv[0] stays), so that nothing is allocated. Returns false
 // with *error set on a usage error.
 bool parse_options(int argc, char** argv, DictsortOptions* options,

@@ -1,6 +1,7 @@
 #include "dictsort_driver.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -84,6 +85,15 @@ TEST(ParseOptionsTest, UsageErrors) {
       {{"a", "--uniq"}, "--uniq", '\0'},
       {{"--unique=yes"}, "--unique=yes", '\0'},
       {{"--sort"}, "--sort", '\0'},
+      // Long options are named in full; there is no -h.
+      {{"--c"}, "--c", '\0'},
+      {{"--uni=x"}, "--uni=x", '\0'},
+      {{"---"}, "---", '\0'},
+      {{"-h"}, "-h", 'h'},
+      // Letters that mean something to the option reader itself.
+      {{"-u:"}, "-u:", ':'},
+      {{"-?"}, "-?", '?'},
+      {{"-W", "x"}, "-W", 'W'},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.args);
@@ -91,6 +101,18 @@ TEST(ParseOptionsTest, UsageErrors) {
     EXPECT_EQ(c.argument, p.error_argument);
     EXPECT_EQ(c.letter, p.error_letter) << c.argument;
   }
+}
+
+// The options are read where they stand, also when the environment asks
+// for options before the first file name only.
+TEST(ParseOptionsTest, OptionsAfterFilesUnderPosixlyCorrect) {
+  ASSERT_EQ(0, setenv("POSIXLY_CORRECT", "1", 1));
+  const Parsed p = parse({"a", "-u", "b", "--check"});
+  unsetenv("POSIXLY_CORRECT");
+  ASSERT_TRUE(p.ok) << p.error_argument;
+  EXPECT_TRUE(p.options.unique);
+  EXPECT_TRUE(p.options.check);
+  EXPECT_EQ("[a][b]", p.files);
 }
 
 }  // namespace

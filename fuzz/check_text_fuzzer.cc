@@ -124,8 +124,8 @@ std::string expected_output(std::string_view text) {
 bool load(Checker& checker) {
   InDirectory in(scratch_directory());
   IndexReport report;
-  if (!load_index(checker, IndexOptions(), &report) || report.built ||
-      report.index_unwritten) {
+  if (!load_index(checker.index_parts(), IndexOptions(), &report) ||
+      report.built || report.index_unwritten) {
     fuzz_fail("loading the fixed index");
   }
   return report.load_refused == 1;

@@ -173,7 +173,7 @@ std::vector<int> answers(const CheckerConfig& config,
   Checker engine(config);
   {
     InDirectory in(scratch_directory());
-    if (!load_index(engine, IndexOptions(), report)) {
+    if (!load_index(engine.index_parts(), IndexOptions(), report)) {
       fuzz_fail("load_index could not open dict or make an index");
     }
   }

@@ -14,6 +14,14 @@
 
 namespace {
 
+// The two messages of the index, written on standard output. Their
+// spelling is exact and deliberate: users and scripts know them as they
+// stand, typos included. Do not correct them.
+constexpr char kLoadRefusedMessage[] =
+    "dictinary index too long or run out of memory !!";
+constexpr char kBuildRefusedMessage[] =
+    "dictionary index too large or run out of memeory !!";
+
 // Reads the next piece of a line into `line`: at most kMaxPiece bytes,
 // stopping after a line feed. A carriage return directly followed by a line
 // feed is taken as that line feed alone (one byte of the piece) and
@@ -202,7 +210,7 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   Checker checker(config, stdout);
   const IndexOptions options;
   IndexReport report;
-  if (!load_index(checker, options, &report)) {
+  if (!load_index(checker.index_parts(), options, &report)) {
     cannot_open(report.dict_unopened ? options.dict_path : options.index_path);
   }
   if (report.load_refused != 0) report_line(stdout, kLoadRefusedMessage);

@@ -3,15 +3,16 @@
 // answer that spellcheck gives it. The index of a dictionary FILE is the
 // file FILEdx, as `dictdx` belongs to `dict`; where it cannot be written,
 // the index is built in memory for the run.
-#ifndef CHECKER_LIST_DICTIONARY_H_
-#define CHECKER_LIST_DICTIONARY_H_
+#ifndef SPELLCHECK_LIST_LIST_DICTIONARY_H_
+#define SPELLCHECK_LIST_LIST_DICTIONARY_H_
 
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
 
-#include "checker_state.h"
-#include "list_driver.h"
+#include "dict_stream.h"
+#include "word_lookup.h"
+#include "word_table.h"
 
 class ListDictionary final : public WordLookup {
  public:
@@ -30,8 +31,9 @@ class ListDictionary final : public WordLookup {
   void prefetch(const FoldedWord& word) override;
 
  private:
-  Checker checker_;
+  WordTable table_;
+  DictStream dict_;
   char* index_path_ = nullptr;
 };
 
-#endif  // CHECKER_LIST_DICTIONARY_H_
+#endif  // SPELLCHECK_LIST_LIST_DICTIONARY_H_

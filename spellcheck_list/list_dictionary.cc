@@ -6,12 +6,9 @@
 
 #include "checker_config.h"
 #include "dictionary_files.h"
+#include "list_report.h"
 
 namespace {
-
-void report(std::FILE* err, const char* name, int error) {
-  std::fprintf(err, "spellcheck-list: %s: %s\n", name, std::strerror(error));
-}
 
 // Writes the `size` bytes of the dictionary at `offset` to `err`.
 void write_dict_bytes(DictStream& dict, std::uint64_t offset,
@@ -30,7 +27,7 @@ void write_dict_bytes(DictStream& dict, std::uint64_t offset,
 
 }  // namespace
 
-ListDictionary::ListDictionary() : checker_(kSpellcheckConfig, nullptr) {}
+ListDictionary::ListDictionary() : table_(kSpellcheckConfig.capacity) {}
 
 ListDictionary::~ListDictionary() { std::free(index_path_); }
 
@@ -50,7 +47,8 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   // A dictionary in a directory that cannot be written still serves.
   options.build_without_file = true;
   IndexReport result;
-  if (!load_index(checker_, options, &result)) {
+  const IndexParts parts{table_, dict_, kSpellcheckConfig.sample_interval};
+  if (!load_index(parts, options, &result)) {
     report(err, result.dict_unopened ? dict_path : index_path_,
            result.dict_unopened ? result.dict_errno : result.index_errno);
     return false;
@@ -77,20 +75,18 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   if (result.out_of_order) {
     std::fprintf(err, "%s:%lld: ", dict_path,
                  static_cast<long long>(result.out_of_order_line));
-    write_dict_bytes(checker_.dict_stream, result.word_offset, result.word_size,
-                     err);
+    write_dict_bytes(dict_, result.word_offset, result.word_size, err);
     std::fputs(" sorts before ", err);
-    write_dict_bytes(checker_.dict_stream, result.previous_offset,
-                     result.previous_size, err);
+    write_dict_bytes(dict_, result.previous_offset, result.previous_size, err);
     std::fputs("; sort it with dictsort\n", err);
   }
   return true;
 }
 
 int ListDictionary::check_word(const FoldedWord& word) {
-  return ::check_word(checker_.table, checker_.dict_stream, word);
+  return ::check_word(table_, dict_, word);
 }
 
 void ListDictionary::prefetch(const FoldedWord& word) {
-  ::prefetch(checker_.table, word);
+  ::prefetch(table_, word);
 }

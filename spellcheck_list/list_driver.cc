@@ -10,10 +10,12 @@
 #include <cstring>
 #include <optional>
 
+#include "byte_buffer.h"
 #include "byte_reader.h"
 #include "checker_limits.h"
+#include "fd_writer.h"
 #include "list_dictionary.h"
-#include "list_output.h"
+#include "list_report.h"
 #include "list_scanner.h"
 #include "list_unique.h"
 
@@ -55,9 +57,8 @@ constexpr char kVersion[] =
 // writes the unknown ones.
 class Lister {
  public:
-  Lister(const ListOptions& options, WordLookup& lookup, ListOutput& out)
+  Lister(const ListOptions& options, WordLookup& lookup, FdWriter& out)
       : options_(options), lookup_(lookup), out_(out) {}
-  ~Lister() { std::free(long_word_); }
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
@@ -91,7 +92,7 @@ class Lister {
     flush();
     found_ = true;
     long_place_ = place;
-    long_size_ = 0;
+    long_word_.clear();
     streaming_ = !options_.unique;
     if (streaming_) write_head(place);
   }
@@ -100,19 +101,19 @@ class Lister {
       out_.put(std::string_view(data, size));
       return;
     }
-    if (!hold(data, size)) {
+    if (!long_word_.append(data, size)) {
       // The word cannot be held to be compared: it is written as it comes,
       // whether or not it was listed before.
       memory_short_ = true;
       streaming_ = true;
       write_head(long_place_);
-      out_.put(std::string_view(long_word_, long_size_));
+      out_.put(long_word_.view());
       out_.put(std::string_view(data, size));
     }
   }
   void long_word_end() {
     if (!streaming_) {
-      const std::string_view word(long_word_, long_size_);
+      const std::string_view word = long_word_.view();
       if (!record(word)) return;
       write_head(long_place_);
       out_.put(word);
@@ -152,9 +153,9 @@ class Lister {
     std::memcpy(p, name_.data(), name_.size());
     p += name_.size();
     *p++ = ':';
-    p = ListOutput::write_number(p, place.line);
+    p = FdWriter::write_number(p, place.line);
     *p++ = ':';
-    p = ListOutput::write_number(p, place.column);
+    p = FdWriter::write_number(p, place.column);
     *p++ = ':';
     *p++ = ' ';
     std::memcpy(p, word.data(), word.size());
@@ -187,31 +188,12 @@ class Lister {
     out_.put(": ");
   }
 
-  // Appends to the long word held for --unique; false when it cannot grow.
-  bool hold(const char* data, std::size_t size) {
-    if (size == 0) return true;
-    if (size > long_room_ - long_size_) {
-      std::size_t room = long_room_ == 0 ? 256 : long_room_;
-      while (room - long_size_ < size) {
-        if (room > SIZE_MAX / 2) return false;
-        room *= 2;
-      }
-      void* grown = std::realloc(long_word_, room);
-      if (grown == nullptr) return false;
-      long_word_ = static_cast<char*>(grown);
-      long_room_ = room;
-    }
-    std::memcpy(long_word_ + long_size_, data, size);
-    long_size_ += size;
-    return true;
-  }
-
   const ListOptions& options_;
   WordLookup& lookup_;
   Pending pending_[2];
   int next_slot_ = 0;
   bool has_pending_ = false;
-  ListOutput& out_;
+  FdWriter& out_;
   UniqueWords unique_;
   std::string_view name_;
   bool found_ = false;
@@ -220,26 +202,14 @@ class Lister {
   // in long_word_ to be compared with those listed before.
   WordPlace long_place_{};
   bool streaming_ = false;
-  char* long_word_ = nullptr;
-  std::size_t long_size_ = 0;
-  std::size_t long_room_ = 0;
+  ByteBuffer long_word_;
 };
-
-void report(std::FILE* err, std::string_view name, int error) {
-  std::fprintf(err, "spellcheck-list: %.*s: %s\n",
-               static_cast<int>(name.size()), name.data(),
-               std::strerror(error));
-}
-
-long read_fd(void* context, unsigned char* buffer, std::size_t size) {
-  return read_retrying(*static_cast<const int*>(context), buffer, size);
-}
 
 // Lists the words of the text that `read` delivers under `name`. Returns
 // 0, or the errno of a read that failed; what was read before it is
 // listed.
 int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, Lister& lister, ListOutput& out) {
+                std::string_view name, Lister& lister, FdWriter& out) {
   static unsigned char block[kIoBlockSize];
   lister.start_file(name);
   WordScanner scanner;
@@ -263,14 +233,13 @@ int list_source(ByteReader::ReadFunction read, void* context,
 // Tells of a text that could not be read through; what was listed of it
 // before the failure stands, so the message comes after it.
 void report_read_error(std::FILE* err, std::string_view name, int error,
-                       ListOutput& out) {
+                       FdWriter& out) {
   out.flush();
   report(err, name, error);
 }
 
 // Writes out the rest of the list and gives the exit status.
-int finish(ListOutput& out, const Lister& lister, bool trouble,
-           std::FILE* err) {
+int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
   if (!out.flush()) {
     std::fprintf(err, "spellcheck-list: write error: %s\n",
                  std::strerror(out.error()));
@@ -291,7 +260,7 @@ int finish(ListOutput& out, const Lister& lister, bool trouble,
 
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err) {
-  ListOutput out(out_fd);
+  FdWriter out(out_fd);
   Lister lister(options, lookup, out);
   bool trouble = false;
   const char* const stdin_name = "-";
@@ -320,7 +289,7 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
               std::string_view name, int out_fd, std::FILE* err) {
-  ListOutput out(out_fd);
+  FdWriter out(out_fd);
   Lister lister(options, lookup, out);
   const int error = list_source(read, context, name, lister, out);
   if (error != 0) report_read_error(err, name, error, out);
@@ -358,7 +327,7 @@ void usage_error(std::FILE* err, const OptionError& error) {
 
 // Writes `text` alone (the help or the version) and returns the status.
 int write_text(std::string_view text, int out_fd, std::FILE* err) {
-  ListOutput out(out_fd);
+  FdWriter out(out_fd);
   out.put(text);
   if (!out.flush()) {
     std::fprintf(err, "spellcheck-list: write error: %s\n",

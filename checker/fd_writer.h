@@ -1,8 +1,9 @@
-// Buffered writing to a file descriptor for spellcheck-list, which must
-// notice a failed write at once (a full disk, a closed pipe end) and say
-// so, rather than lose the list quietly.
-#ifndef CHECKER_LIST_OUTPUT_H_
-#define CHECKER_LIST_OUTPUT_H_
+// Buffered writing to a file descriptor that notices a failed write at once
+// (a full disk, a closed pipe end, a file size limit) and keeps its error,
+// so that the caller can say so rather than lose the output quietly. The
+// one writer of the index file and of spellcheck-list's list.
+#ifndef CHECKER_FD_WRITER_H_
+#define CHECKER_FD_WRITER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +12,14 @@
 
 #include "checker_limits.h"
 
-class ListOutput {
+class FdWriter {
  public:
   static constexpr std::size_t kBufferSize = kIoBlockSize;
 
   // Writes to `fd`, which stays owned by the caller.
-  explicit ListOutput(int fd) : fd_(fd) {}
-  ListOutput(const ListOutput&) = delete;
-  ListOutput& operator=(const ListOutput&) = delete;
+  explicit FdWriter(int fd) : fd_(fd) {}
+  FdWriter(const FdWriter&) = delete;
+  FdWriter& operator=(const FdWriter&) = delete;
 
   void put(std::string_view bytes) {
     if (bytes.empty()) return;  // its data may be null
@@ -52,11 +53,17 @@ class ListOutput {
   static char* write_number(char* p, std::uint64_t n);
 
   // Writes out what is buffered. Returns false when this or an earlier
-  // write failed.
+  // write failed; after a failure nothing more is written.
   bool flush();
-  // Whether a write failed; error() is its errno.
+  // Whether a write failed; error() is its errno (EIO for a write that
+  // took no byte).
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
+  // Counts as a failed write with `error` unless one failed before: for
+  // an output that cannot be had at all, or fails past the writes.
+  void fail(int error) {
+    if (error_ == 0) error_ = error;
+  }
 
  private:
   void put_slow(std::string_view bytes);
@@ -68,4 +75,4 @@ class ListOutput {
   char buffer_[kBufferSize];
 };
 
-#endif  // CHECKER_LIST_OUTPUT_H_
+#endif  // CHECKER_FD_WRITER_H_

@@ -5,8 +5,8 @@
 // that runs across two blocks is put together from both. A word of up to
 // kMaxWord bytes is handed over at once; a longer one, which is unknown
 // as a whole, in pieces as its bytes arrive, so that memory stays flat.
-#ifndef CHECKER_LIST_SCANNER_H_
-#define CHECKER_LIST_SCANNER_H_
+#ifndef SPELLCHECK_LIST_LIST_SCANNER_H_
+#define SPELLCHECK_LIST_LIST_SCANNER_H_
 
 #include <array>
 #include <cstddef>
@@ -105,8 +105,11 @@ void WordScanner::extend(const char* data, std::size_t size, Sink& sink) {
   sink.long_word_bytes(data, size);
 }
 
+// Kept out of line: inlined into its caller, the word loop takes about 4 %
+// more instructions (g++ 12, measured with cachegrind on prose).
 template <typename Sink>
-void WordScanner::scan(const char* block, std::size_t size, Sink& sink) {
+[[gnu::noinline]] void WordScanner::scan(const char* block, std::size_t size,
+                                         Sink& sink) {
   using list_scanner_internal::class_of;
   using list_scanner_internal::kLineFeed;
   using list_scanner_internal::kWordByte;
@@ -168,4 +171,4 @@ void WordScanner::finish(Sink& sink) {
   if (in_word_) end_carried_word(sink);
 }
 
-#endif  // CHECKER_LIST_SCANNER_H_
+#endif  // SPELLCHECK_LIST_LIST_SCANNER_H_

@@ -1,6 +1,7 @@
 #include "list_options.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -88,12 +89,31 @@ TEST(ListOptionsTest, CommandLines) {
       {{"--words=yes"}, "no argument --words"},
       {{"--help="}, "no argument --help"},
       {{"--version=1"}, "no argument --version"},
+      // A long option named in full only, with or without its argument.
+      {{"--wor=x"}, "unrecognized --wor=x"},
+      {{"--d"}, "unrecognized --d"},
+      {{"--d=x", "a"}, "unrecognized --d=x"},
+      {{"--dic", "x"}, "unrecognized --dic"},
+      {{"--vers"}, "unrecognized --vers"},
+      // Letters that mean something to the option reader itself.
+      {{"-:"}, "invalid :"},
+      {{"-?"}, "invalid ?"},
+      {{"-w:"}, "invalid :"},
   };
   for (const Case& c : cases) {
     std::string line;
     for (const std::string& a : c.args) line += " [" + a + "]";
     EXPECT_EQ(c.expected, parse(c.args)) << line;
   }
+}
+
+// The options are read where they stand, also when the environment asks
+// for options before the first file name only.
+TEST(ListOptionsTest, OptionsAfterFilesUnderPosixlyCorrect) {
+  ASSERT_EQ(0, setenv("POSIXLY_CORRECT", "1", 1));
+  const std::string result = parse({"a", "-w", "b", "--dict=d"});
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ("w dict=d a b", result);
 }
 
 }  // namespace

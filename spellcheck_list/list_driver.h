@@ -4,8 +4,8 @@
 // every occurrence of a word that the dictionary lacks, or only the words
 // (--words), or each distinct word once (--unique). Its exit status tells
 // whether it found any.
-#ifndef CHECKER_LIST_DRIVER_H_
-#define CHECKER_LIST_DRIVER_H_
+#ifndef SPELLCHECK_LIST_LIST_DRIVER_H_
+#define SPELLCHECK_LIST_LIST_DRIVER_H_
 
 #include <cstddef>
 #include <cstdio>
@@ -13,7 +13,7 @@
 
 #include "byte_reader.h"
 #include "list_options.h"
-#include "word_table.h"
+#include "word_lookup.h"
 
 // Exit statuses, as grep's.
 inline constexpr int kListNoneFound = 0;  // no unknown word
@@ -22,22 +22,6 @@ inline constexpr int kListTrouble = 2;    // a file, the dictionary, a write
 
 // The name under which standard input is listed.
 inline constexpr char kStandardInputName[] = "(standard input)";
-
-// The lookup of the text's words, in the engine's folded form.
-class WordLookup {
- public:
-  // 1 when the word is in the dictionary, -1 when not.
-  // REQUIRES: word.original is 1 to kMaxWord letters and digits.
-  virtual int check_word(const FoldedWord& word) = 0;
-  // Asks for what a lookup of `word` reads first to be fetched, while the
-  // word before it is looked up. Changes nothing.
-  virtual void prefetch(const FoldedWord& word) { (void)word; }
-
- protected:
-  // Not deleted through this interface, so the program needs no deleting
-  // destructor and no C++ runtime library for one.
-  ~WordLookup() = default;
-};
 
 // Lists the unknown words of the files of `options` on `out_fd` and tells
 // of files that cannot be read on `err`. Returns the exit status.
@@ -55,4 +39,4 @@ int list_text(const ListOptions& options, WordLookup& lookup,
 // on `out_fd`, every message on `err`. Returns the exit status.
 int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err);
 
-#endif  // CHECKER_LIST_DRIVER_H_
+#endif  // SPELLCHECK_LIST_LIST_DRIVER_H_

@@ -1,9 +1,9 @@
-#include "list_output.h"
+#include "fd_writer.h"
 
 #include <errno.h>
 #include <unistd.h>
 
-void ListOutput::write_all(const char* data, std::size_t size) {
+void FdWriter::write_all(const char* data, std::size_t size) {
   while (size > 0 && error_ == 0) {
     const ssize_t n = write(fd_, data, size);
     if (n > 0) {
@@ -17,13 +17,13 @@ void ListOutput::write_all(const char* data, std::size_t size) {
   }
 }
 
-bool ListOutput::flush() {
+bool FdWriter::flush() {
   write_all(buffer_, size_);
   size_ = 0;
   return error_ == 0;
 }
 
-void ListOutput::put_slow(std::string_view bytes) {
+void FdWriter::put_slow(std::string_view bytes) {
   flush();
   if (bytes.size() >= kBufferSize) {
     write_all(bytes.data(), bytes.size());
@@ -33,7 +33,7 @@ void ListOutput::put_slow(std::string_view bytes) {
   }
 }
 
-char* ListOutput::write_number(char* p, std::uint64_t n) {
+char* FdWriter::write_number(char* p, std::uint64_t n) {
   // The digits are made from the end of a small buffer, then copied.
   char digits[20];
   char* d = digits + sizeof digits;
@@ -46,7 +46,7 @@ char* ListOutput::write_number(char* p, std::uint64_t n) {
   return p + size;
 }
 
-void ListOutput::put_number(std::uint64_t n) {
+void FdWriter::put_number(std::uint64_t n) {
   char digits[20];
   const char* end = write_number(digits, n);
   put(std::string_view(digits, static_cast<std::size_t>(end - digits)));

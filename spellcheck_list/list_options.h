@@ -1,9 +1,10 @@
-// The command line of spellcheck-list, read in the usual GNU style: options
-// and file names in any order, short options grouped ("-wu"), "--" ending
-// the options, "-" naming standard input, long options by their exact
-// names, and --dict taking its file as "--dict=FILE" or "--dict FILE".
-#ifndef CHECKER_LIST_OPTIONS_H_
-#define CHECKER_LIST_OPTIONS_H_
+// The command line of spellcheck-list, read with getopt_long in the usual
+// GNU style: options and file names in any order, short options grouped
+// ("-wu"), "--" ending the options, "-" naming standard input, long options
+// by their whole names only, and --dict taking its file as "--dict=FILE" or
+// "--dict FILE".
+#ifndef SPELLCHECK_LIST_LIST_OPTIONS_H_
+#define SPELLCHECK_LIST_LIST_OPTIONS_H_
 
 #include <string_view>
 
@@ -41,4 +42,4 @@ struct OptionError {
 bool parse_list_options(int argc, char** argv, const char** files,
                         ListOptions* options, OptionError* error);
 
-#endif  // CHECKER_LIST_OPTIONS_H_
+#endif  // SPELLCHECK_LIST_LIST_OPTIONS_H_

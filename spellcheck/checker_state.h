@@ -1,19 +1,25 @@
 // Everything a checker run keeps from start to end, in one place so that a
 // test can make a fresh run of its own.
-#ifndef CHECKER_CHECKER_STATE_H_
-#define CHECKER_CHECKER_STATE_H_
+#ifndef SPELLCHECK_CHECKER_STATE_H_
+#define SPELLCHECK_CHECKER_STATE_H_
 
 #include <cstdio>
 #include <string_view>
 
 #include "checker_config.h"
 #include "dict_stream.h"
+#include "dictionary_files.h"
 #include "word_table.h"
 
 struct Checker {
   explicit Checker(const CheckerConfig& cfg, std::FILE* output = stdout,
                    const TableMemory& memory = TableMemory())
       : config(cfg), table(cfg.capacity, memory), out(output) {}
+
+  // The parts that load_index fills and reads.
+  IndexParts index_parts() {
+    return {table, dict_stream, config.sample_interval};
+  }
 
   CheckerConfig config;
   WordTable table;
@@ -27,4 +33,4 @@ inline int check_word(Checker& checker, std::string_view word) {
   return check_word(checker.table, checker.dict_stream, FoldedWord(word));
 }
 
-#endif  // CHECKER_CHECKER_STATE_H_
+#endif  // SPELLCHECK_CHECKER_STATE_H_

@@ -1,8 +1,8 @@
 // The program entry shared by both checker programs: it loads the index,
 // echoes every named text file and prints, under each line piece that holds
 // unknown words, a marker line with `*` under every byte of those words.
-#ifndef CHECKER_CHECKER_DRIVER_H_
-#define CHECKER_CHECKER_DRIVER_H_
+#ifndef SPELLCHECK_CHECKER_DRIVER_H_
+#define SPELLCHECK_CHECKER_DRIVER_H_
 
 #include <cstdio>
 #include <string_view>
@@ -29,4 +29,4 @@ bool check_file(Checker& checker, ByteReader& in);
 // Writes `text` and a line feed to `out`.
 void report_line(std::FILE* out, std::string_view text);
 
-#endif  // CHECKER_CHECKER_DRIVER_H_
+#endif  // SPELLCHECK_CHECKER_DRIVER_H_

@@ -1,0 +1,76 @@
+#include "list_options.h"
+
+#include "command_line.h"
+
+namespace {
+
+// The values of the long options, above every byte so that no letter is
+// one of them.
+enum LongOption {
+  kDictOption = 256,
+  kWordsOption,
+  kUniqueOption,
+  kHelpOption,
+  kVersionOption,
+};
+
+constexpr option kLongOptions[] = {
+    {"dict", required_argument, nullptr, kDictOption},
+    {"words", no_argument, nullptr, kWordsOption},
+    {"unique", no_argument, nullptr, kUniqueOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
+
+bool parse_list_options(int argc, char** argv, const char** files,
+                        ListOptions* options, OptionError* error) {
+  options->files = files;
+  options->file_count = 0;
+  CommandLine line(argc, argv, "-:wuh", kLongOptions);
+  for (int c; (c = line.next()) != -1;) {
+    switch (c) {
+      case 1:
+        files[options->file_count++] = line.value();
+        break;
+      case kDictOption:
+        options->dict = line.value();
+        break;
+      case 'w':
+      case kWordsOption:
+        options->words = true;
+        break;
+      case 'u':
+      case kUniqueOption:
+        options->unique = true;
+        break;
+      case 'h':
+      case kHelpOption:
+        options->help = true;
+        break;
+      case kVersionOption:
+        options->version = true;
+        break;
+      case ':':
+        // Only --dict takes an argument.
+        error->kind = OptionError::kNeedsArgument;
+        error->text = line.argument();
+        return false;
+      default:
+        if (line.problem() == 0) {
+          error->kind = OptionError::kUnrecognized;
+          error->text = line.argument();
+        } else if (line.problem() >= kDictOption) {
+          error->kind = OptionError::kTakesNoArgument;
+          error->text = line.argument().substr(0, line.argument().find('='));
+        } else {
+          error->kind = OptionError::kInvalid;
+          error->letter = static_cast<char>(line.problem());
+        }
+        return false;
+    }
+  }
+  return true;
+}
