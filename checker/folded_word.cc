@@ -1,15 +1,5 @@
 #include "folded_word.h"
 
-std::uint64_t order_key(std::string_view word) {
-  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  if (!word.empty()) {
-    std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
-  }
-  std::uint64_t key = 0;
-  for (unsigned char c : bytes) key = (key << 8) | c;
-  return fold_eight_bytes(key);
-}
-
 void FoldedWord::fold_slowly(std::size_t readable) {
   std::memset(key, 0, sizeof key);
   const std::string_view word = original;

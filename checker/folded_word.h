@@ -27,7 +27,15 @@ inline std::uint64_t folded_hash(std::string_view word) {
 // bytes after a shorter word. Where the keys of two words differ, their
 // order is that of compare_words: the first differing byte decides, and a
 // word that ends first has a zero against a byte that is not zero.
-std::uint64_t order_key(std::string_view word);
+inline std::uint64_t order_key(std::string_view word) {
+  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  if (!word.empty()) {
+    std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
+  }
+  std::uint64_t key = 0;
+  for (unsigned char c : bytes) key = (key << 8) | c;
+  return fold_eight_bytes(key);
+}
 
 // A word folded to lower case (A-Z only) and its hash, computed once per
 // lookup and shared by the structures of the table.

@@ -34,7 +34,41 @@ class TailKeys {
   // the dictionary does not hold the word.
   // REQUIRES: ready().
   bool narrow(DictStream& dict, const FoldedWord& word, std::uint64_t start,
-              std::uint64_t* from);
+              std::uint64_t* from) {
+    // The words from `start` on ascend, so those that sort before `word` come
+    // first and the read forward stops at the first word that does not. Find
+    // the last sample that sorts before `word` and read on from there.
+    DictToken token;
+    const std::uint64_t key = word.order_key();
+    auto sorts_before = [&](std::size_t i) {
+      if (key != keys_[i]) return key > keys_[i];
+      std::uint64_t p = offsets_[i];
+      dict.next_token(&p, &token);
+      return compare_words(word.original, token.word) > 0;
+    };
+    if (!sorts_before(0)) {
+      *from = start;
+      return true;
+    }
+    std::size_t lo = 0;       // sorts before `word`
+    std::size_t hi = count_;  // from here on: do not
+    while (hi - lo > 1) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (sorts_before(mid)) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    if (stride_ == 1) {
+      // Every word is a sample: the read stops at the one after `lo`.
+      if (hi == count_ || key < keys_[hi]) return false;
+      *from = offsets_[hi];
+      return true;
+    }
+    *from = offsets_[lo];
+    return true;
+  }
 
  private:
   // Every word is sampled when there are more than kMinWords; at most

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 WordArena::WordArena(Allocator allocate, std::size_t chunk_bytes)
     : allocate_(allocate != nullptr ? allocate : &std::malloc),
@@ -16,20 +15,11 @@ WordArena::~WordArena() {
   }
 }
 
-void* WordArena::allocate(std::size_t size, std::size_t align) {
+void* WordArena::allocate_in_new_block(std::size_t size) {
   static_assert(alignof(Block) >= alignof(void*));
-  const std::size_t misaligned =
-      static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(free_)) &
-      (align - 1);
-  const std::size_t pad = misaligned == 0 ? 0 : align - misaligned;
-  if (pad <= free_bytes_ && size <= free_bytes_ - pad) {
-    char* piece = free_ + pad;
-    free_ = piece + size;
-    free_bytes_ -= pad + size;
-    return piece;
-  }
-  // A new chunk, whose start (just past the link) is aligned enough; when
-  // the piece is large, or no chunk can be had, a block of its own.
+  // The chunk's start, just past the link, is aligned as a pointer is. A
+  // large piece, or one for which no chunk can be had, has a block of its
+  // own.
   const bool own = size > chunk_bytes_ / 4;
   void* block = nullptr;
   if (!own && size <= SIZE_MAX - sizeof(Block) - chunk_bytes_) {
@@ -56,13 +46,4 @@ void* WordArena::allocate(std::size_t size, std::size_t align) {
   free_ = piece + size;
   free_bytes_ = chunk_bytes_ - size;
   return piece;
-}
-
-char* WordArena::copy(std::string_view word) {
-  if (word.size() == SIZE_MAX) return nullptr;
-  char* copy = static_cast<char*>(allocate(word.size() + 1));
-  if (copy == nullptr) return nullptr;
-  if (!word.empty()) std::memcpy(copy, word.data(), word.size());
-  copy[word.size()] = '\0';
-  return copy;
 }
