@@ -36,6 +36,19 @@ constexpr unsigned char fold_byte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
 }
 
+// fold_byte in each of the eight bytes of `x` at once; every other byte,
+// 0x80-0xFF included, stays as it is.
+constexpr std::uint64_t fold_eight_bytes(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  // The high bit of each byte: set when its low seven bits are at least
+  // 'A', and when they are more than 'Z'. No byte carries into the next.
+  const std::uint64_t at_least_a = low7 + (0x80 - 'A') * kOnes;
+  const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t upper = at_least_a & ~past_z & ~x & (0x80 * kOnes);
+  return x | (upper >> 2);
+}
+
 // The checker's word order: byte by byte with A-Z folded to a-z, bytes
 // compared as unsigned values, a proper prefix first. Returns -1, 0 or +1.
 int compare_words(std::string_view a, std::string_view b);

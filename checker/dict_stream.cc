@@ -227,14 +227,6 @@ constexpr std::uint64_t space_bytes(std::uint64_t x, bool with_nul) {
   return ((in_range & ~x & kHighs) | blank | nul) & kHighs;
 }
 
-// A-Z to a-z in each byte of `x`.
-constexpr std::uint64_t fold_eight(std::uint64_t x) {
-  const std::uint64_t low7 = x & ~kHighs;
-  const std::uint64_t upper = (low7 + (0x80 - 'A') * kOnes) &
-                              ~(low7 + (0x80 - 'Z' - 1) * kOnes) & ~x & kHighs;
-  return x | (upper >> 2);
-}
-
 constexpr bool kLittle = std::endian::native == std::endian::little;
 
 }  // namespace
@@ -272,7 +264,7 @@ int DictStream::read_forward(std::uint64_t pos, const unsigned char* folded,
         std::memcpy(&x, at + i, 8);
         std::memcpy(&w, folded + i, 8);
         std::uint64_t stop =
-            space_bytes(x, true) | nonzero_bytes(fold_eight(x) ^ w);
+            space_bytes(x, true) | nonzero_bytes(fold_eight_bytes(x) ^ w);
         if (size - i < 8) stop |= std::uint64_t{0x80} << (8 * (size - i));
         if (stop != 0) {
           i += static_cast<std::size_t>(std::countr_zero(stop)) / 8;

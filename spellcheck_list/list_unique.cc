@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "checker_words.h"
+#include "folded_word.h"
 
 struct UniqueWords::Node {
   Node* next;
@@ -18,59 +19,13 @@ namespace {
 
 constexpr std::size_t kFirstBuckets = 256;
 
-void* default_allocate(std::size_t size) { return std::malloc(size); }
-
-// FNV-1a over the bytes with A-Z folded to a-z, so that words that compare
-// equal hash alike.
-std::uint64_t folded_hash(std::string_view word) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : word) {
-    h = (h ^ fold_byte(static_cast<unsigned char>(c))) * 0x100000001b3u;
-  }
-  return h;
-}
-
 }  // namespace
 
 UniqueWords::UniqueWords(Allocator allocate, std::size_t chunk_bytes)
-    : allocate_(allocate != nullptr ? allocate : default_allocate),
-      chunk_bytes_(chunk_bytes) {}
+    : allocate_(allocate != nullptr ? allocate : &std::malloc),
+      nodes_(allocate_, chunk_bytes) {}
 
-UniqueWords::~UniqueWords() {
-  while (blocks_ != nullptr) {
-    void* previous = *static_cast<void**>(blocks_);
-    std::free(blocks_);
-    blocks_ = previous;
-  }
-  std::free(buckets_);
-}
-
-void* UniqueWords::allocate_node(std::size_t size) {
-  constexpr std::size_t kAlign = alignof(Node);
-  constexpr std::size_t kLink = sizeof(void*);
-  if (size > SIZE_MAX - kLink - kAlign) return nullptr;
-  const std::size_t need = (size + kAlign - 1) / kAlign * kAlign;
-  if (need <= free_size_) {
-    void* node = free_;
-    free_ += need;
-    free_size_ -= need;
-    return node;
-  }
-  // A word too large for a chunk has a block of its own; the chunk at
-  // hand stays in use.
-  const bool own_block = need > chunk_bytes_ / 4;
-  const std::size_t block_size = own_block ? kLink + need : chunk_bytes_;
-  void* block = allocate_(block_size);
-  if (block == nullptr) return nullptr;
-  *static_cast<void**>(block) = blocks_;
-  blocks_ = block;
-  char* node = static_cast<char*>(block) + kLink;
-  if (!own_block) {
-    free_ = node + need;
-    free_size_ = chunk_bytes_ - kLink - need;
-  }
-  return node;
-}
+UniqueWords::~UniqueWords() { std::free(buckets_); }
 
 void UniqueWords::grow() {
   const std::size_t count =
@@ -107,7 +62,8 @@ UniqueWords::Result UniqueWords::insert(std::string_view word) {
   if (count_ >= bucket_count_) grow();
   if (bucket_count_ == 0) return kNoMemory;
   if (word.size() > SIZE_MAX - sizeof(Node)) return kNoMemory;
-  auto* node = static_cast<Node*>(allocate_node(sizeof(Node) + word.size()));
+  auto* node = static_cast<Node*>(
+      nodes_.allocate(sizeof(Node) + word.size(), alignof(Node)));
   if (node == nullptr) return kNoMemory;
   node->hash = hash;
   node->size = word.size();

@@ -10,14 +10,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "allocator.h"
+#include "word_arena.h"
+
 class UniqueWords {
  public:
-  // Allocates blocks; returns nullptr when no memory is left. Blocks are
-  // released with std::free.
-  using Allocator = void* (*)(std::size_t);
-
-  // The words are packed into blocks of `chunk_bytes`; with 0 every word
-  // has a block of its own (so that a test can refuse single words).
+  // The words are packed into blocks of `chunk_bytes` from `allocate`
+  // (std::malloc when nullptr), which also gives the hash's buckets; with
+  // 0 every word has a block of its own (so that a test can refuse single
+  // words).
   explicit UniqueWords(Allocator allocate = nullptr,
                        std::size_t chunk_bytes = 256 * 1024);
   ~UniqueWords();
@@ -37,18 +38,12 @@ class UniqueWords {
   struct Node;
 
   void grow();
-  // Room for a node of `size` bytes, or nullptr.
-  void* allocate_node(std::size_t size);
 
   Allocator allocate_;
-  std::size_t chunk_bytes_;
+  WordArena nodes_;
   Node** buckets_ = nullptr;
   std::size_t bucket_count_ = 0;  // zero or a power of two
   std::size_t count_ = 0;
-  // The blocks, each starting with a pointer to the one allocated before.
-  void* blocks_ = nullptr;
-  char* free_ = nullptr;  // the unused end of the newest chunk
-  std::size_t free_size_ = 0;
 };
 
 #endif  // CHECKER_LIST_UNIQUE_H_

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "allocator.h"
 #include "word_table.h"
 
 namespace plain {
@@ -21,9 +22,8 @@ namespace plain {
 // The table of the design: `capacity` slots, the index region and then the
 // unknown words, each slot a word copy (and an offset for index slots).
 struct Table {
-  // Asked once for every word copy; nullptr refuses it. Default: malloc.
-  using Allocator = void* (*)(std::size_t);
-
+  // `allocate` is asked once for every word copy; nullptr refuses it.
+  // Default: malloc.
   explicit Table(int capacity, Allocator allocate = nullptr)
       : capacity(capacity), allocate(allocate) {}
 
