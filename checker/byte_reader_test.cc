@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "test_util.h"
+#include "test_files.h"
+
+using testing_support::MemoryFile;
 
 namespace {
 
@@ -17,7 +19,7 @@ TEST(ByteReaderTest, ReadsEveryByteAcrossBufferBoundaries) {
   for (std::size_t i = 0; i < ByteReader::kBufferSize * 2 + 7; ++i) {
     bytes.push_back(static_cast<char>(i * 31 % 256));
   }
-  BytesFile file(bytes);
+  MemoryFile file(bytes);
   ByteReader in(file.fd());
   std::string got;
   for (;;) {
@@ -33,7 +35,7 @@ TEST(ByteReaderTest, ReadsEveryByteAcrossBufferBoundaries) {
 }
 
 TEST(ByteReaderTest, ByteOxFFIsNotTheEnd) {
-  BytesFile file(std::string("\xff\x1a\0", 3));
+  MemoryFile file(std::string("\xff\x1a\0", 3));
   ByteReader in(file.fd());
   EXPECT_EQ(0xFF, in.get());
   EXPECT_EQ(0x1A, in.get());

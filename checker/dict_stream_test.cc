@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "plain_checker.h"
-#include "test_util.h"
+#include "test_files.h"
+
+using testing_support::TempDir;
 
 namespace {
 
@@ -51,14 +53,15 @@ TEST(DictStreamTest, WindowReadsAsTheMappedBytes) {
   std::mt19937 rng(5);
   for (int round = 0; round < 16; ++round) {
     const std::string bytes = random_dict(rng, 3 * DictStream::kWindowBytes);
-    TempFile file(bytes);
+    TempDir dir;
+    dir.write("file", bytes);
     DictStream mapped;
     DictStream window;
     // The full window, and small ones whose edges many tokens meet.
     const std::size_t windows[] = {DictStream::kWindowBytes, 64, 65, 200};
     const std::size_t window_bytes = windows[round % 4];
-    ASSERT_TRUE(mapped.open(file.path().c_str()));
-    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow,
+    ASSERT_TRUE(mapped.open(dir.file("file").c_str()));
+    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictStream::Mode::kWindow,
                             window_bytes));
     ASSERT_FALSE(mapped.windowed());
     ASSERT_TRUE(window.windowed());
@@ -95,11 +98,12 @@ TEST(DictStreamTest, ReadForwardAsThePlainRead) {
   std::mt19937 rng(9);
   for (int round = 0; round < 6; ++round) {
     const std::string bytes = random_dict(rng, 2 * DictStream::kWindowBytes);
-    TempFile file(bytes);
+    TempDir dir;
+    dir.write("file", bytes);
     DictStream mapped;
     DictStream window;
-    ASSERT_TRUE(mapped.open(file.path().c_str()));
-    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow,
+    ASSERT_TRUE(mapped.open(dir.file("file").c_str()));
+    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictStream::Mode::kWindow,
                             round % 2 == 0 ? DictStream::kWindowBytes : 64));
     for (int q = 0; q < 3000; ++q) {
       std::string word;

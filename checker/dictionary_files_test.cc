@@ -12,7 +12,11 @@
 
 #include "checker_config.h"
 #include "plain_checker.h"
-#include "test_util.h"
+#include "test_files.h"
+
+using testing_support::MemoryFile;
+using testing_support::MemoryStream;
+using testing_support::TempDir;
 
 namespace {
 
@@ -20,7 +24,7 @@ using Pairs = std::vector<std::pair<std::string, std::uint64_t>>;
 
 // Every pair that repeated reads take from `bytes`.
 Pairs read_pairs(const std::string& bytes) {
-  BytesFile file(bytes);
+  MemoryFile file(bytes);
   ByteReader in(file.fd());
   Pairs pairs;
   ByteBuffer word;
@@ -117,11 +121,11 @@ TEST(WriteIndexLineTest, Format) {
       {"max", ~std::uint64_t{0}, "max ffffffffffffffff\n"},
   };
   for (const Case& c : cases) {
-    CapturedOutput out;
-    FdWriter writer(fileno(out.stream()));
+    MemoryStream out;
+    FdWriter writer(fileno(out.file()));
     write_index_line(c.word, c.offset, &writer);
     EXPECT_TRUE(writer.flush());
-    EXPECT_EQ(c.expected, out.text()) << c.word;
+    EXPECT_EQ(c.expected, out.contents()) << c.word;
   }
 }
 
@@ -248,12 +252,13 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
   for (const std::string& dict : cases) {
     std::string index[3];
     IndexReport reports[3];
-    TempFile file(dict);
+    TempDir dir;
+    dir.write("file", dict);
     for (int mode = 0; mode < 3; ++mode) {
       Indexed checker(CheckerConfig{3, 2});
       // Mapped, through the window, and through the smallest window.
       ASSERT_TRUE(checker.dict_stream.open(
-          file.path().c_str(),
+          dir.file("file").c_str(),
           mode == 0 ? DictStream::Mode::kMapped : DictStream::Mode::kWindow,
           mode == 2 ? DictStream::kMinWindowBytes : DictStream::kWindowBytes));
       IndexOptions options;

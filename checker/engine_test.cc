@@ -14,8 +14,11 @@
 #include "dict_stream.h"
 #include "dictionary_files.h"
 #include "plain_checker.h"
-#include "test_util.h"
+#include "test_files.h"
 #include "word_table.h"
+
+using testing_support::TempDir;
+using testing_support::write_file;
 
 namespace {
 
@@ -133,9 +136,11 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
   }
 
   DictStream dict;
-  TempFile file(bytes);
+  TempDir dir;
+  const std::string path = dir.file("dict");
+  write_file(path, bytes);
   if (c.windowed) {
-    ASSERT_TRUE(dict.open(file.path().c_str(), DictStream::Mode::kWindow));
+    ASSERT_TRUE(dict.open(path.c_str(), DictStream::Mode::kWindow));
     ASSERT_TRUE(dict.windowed() || bytes.empty());
   } else {
     ASSERT_TRUE(dict.assign(bytes));
@@ -334,7 +339,8 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
     ASSERT_TRUE(dict.assign("a"));
     // Words the cache has not seen: each one a lookup past it.
     for (int i = 0; i < 5000; ++i) {
-      const std::string word = "x" + std::to_string(i);
+      std::string word = "x";
+      word += std::to_string(i);
       if (i == 4000) {
         EXPECT_FALSE(engine.has_buckets());
       }

@@ -9,8 +9,11 @@
 
 #include "output_model.h"
 #include "plain_checker.h"
-#include "test_util.h"
+#include "test_files.h"
 #include "word_table.h"
+
+using testing_support::MemoryFile;
+using testing_support::MemoryStream;
 
 namespace {
 
@@ -129,14 +132,14 @@ TEST(FindWordTest, WordMapCutsAsTheByteLoop) {
 
 // Runs check_file over `text` with a dictionary of the words in `dict`.
 std::string check(const std::string& dict, const std::string& text) {
-  CapturedOutput out;
-  Checker checker(CheckerConfig{100, 1}, out.stream());
+  MemoryStream out;
+  Checker checker(CheckerConfig{100, 1}, out.file());
   EXPECT_TRUE(checker.dict_stream.assign(dict));
   add_index_entry(checker.table, "a", 0);
-  BytesFile file(text);
+  MemoryFile file(text);
   ByteReader in(file.fd());
   EXPECT_TRUE(check_file(checker, in));
-  return out.text();
+  return out.contents();
 }
 
 TEST(CheckFileTest, EchoAndMarkers) {

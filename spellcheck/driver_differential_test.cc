@@ -20,8 +20,11 @@
 #include "dictionary_files.h"
 #include "output_model.h"
 #include "plain_checker.h"
-#include "test_util.h"
+#include "test_files.h"
 #include "word_table.h"
+
+using testing_support::MemoryFile;
+using testing_support::MemoryStream;
 
 namespace {
 
@@ -184,8 +187,8 @@ TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
   const std::string bytes = make_dict(c, &dict_words);
 
   plain::Table model(c.capacity);
-  CapturedOutput out;
-  Checker checker(CheckerConfig{c.capacity, c.interval}, out.stream());
+  MemoryStream out;
+  Checker checker(CheckerConfig{c.capacity, c.interval}, out.file());
   ASSERT_TRUE(checker.dict_stream.assign(bytes));
   fill_index(c, bytes, model, checker.table);
 
@@ -199,11 +202,11 @@ TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
       text.replace(2 * ByteReader::kBufferSize - 3, 6, "wOrdxy");
     }
     expected += model_output(text, model, bytes);
-    BytesFile file(text);
+    MemoryFile file(text);
     ByteReader in(file.fd());
     ASSERT_TRUE(check_file(checker, in));
   }
-  const std::string got = out.text();
+  const std::string got = out.contents();
   ASSERT_EQ(expected.size(), got.size());
   EXPECT_TRUE(expected == got)
       << "first difference at byte "

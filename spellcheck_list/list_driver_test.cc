@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "test_files.h"
 #include "word_table.h"
+
+using testing_support::MemoryStream;
 
 namespace {
 
@@ -75,13 +77,13 @@ Listed list(const std::vector<std::string>& files, bool words, bool unique,
   options.unique = unique;
   options.files = names.data();
   options.file_count = static_cast<int>(names.size());
-  CapturedOutput out;
-  CapturedOutput err;
+  MemoryStream out;
+  MemoryStream err;
   Listed result;
   result.status =
-      list_unknown_words(options, lookup, fileno(out.stream()), err.stream());
-  result.out = out.text();
-  result.err = err.text();
+      list_unknown_words(options, lookup, fileno(out.file()), err.file());
+  result.out = out.contents();
+  result.err = err.contents();
   return result;
 }
 
@@ -181,14 +183,14 @@ TEST(ListDriverTest, WordsAcrossReadsOfAnySize) {
          std::vector<std::vector<std::size_t>>{
              {text.size()}, {1}, {2}, {3}, {44}, {45}, {4, 40}, {5, 1, 30}}) {
       PiecedInput input{text, sizes};
-      CapturedOutput out;
-      CapturedOutput err;
+      MemoryStream out;
+      MemoryStream err;
       const int status = list_text(options, lookup, PiecedInput::read, &input,
-                                   "t", fileno(out.stream()), err.stream());
+                                   "t", fileno(out.file()), err.file());
       EXPECT_EQ(1, status);
-      EXPECT_EQ("", err.text());
+      EXPECT_EQ("", err.contents());
       if (sizes.size() == 1 && sizes[0] == text.size()) {
-        whole = out.text();
+        whole = out.contents();
         EXPECT_EQ(unique ? "t:1:1: teh\nt:1:5: " + std::string(40, 'q') +
                                "\nt:1:46: " + std::string(29, 'k') +
                                "\nt:2:4: " + std::string(31, 'Q') + "\n"
@@ -198,7 +200,7 @@ TEST(ListDriverTest, WordsAcrossReadsOfAnySize) {
                                "\nt:3:1: " + std::string(40, 'q') + "\n",
                   whole);
       } else {
-        EXPECT_EQ(whole, out.text()) << "reads of " << sizes[0];
+        EXPECT_EQ(whole, out.contents()) << "reads of " << sizes[0];
       }
     }
   }
@@ -235,11 +237,11 @@ TEST(ListDriverTest, AWriteErrorIsToldAndStopsTheRun) {
   options.files = names;
   options.file_count = 2;
   SetLookup lookup({});
-  CapturedOutput err;
-  EXPECT_EQ(2, list_unknown_words(options, lookup, full, err.stream()));
+  MemoryStream err;
+  EXPECT_EQ(2, list_unknown_words(options, lookup, full, err.file()));
   close(full);
   EXPECT_EQ("spellcheck-list: write error: No space left on device\n",
-            err.text());
+            err.contents());
   // It stopped at the first block that could not be written.
   EXPECT_LT(lookup.calls, 3 * 20000);
 }

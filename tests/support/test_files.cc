@@ -122,6 +122,10 @@ int memory_file(std::string_view bytes) {
   return fd;
 }
 
+MemoryFile::~MemoryFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
 std::string read_all(int fd) {
   if (lseek(fd, 0, SEEK_SET) != 0) fail("lseek");
   bool ok = false;
@@ -130,18 +134,19 @@ std::string read_all(int fd) {
   return bytes;
 }
 
-MemoryStream::MemoryStream() : file_(open_memstream(&data_, &size_)) {
-  if (file_ == nullptr) fail("open_memstream");
+MemoryStream::MemoryStream() : file_(fdopen(memory_file(""), "w+")) {
+  if (file_ == nullptr) fail("fdopen");
 }
 
-MemoryStream::~MemoryStream() {
-  std::fclose(file_);
-  std::free(data_);
-}
+MemoryStream::~MemoryStream() { std::fclose(file_); }
 
 std::string MemoryStream::contents() {
-  std::fflush(file_);
-  return std::string(data_, size_);
+  if (std::fflush(file_) != 0) fail("fflush");
+  const int fd = fileno(file_);
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  std::string bytes = read_all(fd);
+  if (lseek(fd, end, SEEK_SET) != end) fail("lseek");
+  return bytes;
 }
 
 std::string numbered_words(int count) {

@@ -45,10 +45,25 @@ void write_file(const std::string& path, std::string_view bytes);
 // the input: an anonymous in-memory file, closed by the caller.
 int memory_file(std::string_view bytes);
 
+// A descriptor from memory_file that is closed on destruction.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::string_view bytes) : fd_(memory_file(bytes)) {}
+  ~MemoryFile();
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Everything `fd` holds, read from its start.
 std::string read_all(int fd);
 
-// A stdio stream that collects what is written to it in memory.
+// A stdio stream that collects what is written to it in memory, with a
+// descriptor of its own (fileno), so that code writing to a descriptor can
+// be captured too.
 class MemoryStream {
  public:
   MemoryStream();
@@ -62,8 +77,6 @@ class MemoryStream {
 
  private:
   std::FILE* file_;
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
 };
 
 // `count` distinct words in the checker's order, one a line: w0000001,
