@@ -1,0 +1,4 @@
+#include "suggester.h"
+
+#include <gtest/gtest.h>
+TEST(SuggesterTest, Placeholder) {}
