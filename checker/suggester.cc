@@ -16,9 +16,25 @@ inline int cost_index(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? c - 'a' : kOther;
 }
 
-// A candidate costs at most this much (about two unlikely edits) to be
-// suggested.
+// A candidate of the deletion index costs less than this (about two
+// unlikely edits) to be suggested.
 constexpr int kMaxCost = 1800;
+// The same for a word that sounds like the typed one.
+constexpr int kMaxSoundCost = 3000;
+// The most letters by which a candidate of the deletion index may be
+// longer or shorter than the typed word, and the most edits between them;
+// those one edit further are scored only when the others are fewer than
+// asked for or all costly.
+constexpr int kMaxShift = 3;
+constexpr int kMaxEdits = 2;
+constexpr int kMaxFurther = 64;
+// When no word is found, or none costs less than kCostly, words whose
+// sound strings are near the typed word's are tried too, up to
+// kMaxFarEdits edits and kMaxFarCost.
+constexpr int kCostly = 1200;
+constexpr int kMaxFarShift = 5;
+constexpr int kMaxFarEdits = 6;
+constexpr int kMaxFarCost = 4000;
 // The cost of a word that the dictionary writes with capitals, for a word
 // typed without any: names are typed in lower case less often.
 constexpr int kCapitalsCost = 120;
@@ -27,11 +43,19 @@ constexpr int kSoundAlikeBonus = 150;
 // The cost of a SCOWL size step over the most common size (10): a word of
 // size 60 costs 50 steps.
 constexpr int kLevelStepCost = 8;
+constexpr int kMostCommonLevel = 10;
 // The size counted for a word that the levels do not name (an accepted
 // word, or a word missing from the side file).
 constexpr int kUnknownLevel = 60;
+// The most keys a word has in an index, and that a query looks up.
+constexpr int kMaxKeys = 64;
+constexpr int kMaxQueryKeys = 512;
 
-constexpr int kMostCommonLevel = 10;
+// A record: its length, its SCOWL size, its sound key (4 bytes), then the
+// folded word and the word as written.
+constexpr std::size_t kRecordHead = 6;
+// Ids (record offsets) take at most this many bits of an index entry.
+constexpr int kMaxIdBits = 26;
 
 constexpr std::uint64_t kMix1 = 0x9E3779B97F4A7C15ull;
 constexpr std::uint64_t kMix2 = 0xBF58476D1CE4E5B9ull;
@@ -70,7 +94,8 @@ bool is_suggestable(std::string_view word) {
 // strings). Returns how many, without repeats.
 constexpr int kMaxDeletionKeys =
     1 + Suggester::kPrefix + Suggester::kPrefix * (Suggester::kPrefix - 1) / 2;
-static_assert(Suggester::kPrefix <= 7, "a key and a deletion fit 64 bits");
+static_assert(Suggester::kPrefix <= 8, "a key fits 64 bits");
+static_assert(kMaxDeletionKeys <= kMaxKeys);
 
 int deletion_keys(std::string_view folded, std::uint64_t* keys) {
   const int m = static_cast<int>(
@@ -81,7 +106,9 @@ int deletion_keys(std::string_view folded, std::uint64_t* keys) {
   }
   const auto remove = [](std::uint64_t v, int k) {
     const std::uint64_t low = v & ((std::uint64_t{1} << (8 * k)) - 1);
-    return low | ((v >> (8 * (k + 1))) << (8 * k));
+    // The bytes above k (none when k is 7), down by one byte.
+    const std::uint64_t high = k == 7 ? 0 : (v >> (8 * (k + 1))) << (8 * k);
+    return low | high;
   };
   int count = 0;
   const auto add = [&](std::uint64_t v) {
@@ -100,74 +127,37 @@ int deletion_keys(std::string_view folded, std::uint64_t* keys) {
   return count;
 }
 
-// The weighted edit cost of typing `typed` for the intended word `word`
-// (both folded): the cheapest sequence of insertions, deletions,
-// substitutions and swaps of adjacent letters, each edit at its learned
-// cost. `banded` confines the alignment to at most two letters of shift.
-// Returns `bound` or more when the cost is at least `bound`.
-int edit_cost(std::string_view word, std::string_view typed, int bound,
-              bool banded) {
-  constexpr int kInf = 1 << 28;
-  const int n = static_cast<int>(word.size());
-  const int m = static_cast<int>(typed.size());
-  const auto* w = reinterpret_cast<const unsigned char*>(word.data());
-  const auto* t = reinterpret_cast<const unsigned char*>(typed.data());
-  int rows[3][kMaxWord + 1];
-  int* before = rows[0];  // row i - 2
-  int* prev = rows[1];    // row i - 1
-  int* cur = rows[2];
-  constexpr int kBand = 2;
-  // Row 0: the typed letters all in excess.
-  prev[0] = 0;
-  for (int j = 1; j <= m; ++j) {
-    if (banded && j > kBand) {
-      prev[j] = kInf;
-      continue;
-    }
-    const unsigned char c = t[j - 1];
-    const bool doubled = (j >= 2 && t[j - 2] == c) || (n > 0 && w[0] == c);
-    const int ci = cost_index(c);
-    prev[j] =
-        prev[j - 1] + (doubled ? kInsertCost[ci][ci] : kInsertCost[kOther][ci]);
-  }
-  for (int j = 0; j <= m; ++j) before[j] = kInf;
-  for (int i = 1; i <= n; ++i) {
-    const unsigned char c = w[i - 1];
-    const int ci = cost_index(c);
-    const int bi = i >= 2 ? cost_index(w[i - 2]) : kOther;
-    const bool doubled_here = (i >= 2 && w[i - 2] == c) || (i < n && w[i] == c);
-    const int delete_cost =
-        doubled_here ? kDeleteCost[ci][ci] : kDeleteCost[bi][ci];
-    const int lo = banded ? std::max(0, i - kBand) : 0;
-    const int hi = banded ? std::min(m, i + kBand) : m;
-    for (int j = 0; j < lo; ++j) cur[j] = kInf;
-    int row_min = kInf;
-    for (int j = lo; j <= hi; ++j) {
-      int best = prev[j] + delete_cost;
-      if (j > 0) {
-        const unsigned char u = t[j - 1];
-        const int ui = cost_index(u);
-        best = std::min(best, prev[j - 1] + kSubstituteCost[ci][ui]);
-        const bool doubled =
-            u == c || (i < n && w[i] == u) || (j >= 2 && t[j - 2] == u);
-        const int insert = doubled ? kInsertCost[ui][ui] : kInsertCost[ci][ui];
-        best = std::min(best, cur[j - 1] + insert);
-        if (i >= 2 && j >= 2 && w[i - 2] == u && c == t[j - 2] &&
-            c != w[i - 2]) {
-          best = std::min(best, before[j - 2] + kSwapCost[bi][ci]);
-        }
+// The hashes of `s` and of the strings made by deleting up to `deletions`
+// (1 or 2) of its bytes, without repeats; at most `max` of them.
+// REQUIRES: s.size() <= kMaxSoundString.
+int deletion_hashes(std::string_view s, int deletions, std::uint64_t* out,
+                    int max) {
+  const int n = static_cast<int>(s.size());
+  char buffer[kMaxSoundString];
+  int count = 0;
+  const auto add = [&](int skip1, int skip2) {
+    if (count == max) return;
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      if (i != skip1 && i != skip2) {
+        buffer[k++] = s[static_cast<std::size_t>(i)];
       }
-      cur[j] = best;
-      row_min = std::min(row_min, best);
     }
-    for (int j = hi + 1; j <= m; ++j) cur[j] = kInf;
-    if (row_min >= bound) return bound;
-    int* spare = before;
-    before = prev;
-    prev = cur;
-    cur = spare;
+    const std::uint64_t h =
+        mix(hash_bytes(std::string_view(buffer, static_cast<std::size_t>(k))));
+    for (int i = 0; i < count; ++i) {
+      if (out[i] == h) return;
+    }
+    out[count++] = h;
+  };
+  add(-1, -1);
+  for (int i = 0; i < n; ++i) {
+    add(i, -1);
+    if (deletions >= 2) {
+      for (int j = i + 1; j < n; ++j) add(i, j);
+    }
   }
-  return std::min(prev[m], kInf);
+  return count;
 }
 
 // The typed word's letters as bit masks, for unit_distance: bit j of
@@ -185,15 +175,14 @@ void make_masks(std::string_view folded, PatternMasks* p) {
   p->size = static_cast<int>(folded.size());
 }
 
-// The number of edits (insertion, deletion, substitution, swap of adjacent
-// letters; each letter edited once) between the word of `p` and `word`,
-// a column of the edit table at a time as bits (the bit-parallel
-// computation of Myers, with Hyyro's swap).
+// edit_distance between the word of `p` and `word`, a column of the edit
+// table at a time as bits (the bit-parallel computation of Myers, with
+// Hyyro's swap of adjacent letters).
+// REQUIRES: the word of `p` is at most 63 bytes.
 int unit_distance(const PatternMasks& p, std::string_view word) {
   const int m = p.size;
   if (m == 0) return static_cast<int>(word.size());
-  const std::uint64_t all =
-      m == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m) - 1;
+  const std::uint64_t all = (std::uint64_t{1} << m) - 1;
   const std::uint64_t last = std::uint64_t{1} << (m - 1);
   std::uint64_t vp = all;
   std::uint64_t vn = 0;
@@ -240,16 +229,14 @@ bool SuggestionList::append(std::string_view word) {
   return true;
 }
 
-std::uint32_t sound_key(std::string_view folded) {
-  // The symbols: consonant sounds as letters (X for sh and ch, 0 for th),
-  // 'A' for a run of vowels.
-  char out[2 * kMaxWord + 2];
+int sound_string(std::string_view folded, char* out) {
   int n = 0;
   const auto emit = [&](char s) {
     if (n > 0 && out[n - 1] == s) return;  // doubled sounds are one
     out[n++] = s;
   };
-  const std::size_t size = folded.size();
+  const std::size_t size =
+      std::min(folded.size(), static_cast<std::size_t>(kMaxWord));
   const auto at = [&](std::size_t k) -> char {
     return k < size ? folded[k] : '\0';
   };
@@ -388,8 +375,80 @@ std::uint32_t sound_key(std::string_view folded) {
         break;
     }
   }
-  return static_cast<std::uint32_t>(
-      mix(hash_bytes(std::string_view(out, static_cast<std::size_t>(n)))));
+  return n;
+}
+
+int edit_cost(std::string_view word, std::string_view typed, int bound,
+              int band) {
+  constexpr int kInf = 1 << 28;
+  const int n = static_cast<int>(word.size());
+  const int m = static_cast<int>(typed.size());
+  const auto* w = reinterpret_cast<const unsigned char*>(word.data());
+  const auto* t = reinterpret_cast<const unsigned char*>(typed.data());
+  int rows[3][kMaxWord + 1];
+  int* before = rows[0];  // row i - 2
+  int* prev = rows[1];    // row i - 1
+  int* cur = rows[2];
+  const bool banded = band >= 0;
+  const int reach = band;
+  // Row 0: the typed letters all in excess.
+  prev[0] = 0;
+  for (int j = 1; j <= m; ++j) {
+    if (banded && j > reach) {
+      prev[j] = kInf;
+      continue;
+    }
+    const unsigned char c = t[j - 1];
+    const bool doubled = (j >= 2 && t[j - 2] == c) || (n > 0 && w[0] == c);
+    const int ci = cost_index(c);
+    prev[j] =
+        prev[j - 1] + (doubled ? kInsertCost[ci][ci] : kInsertCost[kOther][ci]);
+  }
+  for (int j = 0; j <= m; ++j) before[j] = kInf;
+  for (int i = 1; i <= n; ++i) {
+    const unsigned char c = w[i - 1];
+    const int ci = cost_index(c);
+    const int bi = i >= 2 ? cost_index(w[i - 2]) : kOther;
+    const bool doubled_here = (i >= 2 && w[i - 2] == c) || (i < n && w[i] == c);
+    const int delete_cost =
+        doubled_here ? kDeleteCost[ci][ci] : kDeleteCost[bi][ci];
+    const int lo = banded ? std::max(0, i - reach) : 0;
+    const int hi = banded ? std::min(m, i + reach) : m;
+    for (int j = 0; j < lo; ++j) cur[j] = kInf;
+    int row_min = kInf;
+    for (int j = lo; j <= hi; ++j) {
+      int best = prev[j] + delete_cost;
+      if (j > 0) {
+        const unsigned char u = t[j - 1];
+        const int ui = cost_index(u);
+        best = std::min(best, prev[j - 1] + kSubstituteCost[ci][ui]);
+        const bool doubled =
+            u == c || (i < n && w[i] == u) || (j >= 2 && t[j - 2] == u);
+        const int insert = doubled ? kInsertCost[ui][ui] : kInsertCost[ci][ui];
+        best = std::min(best, cur[j - 1] + insert);
+        if (i >= 2 && j >= 2 && w[i - 2] == u && c == t[j - 2] &&
+            c != w[i - 2]) {
+          best = std::min(best, before[j - 2] + kSwapCost[bi][ci]);
+        }
+      }
+      cur[j] = best;
+      row_min = std::min(row_min, best);
+    }
+    for (int j = hi + 1; j <= m; ++j) cur[j] = kInf;
+    if (row_min >= bound) return bound;
+    int* spare = before;
+    before = prev;
+    prev = cur;
+    cur = spare;
+  }
+  return std::min(prev[m], kInf);
+}
+
+int edit_distance(std::string_view word, std::string_view typed) {
+  if (typed.size() > 63) return -1;
+  PatternMasks p;
+  make_masks(typed, &p);
+  return unit_distance(p, word);
 }
 
 Suggester::Suggester(SuggestMemory memory) : memory_(memory) {}
@@ -413,6 +472,7 @@ void* Suggester::allocate(std::size_t bytes) {
   void* block = memory_.allocate(bytes == 0 ? 1 : bytes, memory_.context);
   if (block == nullptr) return nullptr;
   blocks_[block_count_++] = block;
+  memory_bytes_ += bytes;
   return block;
 }
 
@@ -424,39 +484,48 @@ void Suggester::release_all() {
   blocks_ = nullptr;
   block_count_ = 0;
   block_capacity_ = 0;
-  words_ = 0;
-  text_ = nullptr;
-  offsets_ = nullptr;
-  lengths_ = nullptr;
-  levels_ = nullptr;
+  memory_bytes_ = 0;
+  word_count_ = 0;
+  records_ = nullptr;
+  record_bytes_ = 0;
   has_levels_ = false;
-  sound_keys_ = nullptr;
-  stamps_ = nullptr;
-  starts_ = nullptr;
-  entries_ = nullptr;
-  sound_starts_ = nullptr;
-  sound_entries_ = nullptr;
+  deletions_ = HashIndex();
+  sounds_ = HashIndex();
+  seen_ = nullptr;
 }
 
-bool Suggester::add_word(std::string_view word, std::size_t* at) {
-  const std::size_t id = words_;
-  offsets_[id] = static_cast<std::uint32_t>(*at);
-  lengths_[id] = static_cast<std::uint8_t>(word.size());
-  for (std::size_t k = 0; k < word.size(); ++k) {
-    text_[*at + k] =
-        static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
-  }
-  std::memcpy(text_ + *at + word.size(), word.data(), word.size());
-  *at += 2 * word.size();
-  levels_[id] = 0;
-  ++words_;
-  return true;
+std::uint32_t Suggester::sound_key(std::uint32_t id) const {
+  std::uint32_t key;
+  std::memcpy(&key, records_ + id + 2, sizeof key);
+  return key;
 }
+
+std::string_view Suggester::folded(std::uint32_t id) const {
+  return std::string_view(records_ + id + kRecordHead,
+                          static_cast<std::size_t>(length(id)));
+}
+
+std::string_view Suggester::written(std::uint32_t id) const {
+  const auto n = static_cast<std::size_t>(length(id));
+  return std::string_view(records_ + id + kRecordHead + n, n);
+}
+
+namespace {
+
+// The sound key of a folded word: a hash of its sound string, and the
+// string itself in `sound`.
+std::uint64_t sound_hash(std::string_view folded, char* sound, int* size) {
+  *size = sound_string(folded, sound);
+  return mix(
+      hash_bytes(std::string_view(sound, static_cast<std::size_t>(*size))));
+}
+
+}  // namespace
 
 bool Suggester::load(DictStream& dict, const std::string_view* accepted,
                      std::size_t count, DictStream* levels) {
   release_all();
-  // Counts first, so that each array is allocated once.
+  // Counts first, so that each block is allocated once.
   std::size_t n = 0;
   std::size_t bytes = 0;
   DictToken token;
@@ -464,38 +533,30 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   while (dict.next_token(&pos, &token)) {
     if (!token.cut && is_suggestable(token.word)) {
       ++n;
-      bytes += 2 * token.word.size();
+      bytes += kRecordHead + 2 * token.word.size();
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (is_suggestable(accepted[i])) {
       ++n;
-      bytes += 2 * accepted[i].size();
+      bytes += kRecordHead + 2 * accepted[i].size();
     }
   }
-  if (n == 0 || n >= (std::size_t{1} << 28) ||
-      bytes >= (std::size_t{1} << 32)) {
-    return false;
-  }
-  text_ = static_cast<char*>(allocate(bytes));
-  offsets_ = static_cast<std::uint32_t*>(allocate(4 * n));
-  lengths_ = static_cast<std::uint8_t*>(allocate(n));
-  levels_ = static_cast<std::uint8_t*>(allocate(n));
-  sound_keys_ = static_cast<std::uint32_t*>(allocate(4 * n));
-  stamps_ = static_cast<std::uint32_t*>(allocate(4 * n));
+  if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
+  records_ = static_cast<char*>(allocate(bytes));
+  seen_ = static_cast<std::uint64_t*>(allocate(8 * kSeenSlots));
   // The words by their written form, while loading: open addressing, each
   // cell id + 1 (0: empty).
   std::size_t cells = 2;
   while (cells < 2 * n) cells *= 2;
   auto* by_word =
       static_cast<std::uint32_t*>(memory_.allocate(4 * cells, memory_.context));
-  if (text_ == nullptr || offsets_ == nullptr || lengths_ == nullptr ||
-      levels_ == nullptr || sound_keys_ == nullptr || stamps_ == nullptr ||
-      by_word == nullptr) {
+  if (records_ == nullptr || seen_ == nullptr || by_word == nullptr) {
     if (by_word != nullptr) memory_.release(by_word, memory_.context);
     release_all();
     return false;
   }
+  std::memset(seen_, 0, 8 * kSeenSlots);
   std::memset(by_word, 0, 4 * cells);
   const std::size_t cell_mask = cells - 1;
   // The id of `word` as written, or -1; `*cell` is where it is or would go.
@@ -511,12 +572,26 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     *cell = c;
     return -1L;
   };
-  std::size_t at = 0;
   const auto add = [&](std::string_view word) {
     std::size_t cell;
     if (find(word, &cell) >= 0) return;  // a repeated word
-    by_word[cell] = static_cast<std::uint32_t>(words_ + 1);
-    add_word(word, &at);
+    const std::size_t id = record_bytes_;
+    by_word[cell] = static_cast<std::uint32_t>(id + 1);
+    char* r = records_ + id;
+    r[0] = static_cast<char>(word.size());
+    r[1] = 0;
+    char* f = r + kRecordHead;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      f[k] = static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
+    }
+    std::memcpy(f + word.size(), word.data(), word.size());
+    char sound[kMaxSoundString];
+    int size;
+    const auto key = static_cast<std::uint32_t>(
+        sound_hash(std::string_view(f, word.size()), sound, &size));
+    std::memcpy(r + 2, &key, sizeof key);
+    record_bytes_ += kRecordHead + 2 * word.size();
+    ++word_count_;
   };
   pos = 0;
   while (dict.next_token(&pos, &token)) {
@@ -530,16 +605,16 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     pos = 0;
     long id = -1;  // the word of the line being read
     while (levels->next_token(&pos, &token)) {
-      std::string_view t = token.word;
-      int size = 0;
-      bool number = !t.empty() && t.size() <= 3;
+      const std::string_view t = token.word;
+      bool number = !token.cut && !t.empty() && t.size() <= 3;
       for (unsigned char c : t) {
         if (c < '0' || c > '9') number = false;
       }
       if (number && id >= 0) {
+        int size = 0;
         for (unsigned char c : t) size = 10 * size + (c - '0');
         if (size >= 1 && size <= 255) {
-          levels_[id] = static_cast<std::uint8_t>(size);
+          records_[id + 1] = static_cast<char>(size);
         }
         id = -1;
       } else {
@@ -549,11 +624,8 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     }
   }
   memory_.release(by_word, memory_.context);
-  for (std::size_t i = 0; i < words_; ++i) {
-    sound_keys_[i] = sound_key(folded(static_cast<std::uint32_t>(i)));
-    stamps_[i] = 0;
-  }
   query_ = 0;
+  seen_count_ = 0;
   if (!build_indexes()) {
     release_all();
     return false;
@@ -561,107 +633,151 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   return true;
 }
 
-bool Suggester::build_indexes() {
-  id_bits_ = 1;
-  while ((std::size_t{1} << id_bits_) < words_) ++id_bits_;
-  // Deletion keys: at most kMaxDeletionKeys a word; about four entries a
-  // bucket.
-  std::size_t most = 0;
-  for (std::size_t i = 0; i < words_; ++i) {
-    const std::size_t m = std::min<std::size_t>(lengths_[i], kPrefix);
-    most += 1 + m + m * (m - 1) / 2;
-  }
+template <typename KeysOf>
+bool Suggester::build_index(HashIndex* index, std::size_t most,
+                            KeysOf keys_of) {
+  // About four to eight entries a bucket.
   std::size_t buckets = 1;
-  while (buckets < most / 4) buckets *= 2;
-  bucket_mask_ = buckets - 1;
-  starts_ = static_cast<std::uint32_t*>(allocate(4 * (buckets + 1)));
-  if (starts_ == nullptr) return false;
-  std::memset(starts_, 0, 4 * (buckets + 1));
-  std::uint64_t keys[kMaxDeletionKeys];
+  while (buckets < most / 8) buckets *= 2;
+  index->mask = buckets - 1;
+  index->starts = static_cast<std::uint32_t*>(allocate(4 * (buckets + 1)));
+  if (index->starts == nullptr) return false;
+  std::uint32_t* starts = index->starts;
+  std::memset(starts, 0, 4 * (buckets + 1));
+  std::uint64_t keys[kMaxKeys];
   std::size_t total = 0;
-  for (std::size_t i = 0; i < words_; ++i) {
-    const int k = deletion_keys(folded(static_cast<std::uint32_t>(i)), keys);
-    for (int j = 0; j < k; ++j) ++starts_[(mix(keys[j]) & bucket_mask_) + 1];
+  for (std::uint32_t id = 0; id < record_bytes_;
+       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+    const int k = keys_of(id, keys);
+    for (int j = 0; j < k; ++j) ++starts[(keys[j] & index->mask) + 1];
     total += static_cast<std::size_t>(k);
   }
-  entries_ = static_cast<std::uint32_t*>(allocate(4 * total));
-  if (entries_ == nullptr) return false;
-  for (std::size_t b = 0; b < buckets; ++b) starts_[b + 1] += starts_[b];
-  // Fills each bucket from its start; starts_[b] moves to the end of b,
+  index->entries = static_cast<std::uint32_t*>(allocate(4 * total));
+  if (index->entries == nullptr) return false;
+  for (std::size_t b = 0; b < buckets; ++b) starts[b + 1] += starts[b];
+  // Fills each bucket from its start; starts[b] moves to the end of b,
   // which is the start of b + 1, so the shift below restores the starts.
-  const std::uint32_t hash_mask =
-      id_bits_ >= 32 ? 0 : (~std::uint32_t{0} >> id_bits_);
-  for (std::size_t i = 0; i < words_; ++i) {
-    const int k = deletion_keys(folded(static_cast<std::uint32_t>(i)), keys);
+  const std::uint32_t hash_mask = ~std::uint32_t{0} >> id_bits_;
+  for (std::uint32_t id = 0; id < record_bytes_;
+       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+    const int k = keys_of(id, keys);
     for (int j = 0; j < k; ++j) {
-      const std::uint64_t h = mix(keys[j]);
       const std::uint32_t bits =
-          static_cast<std::uint32_t>(h >> 40) & hash_mask;
-      entries_[starts_[h & bucket_mask_]++] =
-          (bits << id_bits_) | static_cast<std::uint32_t>(i);
+          static_cast<std::uint32_t>(keys[j] >> 40) & hash_mask;
+      index->entries[starts[keys[j] & index->mask]++] = (bits << id_bits_) | id;
     }
   }
-  for (std::size_t b = buckets; b > 0; --b) starts_[b] = starts_[b - 1];
-  starts_[0] = 0;
-
-  // The sound keys, one entry a word.
-  std::size_t sound_buckets = 1;
-  while (sound_buckets < words_ / 2) sound_buckets *= 2;
-  sound_mask_ = sound_buckets - 1;
-  sound_starts_ =
-      static_cast<std::uint32_t*>(allocate(4 * (sound_buckets + 1)));
-  sound_entries_ = static_cast<std::uint32_t*>(allocate(4 * words_));
-  if (sound_starts_ == nullptr || sound_entries_ == nullptr) return false;
-  std::memset(sound_starts_, 0, 4 * (sound_buckets + 1));
-  for (std::size_t i = 0; i < words_; ++i) {
-    ++sound_starts_[(mix(sound_keys_[i]) & sound_mask_) + 1];
-  }
-  for (std::size_t b = 0; b < sound_buckets; ++b) {
-    sound_starts_[b + 1] += sound_starts_[b];
-  }
-  for (std::size_t i = 0; i < words_; ++i) {
-    sound_entries_[sound_starts_[mix(sound_keys_[i]) & sound_mask_]++] =
-        static_cast<std::uint32_t>(i);
-  }
-  for (std::size_t b = sound_buckets; b > 0; --b) {
-    sound_starts_[b] = sound_starts_[b - 1];
-  }
-  sound_starts_[0] = 0;
+  for (std::size_t b = buckets; b > 0; --b) starts[b] = starts[b - 1];
+  starts[0] = 0;
   return true;
 }
 
-int Suggester::prior(std::uint32_t id) const {
-  if (!has_levels_) return 0;
-  const int level = levels_[id] == 0 ? kUnknownLevel : levels_[id];
-  return kLevelStepCost * std::max(0, level - kMostCommonLevel);
+template <typename Visit>
+void Suggester::visit(const HashIndex& index, std::uint64_t h,
+                      Visit visit) const {
+  const std::uint32_t id_mask = (std::uint32_t{1} << id_bits_) - 1;
+  const std::uint32_t bits =
+      static_cast<std::uint32_t>(h >> 40) & (~std::uint32_t{0} >> id_bits_);
+  const std::uint32_t* e = index.entries + index.starts[h & index.mask];
+  const std::uint32_t* end = index.entries + index.starts[(h & index.mask) + 1];
+  for (; e < end; ++e) {
+    if ((*e >> id_bits_) == bits) visit(*e & id_mask);
+  }
+}
+
+bool Suggester::build_indexes() {
+  id_bits_ = 1;
+  while ((std::size_t{1} << id_bits_) < record_bytes_) ++id_bits_;
+  std::size_t most = 0;
+  std::size_t most_sounds = 0;
+  for (std::uint32_t id = 0; id < record_bytes_;
+       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+    const auto m = static_cast<std::size_t>(std::min(length(id), kPrefix));
+    most += 1 + m + m * (m - 1) / 2;
+    most_sounds += 1 + static_cast<std::size_t>(length(id));
+  }
+  const bool made = build_index(&deletions_, most,
+                                [&](std::uint32_t id, std::uint64_t* keys) {
+                                  const int k = deletion_keys(folded(id), keys);
+                                  for (int j = 0; j < k; ++j)
+                                    keys[j] = mix(keys[j]);
+                                  return k;
+                                });
+  if (!made) return false;
+  return build_index(&sounds_, most_sounds,
+                     [&](std::uint32_t id, std::uint64_t* keys) {
+                       char sound[kMaxSoundString];
+                       const int n = sound_string(folded(id), sound);
+                       return deletion_hashes(
+                           std::string_view(sound, static_cast<std::size_t>(n)),
+                           1, keys, kMaxKeys);
+                     });
+}
+
+int Suggester::mark_seen(std::uint32_t id, int channels) {
+  constexpr std::size_t kMask = kSeenSlots - 1;
+  std::size_t slot = (id * std::uint64_t{kMix1}) >> (64 - kSeenBits);
+  const std::uint64_t mine = std::uint64_t{query_} << 32;
+  for (;;) {
+    const std::uint64_t v = seen_[slot];
+    if ((v >> 32) != query_) {
+      // Three quarters full: the words past that are not counted.
+      if (seen_count_ >= kSeenSlots / 4 * 3) return 0;
+      ++seen_count_;
+      seen_[slot] = mine | (std::uint64_t{id} << 2) |
+                    static_cast<std::uint64_t>(channels);
+      return 0;
+    }
+    if (((v >> 2) & 0x3FFFFFFFu) == id) {
+      seen_[slot] = v | static_cast<std::uint64_t>(channels);
+      return static_cast<int>(v & 3);
+    }
+    slot = (slot + 1) & kMask;
+  }
 }
 
 void Suggester::consider(std::uint32_t id, std::string_view typed_folded,
                          std::uint32_t typed_key, bool typed_lower,
-                         bool banded) {
-  int extra = prior(id);
+                         int max_cost, int band) {
+  int extra = 0;
+  if (has_levels_) {
+    const int size = level(id) == 0 ? kUnknownLevel : level(id);
+    extra += kLevelStepCost * std::max(0, size - kMostCommonLevel);
+  }
   if (typed_lower) {
-    const std::string_view w = written(id);
-    for (unsigned char c : w) {
+    for (unsigned char c : written(id)) {
       if (c >= 'A' && c <= 'Z') {
         extra += kCapitalsCost;
         break;
       }
     }
   }
-  if (sound_keys_[id] == typed_key) extra -= kSoundAlikeBonus;
-  int bound = kMaxCost;
-  if (kept_count_ == kKept)
-    bound = std::min(bound, kept_[kKept - 1].score - extra + 1);
+  if (sound_key(id) == typed_key) extra -= kSoundAlikeBonus;
+  int bound = max_cost;
+  if (kept_count_ == keep_) {
+    bound = std::min(bound, kept_[keep_ - 1].score - extra + 1);
+  }
   if (bound <= 0) return;
-  const int cost = edit_cost(folded(id), typed_folded, bound, banded);
+  const int cost = edit_cost(folded(id), typed_folded, bound, band);
   if (cost >= bound) return;
   const Candidate c{cost + extra, id};
   const auto before = [](const Candidate& a, const Candidate& b) {
     return a.score < b.score || (a.score == b.score && a.id < b.id);
   };
-  if (kept_count_ == kKept && !before(c, kept_[kKept - 1])) return;
-  int k = kept_count_ < kKept ? kept_count_++ : kKept - 1;
+  // A word scored twice (when too many were seen to keep count) keeps its
+  // better score.
+  int k = kept_count_;
+  for (int i = 0; i < kept_count_; ++i) {
+    if (kept_[i].id == id) {
+      if (!before(c, kept_[i])) return;
+      k = i;
+      break;
+    }
+  }
+  if (k == kept_count_) {
+    if (kept_count_ == keep_ && !before(c, kept_[keep_ - 1])) return;
+    k = kept_count_ < keep_ ? kept_count_++ : keep_ - 1;
+  }
   while (k > 0 && before(c, kept_[k - 1])) {
     kept_[k] = kept_[k - 1];
     --k;
@@ -687,43 +803,71 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   }
   const std::string_view q(buffer, typed.size());
   if (++query_ == 0) {
-    std::memset(stamps_, 0, 4 * words_);
+    std::memset(seen_, 0, 8 * kSeenSlots);
     query_ = 1;
   }
+  seen_count_ = 0;
   kept_count_ = 0;
-  const std::uint32_t key = sound_key(q);
+  // A few more than asked for, for the words that the typed case makes
+  // alike.
+  keep_ = std::min(kKept, max + 4);
+  char sound[kMaxSoundString];
+  int sound_size;
+  const std::uint64_t typed_sound = sound_hash(q, sound, &sound_size);
+  const auto key = static_cast<std::uint32_t>(typed_sound);
   const bool typed_lower = !has_upper;
-
+  const int qn = static_cast<int>(q.size());
   PatternMasks masks;
   make_masks(q, &masks);
-  std::uint64_t keys[kMaxDeletionKeys];
+  constexpr int kDeletionChannel = 1;
+  constexpr int kSoundChannel = 2;
+
+  // Words within kMaxEdits edits, through the deletion index; those one
+  // edit further are kept for later.
+  std::uint32_t further[kMaxFurther];
+  int further_count = 0;
+  std::uint64_t keys[kMaxQueryKeys];
   const int k = deletion_keys(q, keys);
-  const std::uint32_t id_mask = (std::uint32_t{1} << id_bits_) - 1;
-  const std::uint32_t hash_mask =
-      id_bits_ >= 32 ? 0 : (~std::uint32_t{0} >> id_bits_);
-  const int qn = static_cast<int>(q.size());
   for (int j = 0; j < k; ++j) {
-    const std::uint64_t h = mix(keys[j]);
-    const std::uint32_t bits = static_cast<std::uint32_t>(h >> 40) & hash_mask;
-    const std::uint32_t end = starts_[(h & bucket_mask_) + 1];
-    for (std::uint32_t e = starts_[h & bucket_mask_]; e < end; ++e) {
-      const std::uint32_t entry = entries_[e];
-      if ((entry >> id_bits_) != bits) continue;
-      const std::uint32_t id = entry & id_mask;
-      if (stamps_[id] == query_) continue;
-      stamps_[id] = query_;
-      const int d = static_cast<int>(lengths_[id]) - qn;
-      if (d > 2 || d < -2) continue;
-      if (unit_distance(masks, folded(id)) > 3) continue;
-      consider(id, q, key, typed_lower, true);
+    visit(deletions_, mix(keys[j]), [&](std::uint32_t id) {
+      const int d = length(id) - qn;
+      if (d > kMaxShift || d < -kMaxShift) return;
+      if (mark_seen(id, kDeletionChannel) != 0) return;
+      const int edits = unit_distance(masks, folded(id));
+      if (edits <= kMaxEdits) {
+        consider(id, q, key, typed_lower, kMaxCost, kMaxShift);
+      } else if (edits == kMaxEdits + 1 && further_count < kMaxFurther) {
+        further[further_count++] = id;
+      }
+    });
+  }
+  // Words that sound as the typed word.
+  visit(sounds_, typed_sound, [&](std::uint32_t id) {
+    if (sound_key(id) != key) return;
+    if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
+    consider(id, q, key, typed_lower, kMaxSoundCost, -1);
+  });
+  // When that gives fewer words than asked for, those one edit further.
+  if (kept_count_ < max || kept_[0].score > kCostly) {
+    for (int j = 0; j < further_count; ++j) {
+      consider(further[j], q, key, typed_lower, kMaxCost, kMaxShift);
     }
   }
-  const std::uint32_t sb = static_cast<std::uint32_t>(mix(key) & sound_mask_);
-  for (std::uint32_t e = sound_starts_[sb]; e < sound_starts_[sb + 1]; ++e) {
-    const std::uint32_t id = sound_entries_[e];
-    if (sound_keys_[id] != key || stamps_[id] == query_) continue;
-    stamps_[id] = query_;
-    consider(id, q, key, typed_lower, false);
+  // When that gives nothing good, words whose sound strings are a deletion
+  // or two from the typed word's.
+  if (kept_count_ == 0 || kept_[0].score > kCostly) {
+    const int n = deletion_hashes(
+        std::string_view(sound, static_cast<std::size_t>(sound_size)), 2, keys,
+        kMaxQueryKeys);
+    for (int j = 0; j < n; ++j) {
+      visit(sounds_, keys[j], [&](std::uint32_t id) {
+        const int d = length(id) - qn;
+        if (d > kMaxFarShift || d < -kMaxFarShift) return;
+        if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
+        if (unit_distance(masks, folded(id)) > kMaxFarEdits) return;
+        consider(id, q, key, typed_lower, kMaxFarCost, -1);
+      });
+    }
   }
 
   const bool all_capitals = has_upper && !has_lower && typed.size() > 1;

@@ -5,18 +5,22 @@
 // The lookup's word table is a sparse index, so the suggester holds the
 // words itself, loaded once into compact memory when suggestions are first
 // asked for:
-//  - every word, folded and as written, in one block of bytes, with its
-//    commonness (the SCOWL size of a `FILE.levels` side file, smaller is
-//    more common) where the dictionary has one;
+//  - each word's record in one block of bytes: the word folded and as
+//    written, its commonness (the SCOWL size of a `FILE.levels` side file,
+//    smaller is more common) and its sound-alike key; a word is known by
+//    the offset of its record, so that one read finds all of it;
 //  - a deletion index: for each word, every string made by deleting up to
 //    two letters of its first kPrefix folded letters, hashed to a bucket
-//    that lists the words (with a few bits of the hash to skip most
+//    that lists the words (with a few bits of the hash, which skip most
 //    words of other strings). Two words within two edits (insertion,
 //    deletion, substitution, swap of adjacent letters) share such a
-//    string, so the typed word's own deletions find them all;
-//  - a sound-alike index: each word's key of English spelling (sound_key),
-//    so that a word spelt as it sounds finds the words that sound so.
-// Every candidate is ranked by a weighted edit cost (learned costs, kept in
+//    string, so the deletions of the typed word find them all, and many
+//    words three edits away;
+//  - a sound-alike index: each word's sound string (sound_string) and the
+//    strings one deletion from it, so that a word spelt as it sounds finds
+//    the words that sound so, and a word far from every spelling finds
+//    those that sound nearly so.
+// Every candidate is ranked by a weighted edit cost (the learned costs of
 // suggest_costs.inc) plus its commonness, and given the typed case.
 //
 // All memory comes from a SuggestMemory (malloc by default); when any of it
@@ -62,11 +66,25 @@ class SuggestionList {
   char words_[kMaxCount][kMaxWord];
 };
 
-// The sound-alike key of a folded word: its letters as English spelling
-// sounds them (ph as f, soft c as s, silent letters dropped, each run of
-// vowels one symbol, doubled sounds one), as a hash. Words with equal keys
-// sound alike.
-std::uint32_t sound_key(std::string_view folded);
+// The sound-alike string of a folded word: its letters as English spelling
+// sounds them, one symbol a sound (ph as f, soft c as s and soft g as j, sh
+// and ch as X, th as 0, silent letters dropped, each run of vowels one
+// 'A', a doubled sound once). Writes at most kMaxSoundString bytes to
+// `out` and returns how many.
+inline constexpr int kMaxSoundString = 2 * kMaxWord;
+int sound_string(std::string_view folded, char* out);
+
+// The weighted cost of typing `typed` for the intended word `word` (both
+// folded, each at most kMaxWord bytes): the cheapest sequence of
+// insertions, deletions, substitutions and swaps of adjacent letters, each
+// at its learned cost (in hundredths of -ln of its probability), where
+// `band` (or less than 0 for none) is the most letters by which the two
+// may be out of step. Returns `bound` when the cost is `bound` or more.
+int edit_cost(std::string_view word, std::string_view typed, int bound,
+              int band);
+
+// The number of those edits, each of cost 1 (each letter edited once).
+int edit_distance(std::string_view word, std::string_view typed);
 
 class Suggester {
  public:
@@ -86,8 +104,10 @@ class Suggester {
   bool load(DictStream& dict, const std::string_view* accepted,
             std::size_t count, DictStream* levels);
 
-  bool loaded() const { return words_ != 0; }
-  std::size_t word_count() const { return words_; }
+  bool loaded() const { return word_count_ != 0; }
+  std::size_t word_count() const { return word_count_; }
+  // The bytes held, for measurements.
+  std::size_t memory_bytes() const { return memory_bytes_; }
 
   // Fills `out` with up to `max` (at most SuggestionList::kMaxCount) words
   // for `typed`, most likely first, in the typed case: all capitals when it
@@ -100,52 +120,76 @@ class Suggester {
     std::int32_t score;
     std::uint32_t id;
   };
-  static constexpr int kKept = SuggestionList::kMaxCount + 8;
+  static constexpr int kKept = SuggestionList::kMaxCount + 4;
+  // The words one query has seen: open addressing, each slot the query's
+  // number (upper 32 bits), the id and the channels that saw it.
+  static constexpr int kSeenBits = 12;
+  static constexpr std::size_t kSeenSlots = std::size_t{1} << kSeenBits;
+
+  // A hash index: bucket b's entries are entries[starts[b]] to
+  // entries[starts[b + 1] - 1], each (hash bits << id_bits_) | id.
+  struct HashIndex {
+    std::uint32_t* starts = nullptr;
+    std::uint32_t* entries = nullptr;
+    std::uint64_t mask = 0;
+  };
 
   void* allocate(std::size_t bytes);
   void release_all();
-  std::string_view folded(std::uint32_t id) const {
-    return std::string_view(text_ + offsets_[id], lengths_[id]);
+  // The parts of the record of word `id`.
+  int length(std::uint32_t id) const {
+    return static_cast<unsigned char>(records_[id]);
   }
-  std::string_view written(std::uint32_t id) const {
-    return std::string_view(text_ + offsets_[id] + lengths_[id], lengths_[id]);
+  int level(std::uint32_t id) const {
+    return static_cast<unsigned char>(records_[id + 1]);
   }
-  bool add_word(std::string_view word, std::size_t* at);
+  std::uint32_t sound_key(std::uint32_t id) const;
+  std::string_view folded(std::uint32_t id) const;
+  std::string_view written(std::uint32_t id) const;
+
   bool build_indexes();
-  int prior(std::uint32_t id) const;
+  // Makes `index` over the keys (hashes) that keys_of(id, out) writes for
+  // each word, at most `most` in all.
+  template <typename KeysOf>
+  bool build_index(HashIndex* index, std::size_t most, KeysOf keys_of);
+  // Calls visit(id) for each word that has hash `h` in `index`, and for a
+  // few others (hash bits alike).
+  template <typename Visit>
+  void visit(const HashIndex& index, std::uint64_t h, Visit visit) const;
+  // Marks `id` as seen by the channels `channels` in this query; returns
+  // the channels that had seen it before (0 as well when too many words
+  // were seen to keep count).
+  int mark_seen(std::uint32_t id, int channels);
   // Scores `id` for the typed word and keeps it among the best.
   void consider(std::uint32_t id, std::string_view typed_folded,
-                std::uint32_t typed_key, bool typed_lower, bool banded);
+                std::uint32_t typed_key, bool typed_lower, int max_cost,
+                int band);
 
   SuggestMemory memory_;
   // Every block allocated, for release_all.
   void** blocks_ = nullptr;
   int block_count_ = 0;
   int block_capacity_ = 0;
+  std::size_t memory_bytes_ = 0;
 
-  std::size_t words_ = 0;
-  char* text_ = nullptr;
-  std::uint32_t* offsets_ = nullptr;
-  std::uint8_t* lengths_ = nullptr;
-  std::uint8_t* levels_ = nullptr;  // 0: no commonness known
+  std::size_t word_count_ = 0;
+  // The records; a word's id is the offset of its record.
+  char* records_ = nullptr;
+  std::size_t record_bytes_ = 0;
   bool has_levels_ = false;
-  std::uint32_t* sound_keys_ = nullptr;
-  std::uint32_t* stamps_ = nullptr;  // the query that last saw each word
-  std::uint32_t query_ = 0;
-
-  // The deletion index: bucket b's entries are entries_[starts_[b]] to
-  // entries_[starts_[b + 1] - 1], each (hash bits << id_bits_) | id.
-  std::uint32_t* starts_ = nullptr;
-  std::uint32_t* entries_ = nullptr;
-  std::uint64_t bucket_mask_ = 0;
   int id_bits_ = 0;
-  // The sound-alike index, the same way, keyed by sound_key.
-  std::uint32_t* sound_starts_ = nullptr;
-  std::uint32_t* sound_entries_ = nullptr;
-  std::uint64_t sound_mask_ = 0;
+  // The deletion index: the keys of deletion_keys.
+  HashIndex deletions_;
+  // The sound-alike index: each word's sound string and the strings one
+  // deletion from it.
+  HashIndex sounds_;
 
+  std::uint64_t* seen_ = nullptr;
+  std::size_t seen_count_ = 0;
+  std::uint32_t query_ = 0;
   Candidate kept_[kKept];
   int kept_count_ = 0;
+  int keep_ = kKept;  // how many kept_ holds for this query
 };
 
 #endif  // CHECKER_SUGGESTER_H_
