@@ -359,7 +359,7 @@ def main():
     other_sub = cost(0, 1000, rate("sub_other"))
     table("kSubstituteCost", "[intended][typed]: one letter typed for another.",
           lambda i, j: sub_cost(letter(i), letter(j)) if i < 26 and j < 26
-          else (0 if i == j else other_sub))
+          else other_sub)
     table("kInsertCost", "[before][typed]: a letter typed in excess after "
           "`before`.",
           lambda i, j: ins_cost(letter(i), letter(j)) if j < 26

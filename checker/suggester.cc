@@ -421,7 +421,8 @@ int edit_cost(std::string_view word, std::string_view typed, int bound,
       if (j > 0) {
         const unsigned char u = t[j - 1];
         const int ui = cost_index(u);
-        best = std::min(best, prev[j - 1] + kSubstituteCost[ci][ui]);
+        best = std::min(best,
+                        prev[j - 1] + (u == c ? 0 : kSubstituteCost[ci][ui]));
         const bool doubled =
             u == c || (i < n && w[i] == u) || (j >= 2 && t[j - 2] == u);
         const int insert = doubled ? kInsertCost[ui][ui] : kInsertCost[ci][ui];
