@@ -1,7 +1,8 @@
 // Suggestions for a list of words, for bench/suggest_quality.sh: reads one
 // word a line from standard input and writes `WORD: S1, S2, ...` for each
-// (`WORD:` alone when there is none), then the words per second of the
-// suggestions alone on standard error.
+// (`WORD:` alone when there is none), then on standard error the time of
+// the load, the words per second of the suggestions alone and the bytes the
+// suggester holds.
 //
 //   suggest_driver DICT [LEVELS] < words
 #include <chrono>
@@ -58,8 +59,10 @@ int main(int argc, char** argv) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   const double load = std::chrono::duration<double>(t1 - t0).count();
   const double run = std::chrono::duration<double>(t2 - t1).count();
-  std::fprintf(stderr, "load %.3f s, %zu words in %.3f s: %.0f words/s\n", load,
-               words.size(), run,
-               run > 0 ? static_cast<double>(words.size()) / run : 0.0);
+  std::fprintf(stderr,
+               "load %.3f s, %zu words in %.3f s: %.0f words/s, %zu bytes\n",
+               load, words.size(), run,
+               run > 0 ? static_cast<double>(words.size()) / run : 0.0,
+               suggester.memory_bytes());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

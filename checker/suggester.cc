@@ -91,7 +91,7 @@ bool is_suggestable(std::string_view word) {
 // The strings made by deleting at most two of the first kPrefix bytes of
 // `folded` (the prefix itself included), each packed into a number (byte k
 // in bits 8k to 8k + 7; no byte is zero, so equal numbers are equal
-// strings). Returns how many, without repeats.
+// strings). Returns how many; a string may come more than once.
 constexpr int kMaxDeletionKeys =
     1 + Suggester::kPrefix + Suggester::kPrefix * (Suggester::kPrefix - 1) / 2;
 static_assert(Suggester::kPrefix <= 8, "a key fits 64 bits");
@@ -110,19 +110,22 @@ int deletion_keys(std::string_view folded, std::uint64_t* keys) {
     const std::uint64_t high = k == 7 ? 0 : (v >> (8 * (k + 1))) << (8 * k);
     return low | high;
   };
-  int count = 0;
-  const auto add = [&](std::uint64_t v) {
-    for (int k = 0; k < count; ++k) {
-      if (keys[k] == v) return;
-    }
-    keys[count++] = v;
+  // Deleting a letter of a run gives what deleting the run's last letter
+  // gives, so only that one is deleted (two of a run: its last two).
+  const auto repeated = [&](int k) {
+    return k + 1 < m && folded[static_cast<std::size_t>(k)] ==
+                            folded[static_cast<std::size_t>(k + 1)];
   };
-  add(x);
+  int count = 0;
+  keys[count++] = x;
   for (int i = 0; i < m; ++i) {
     const std::uint64_t one = remove(x, i);
-    add(one);
+    if (!repeated(i)) keys[count++] = one;
     // The second deletion, at j > i in the original, is at j - 1 in `one`.
-    for (int j = i; j < m - 1; ++j) add(remove(one, j));
+    for (int j = i + 1; j < m; ++j) {
+      if ((repeated(i) && j != i + 1) || repeated(j)) continue;
+      keys[count++] = remove(one, j - 1);
+    }
   }
   return count;
 }
@@ -492,6 +495,9 @@ void Suggester::release_all() {
   has_levels_ = false;
   deletions_ = HashIndex();
   sounds_ = HashIndex();
+  near_sounds_ = HashIndex();
+  near_sounds_tried_ = false;
+  near_sounds_made_ = false;
   seen_ = nullptr;
 }
 
@@ -690,12 +696,10 @@ bool Suggester::build_indexes() {
   id_bits_ = 1;
   while ((std::size_t{1} << id_bits_) < record_bytes_) ++id_bits_;
   std::size_t most = 0;
-  std::size_t most_sounds = 0;
   for (std::uint32_t id = 0; id < record_bytes_;
        id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
     const auto m = static_cast<std::size_t>(std::min(length(id), kPrefix));
     most += 1 + m + m * (m - 1) / 2;
-    most_sounds += 1 + static_cast<std::size_t>(length(id));
   }
   const bool made = build_index(&deletions_, most,
                                 [&](std::uint32_t id, std::uint64_t* keys) {
@@ -705,14 +709,29 @@ bool Suggester::build_indexes() {
                                   return k;
                                 });
   if (!made) return false;
-  return build_index(&sounds_, most_sounds,
+  return build_index(&sounds_, word_count_,
                      [&](std::uint32_t id, std::uint64_t* keys) {
-                       char sound[kMaxSoundString];
-                       const int n = sound_string(folded(id), sound);
-                       return deletion_hashes(
-                           std::string_view(sound, static_cast<std::size_t>(n)),
-                           1, keys, kMaxKeys);
+                       keys[0] = mix(sound_key(id));
+                       return 1;
                      });
+}
+
+bool Suggester::build_near_sounds() {
+  near_sounds_tried_ = true;
+  std::size_t most = 0;
+  for (std::uint32_t id = 0; id < record_bytes_;
+       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+    most += 1 + static_cast<std::size_t>(length(id));
+  }
+  near_sounds_made_ = build_index(
+      &near_sounds_, most, [&](std::uint32_t id, std::uint64_t* keys) {
+        char sound[kMaxSoundString];
+        const int n = sound_string(folded(id), sound);
+        return deletion_hashes(
+            std::string_view(sound, static_cast<std::size_t>(n)), 1, keys,
+            kMaxKeys);
+      });
+  return near_sounds_made_;
 }
 
 int Suggester::mark_seen(std::uint32_t id, int channels) {
@@ -843,7 +862,7 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     });
   }
   // Words that sound as the typed word.
-  visit(sounds_, typed_sound, [&](std::uint32_t id) {
+  visit(sounds_, mix(key), [&](std::uint32_t id) {
     if (sound_key(id) != key) return;
     if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
     consider(id, q, key, typed_lower, kMaxSoundCost, -1);
@@ -855,13 +874,14 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     }
   }
   // When that gives nothing good, words whose sound strings are a deletion
-  // or two from the typed word's.
-  if (kept_count_ == 0 || kept_[0].score > kCostly) {
+  // or two from the typed word's (through an index made the first time).
+  if ((kept_count_ == 0 || kept_[0].score > kCostly) &&
+      (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds()))) {
     const int n = deletion_hashes(
         std::string_view(sound, static_cast<std::size_t>(sound_size)), 2, keys,
         kMaxQueryKeys);
     for (int j = 0; j < n; ++j) {
-      visit(sounds_, keys[j], [&](std::uint32_t id) {
+      visit(near_sounds_, keys[j], [&](std::uint32_t id) {
         const int d = length(id) - qn;
         if (d > kMaxFarShift || d < -kMaxFarShift) return;
         if (mark_seen(id, kSoundChannel) & kSoundChannel) return;

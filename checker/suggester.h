@@ -16,9 +16,10 @@
 //    deletion, substitution, swap of adjacent letters) share such a
 //    string, so the deletions of the typed word find them all, and many
 //    words three edits away;
-//  - a sound-alike index: each word's sound string (sound_string) and the
-//    strings one deletion from it, so that a word spelt as it sounds finds
-//    the words that sound so, and a word far from every spelling finds
+//  - a sound-alike index: each word's sound key (a hash of sound_string),
+//    so that a word spelt as it sounds finds the words that sound so; and,
+//    made when first needed, one of the sound strings and the strings one
+//    deletion from them, so that a word far from every spelling finds
 //    those that sound nearly so.
 // Every candidate is ranked by a weighted edit cost (the learned costs of
 // suggest_costs.inc) plus its commonness, and given the typed case.
@@ -180,9 +181,14 @@ class Suggester {
   int id_bits_ = 0;
   // The deletion index: the keys of deletion_keys.
   HashIndex deletions_;
-  // The sound-alike index: each word's sound string and the strings one
-  // deletion from it.
+  // The sound-alike index: each word's sound key.
   HashIndex sounds_;
+  // Each word's sound string and the strings one deletion from it, made
+  // when first needed.
+  bool build_near_sounds();
+  HashIndex near_sounds_;
+  bool near_sounds_tried_ = false;
+  bool near_sounds_made_ = false;
 
   std::uint64_t* seen_ = nullptr;
   std::size_t seen_count_ = 0;
