@@ -69,11 +69,13 @@ inline std::uint64_t mix(std::uint64_t x) {
 }
 
 // FNV-1a over the bytes of `s`.
+constexpr std::uint64_t kHashStart = 0xCBF29CE484222325ull;
+constexpr std::uint64_t kHashFactor = 0x100000001B3ull;
 std::uint64_t hash_bytes(std::string_view s) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
+  std::uint64_t h = kHashStart;
   for (unsigned char c : s) {
     h ^= c;
-    h *= 0x100000001B3ull;
+    h *= kHashFactor;
   }
   return h;
 }
@@ -135,29 +137,36 @@ int deletion_keys(std::string_view folded, std::uint64_t* keys) {
 // REQUIRES: s.size() <= kMaxSoundString.
 int deletion_hashes(std::string_view s, int deletions, std::uint64_t* out,
                     int max) {
-  const int n = static_cast<int>(s.size());
-  char buffer[kMaxSoundString];
+  const std::size_t n = s.size();
+  // One deletion from a string without a byte repeated next to itself
+  // gives a different string at each place; the others are looked for.
+  bool repeats = false;
+  for (std::size_t k = 1; k < n; ++k) repeats |= s[k] == s[k - 1];
+  const bool look = deletions >= 2 || repeats;
+  constexpr std::size_t kNone = ~std::size_t{0};
   int count = 0;
-  const auto add = [&](int skip1, int skip2) {
+  const auto add = [&](std::size_t skip1, std::size_t skip2) {
     if (count == max) return;
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-      if (i != skip1 && i != skip2) {
-        buffer[k++] = s[static_cast<std::size_t>(i)];
-      }
+    // hash_bytes of the string without the bytes at skip1 and skip2.
+    std::uint64_t h = kHashStart;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k == skip1 || k == skip2) continue;
+      h ^= static_cast<unsigned char>(s[k]);
+      h *= kHashFactor;
     }
-    const std::uint64_t h =
-        mix(hash_bytes(std::string_view(buffer, static_cast<std::size_t>(k))));
-    for (int i = 0; i < count; ++i) {
-      if (out[i] == h) return;
+    h = mix(h);
+    if (look) {
+      for (int i = 0; i < count; ++i) {
+        if (out[i] == h) return;
+      }
     }
     out[count++] = h;
   };
-  add(-1, -1);
-  for (int i = 0; i < n; ++i) {
-    add(i, -1);
+  add(kNone, kNone);
+  for (std::size_t i = 0; i < n; ++i) {
+    add(i, kNone);
     if (deletions >= 2) {
-      for (int j = i + 1; j < n; ++j) add(i, j);
+      for (std::size_t j = i + 1; j < n; ++j) add(i, j);
     }
   }
   return count;
@@ -381,71 +390,114 @@ int sound_string(std::string_view folded, char* out) {
   return n;
 }
 
-int edit_cost(std::string_view word, std::string_view typed, int bound,
-              int band) {
+// The typed word as edit_cost reads it, made once a query.
+struct TypedLetters {
+  int size;
+  unsigned char bytes[kMaxWord];
+  std::uint8_t codes[kMaxWord];  // cost_index of each byte
+  // The cost of each letter typed in excess when it doubles the letter
+  // typed before it (or the intended letters beside it).
+  std::uint16_t doubled_cost[kMaxWord];
+  bool doubles_typed[kMaxWord];  // the same as the letter typed before
+};
+
+namespace {
+
+void prepare_typed(std::string_view typed, TypedLetters* t) {
+  t->size = static_cast<int>(std::min(typed.size(), std::size_t{kMaxWord}));
+  for (int j = 0; j < t->size; ++j) {
+    const auto c =
+        static_cast<unsigned char>(typed[static_cast<std::size_t>(j)]);
+    t->bytes[j] = c;
+    t->codes[j] = static_cast<std::uint8_t>(cost_index(c));
+    t->doubled_cost[j] = kInsertCost[t->codes[j]][t->codes[j]];
+    t->doubles_typed[j] = j > 0 && t->bytes[j - 1] == c;
+  }
+}
+
+int weighted_cost(std::string_view word, const TypedLetters& typed, int bound,
+                  int band) {
   constexpr int kInf = 1 << 28;
   const int n = static_cast<int>(word.size());
-  const int m = static_cast<int>(typed.size());
+  const int m = typed.size;
   const auto* w = reinterpret_cast<const unsigned char*>(word.data());
-  const auto* t = reinterpret_cast<const unsigned char*>(typed.data());
-  int rows[3][kMaxWord + 1];
+  const unsigned char* t = typed.bytes;
+  int rows[3][kMaxWord + 2];
   int* before = rows[0];  // row i - 2
   int* prev = rows[1];    // row i - 1
   int* cur = rows[2];
-  const bool banded = band >= 0;
-  const int reach = band;
+  const int reach = band >= 0 ? band : kMaxWord;
   // Row 0: the typed letters all in excess.
   prev[0] = 0;
   for (int j = 1; j <= m; ++j) {
-    if (banded && j > reach) {
+    if (j > reach) {
       prev[j] = kInf;
       continue;
     }
-    const unsigned char c = t[j - 1];
-    const bool doubled = (j >= 2 && t[j - 2] == c) || (n > 0 && w[0] == c);
-    const int ci = cost_index(c);
-    prev[j] =
-        prev[j - 1] + (doubled ? kInsertCost[ci][ci] : kInsertCost[kOther][ci]);
+    const bool doubled =
+        typed.doubles_typed[j - 1] || (n > 0 && w[0] == t[j - 1]);
+    prev[j] = prev[j - 1] + (doubled ? typed.doubled_cost[j - 1]
+                                     : kInsertCost[kOther][typed.codes[j - 1]]);
   }
   for (int j = 0; j <= m; ++j) before[j] = kInf;
   for (int i = 1; i <= n; ++i) {
     const unsigned char c = w[i - 1];
+    const unsigned char next = i < n ? w[i] : 0;
     const int ci = cost_index(c);
     const int bi = i >= 2 ? cost_index(w[i - 2]) : kOther;
-    const bool doubled_here = (i >= 2 && w[i - 2] == c) || (i < n && w[i] == c);
+    const bool doubled_here = (i >= 2 && w[i - 2] == c) || next == c;
     const int delete_cost =
         doubled_here ? kDeleteCost[ci][ci] : kDeleteCost[bi][ci];
-    const int lo = banded ? std::max(0, i - reach) : 0;
-    const int hi = banded ? std::min(m, i + reach) : m;
-    for (int j = 0; j < lo; ++j) cur[j] = kInf;
+    const std::uint16_t* substitute = kSubstituteCost[ci];
+    const std::uint16_t* insert = kInsertCost[ci];
+    const int swap = kSwapCost[bi][ci];
+    const unsigned char c_before = i >= 2 ? w[i - 2] : 0;
+    const int lo = std::max(0, i - reach);
+    const int hi = std::min(m, i + reach);
+    // Only the cells beside the band are read outside it.
+    if (lo > 0) cur[lo - 1] = kInf;
     int row_min = kInf;
-    for (int j = lo; j <= hi; ++j) {
+    int j = lo;
+    if (j == 0) {
+      cur[0] = prev[0] + delete_cost;
+      row_min = cur[0];
+      j = 1;
+    }
+    for (; j <= hi; ++j) {
+      const unsigned char u = t[j - 1];
+      const int ui = typed.codes[j - 1];
       int best = prev[j] + delete_cost;
-      if (j > 0) {
-        const unsigned char u = t[j - 1];
-        const int ui = cost_index(u);
-        best = std::min(best,
-                        prev[j - 1] + (u == c ? 0 : kSubstituteCost[ci][ui]));
-        const bool doubled =
-            u == c || (i < n && w[i] == u) || (j >= 2 && t[j - 2] == u);
-        const int insert = doubled ? kInsertCost[ui][ui] : kInsertCost[ci][ui];
-        best = std::min(best, cur[j - 1] + insert);
-        if (i >= 2 && j >= 2 && w[i - 2] == u && c == t[j - 2] &&
-            c != w[i - 2]) {
-          best = std::min(best, before[j - 2] + kSwapCost[bi][ci]);
-        }
+      best = std::min(best, prev[j - 1] + (u == c ? 0 : substitute[ui]));
+      const bool doubled = u == c || u == next || typed.doubles_typed[j - 1];
+      best = std::min(best, cur[j - 1] + (doubled ? typed.doubled_cost[j - 1]
+                                                  : insert[ui]));
+      if (j >= 2 && u == c_before && c == t[j - 2] && c != c_before) {
+        best = std::min(best, before[j - 2] + swap);
       }
       cur[j] = best;
       row_min = std::min(row_min, best);
     }
-    for (int j = hi + 1; j <= m; ++j) cur[j] = kInf;
+    if (hi < m) cur[hi + 1] = kInf;
     if (row_min >= bound) return bound;
     int* spare = before;
     before = prev;
     prev = cur;
     cur = spare;
   }
-  return std::min(prev[m], kInf);
+  return std::min(prev[m], bound);
+}
+
+}  // namespace
+
+int edit_cost(std::string_view word, std::string_view typed, int bound,
+              int band) {
+  if (word.size() > static_cast<std::size_t>(kMaxWord) ||
+      typed.size() > static_cast<std::size_t>(kMaxWord)) {
+    return bound;
+  }
+  TypedLetters t;
+  prepare_typed(typed, &t);
+  return weighted_cost(word, t, bound, band);
 }
 
 int edit_distance(std::string_view word, std::string_view typed) {
@@ -756,7 +808,7 @@ int Suggester::mark_seen(std::uint32_t id, int channels) {
   }
 }
 
-void Suggester::consider(std::uint32_t id, std::string_view typed_folded,
+void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
                          std::uint32_t typed_key, bool typed_lower,
                          int max_cost, int band) {
   int extra = 0;
@@ -778,7 +830,7 @@ void Suggester::consider(std::uint32_t id, std::string_view typed_folded,
     bound = std::min(bound, kept_[keep_ - 1].score - extra + 1);
   }
   if (bound <= 0) return;
-  const int cost = edit_cost(folded(id), typed_folded, bound, band);
+  const int cost = weighted_cost(folded(id), typed, bound, band);
   if (cost >= bound) return;
   const Candidate c{cost + extra, id};
   const auto before = [](const Candidate& a, const Candidate& b) {
@@ -839,6 +891,8 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   const int qn = static_cast<int>(q.size());
   PatternMasks masks;
   make_masks(q, &masks);
+  TypedLetters letters;
+  prepare_typed(q, &letters);
   constexpr int kDeletionChannel = 1;
   constexpr int kSoundChannel = 2;
 
@@ -848,29 +902,52 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   int further_count = 0;
   std::uint64_t keys[kMaxQueryKeys];
   const int k = deletion_keys(q, keys);
+  // The buckets are fetched all at once, then their entries, then the
+  // records they name, so that the reads from memory overlap.
   for (int j = 0; j < k; ++j) {
-    visit(deletions_, mix(keys[j]), [&](std::uint32_t id) {
+    keys[j] = mix(keys[j]);
+    __builtin_prefetch(deletions_.starts + (keys[j] & deletions_.mask));
+  }
+  for (int j = 0; j < k; ++j) {
+    __builtin_prefetch(deletions_.entries +
+                       deletions_.starts[keys[j] & deletions_.mask]);
+  }
+  constexpr int kBatch = 256;
+  std::uint32_t batch[kBatch];
+  int batched = 0;
+  const auto score_batch = [&] {
+    for (int b = 0; b < batched; ++b) {
+      const std::uint32_t id = batch[b];
       const int d = length(id) - qn;
-      if (d > kMaxShift || d < -kMaxShift) return;
-      if (mark_seen(id, kDeletionChannel) != 0) return;
+      if (d > kMaxShift || d < -kMaxShift) continue;
+      if (mark_seen(id, kDeletionChannel) != 0) continue;
       const int edits = unit_distance(masks, folded(id));
       if (edits <= kMaxEdits) {
-        consider(id, q, key, typed_lower, kMaxCost, kMaxShift);
+        consider(id, letters, key, typed_lower, kMaxCost, kMaxShift);
       } else if (edits == kMaxEdits + 1 && further_count < kMaxFurther) {
         further[further_count++] = id;
       }
+    }
+    batched = 0;
+  };
+  for (int j = 0; j < k; ++j) {
+    visit(deletions_, keys[j], [&](std::uint32_t id) {
+      __builtin_prefetch(records_ + id);
+      batch[batched++] = id;
+      if (batched == kBatch) score_batch();
     });
   }
+  score_batch();
   // Words that sound as the typed word.
   visit(sounds_, mix(key), [&](std::uint32_t id) {
     if (sound_key(id) != key) return;
     if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
-    consider(id, q, key, typed_lower, kMaxSoundCost, -1);
+    consider(id, letters, key, typed_lower, kMaxSoundCost, -1);
   });
   // When that gives fewer words than asked for, those one edit further.
   if (kept_count_ < max || kept_[0].score > kCostly) {
     for (int j = 0; j < further_count; ++j) {
-      consider(further[j], q, key, typed_lower, kMaxCost, kMaxShift);
+      consider(further[j], letters, key, typed_lower, kMaxCost, kMaxShift);
     }
   }
   // When that gives nothing good, words whose sound strings are a deletion
@@ -886,7 +963,7 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
         if (d > kMaxFarShift || d < -kMaxFarShift) return;
         if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
         if (unit_distance(masks, folded(id)) > kMaxFarEdits) return;
-        consider(id, q, key, typed_lower, kMaxFarCost, -1);
+        consider(id, letters, key, typed_lower, kMaxFarCost, -1);
       });
     }
   }

@@ -87,6 +87,9 @@ int edit_cost(std::string_view word, std::string_view typed, int bound,
 // The number of those edits, each of cost 1 (each letter edited once).
 int edit_distance(std::string_view word, std::string_view typed);
 
+// The typed word as the weighted edit cost reads it.
+struct TypedLetters;
+
 class Suggester {
  public:
   // The folded letters of a word that its deletion index keys.
@@ -162,7 +165,7 @@ class Suggester {
   // were seen to keep count).
   int mark_seen(std::uint32_t id, int channels);
   // Scores `id` for the typed word and keeps it among the best.
-  void consider(std::uint32_t id, std::string_view typed_folded,
+  void consider(std::uint32_t id, const TypedLetters& typed,
                 std::uint32_t typed_key, bool typed_lower, int max_cost,
                 int band);
 
