@@ -24,7 +24,7 @@ constexpr int kMaxSoundCost = 3000;
 // The most letters by which a candidate of the deletion index may be
 // longer or shorter than the typed word, and the most edits between them;
 // those one edit further are scored only when the others are fewer than
-// asked for or all costly.
+// asked for or all costly, and those up to kMaxFarEdits when none is good.
 constexpr int kMaxShift = 3;
 constexpr int kMaxEdits = 2;
 constexpr int kMaxFurther = 64;
@@ -898,7 +898,11 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
 
   // Words within kMaxEdits edits, through the deletion index; those one
   // edit further are kept for later.
-  std::uint32_t further[kMaxFurther];
+  struct Further {
+    std::uint32_t id;
+    int edits;
+  };
+  Further further[kMaxFurther];
   int further_count = 0;
   std::uint64_t keys[kMaxQueryKeys];
   const int k = deletion_keys(q, keys);
@@ -924,8 +928,8 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
       const int edits = unit_distance(masks, folded(id));
       if (edits <= kMaxEdits) {
         consider(id, letters, key, typed_lower, kMaxCost, kMaxShift);
-      } else if (edits == kMaxEdits + 1 && further_count < kMaxFurther) {
-        further[further_count++] = id;
+      } else if (edits <= kMaxFarEdits && further_count < kMaxFurther) {
+        further[further_count++] = Further{id, edits};
       }
     }
     batched = 0;
@@ -947,12 +951,23 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   // When that gives fewer words than asked for, those one edit further.
   if (kept_count_ < max || kept_[0].score > kCostly) {
     for (int j = 0; j < further_count; ++j) {
-      consider(further[j], letters, key, typed_lower, kMaxCost, kMaxShift);
+      if (further[j].edits == kMaxEdits + 1) {
+        consider(further[j].id, letters, key, typed_lower, kMaxCost, kMaxShift);
+      }
     }
   }
-  // When that gives nothing good, words whose sound strings are a deletion
-  // or two from the typed word's (through an index made the first time).
-  if ((kept_count_ == 0 || kept_[0].score > kCostly) &&
+  // When that gives nothing good, the words of the deletion index up to
+  // kMaxFarEdits away, and words whose sound strings are a deletion or two
+  // from the typed word's (through an index made the first time).
+  const bool nothing_good = kept_count_ == 0 || kept_[0].score > kCostly;
+  if (nothing_good) {
+    for (int j = 0; j < further_count; ++j) {
+      if (further[j].edits > kMaxEdits + 1) {
+        consider(further[j].id, letters, key, typed_lower, kMaxFarCost, -1);
+      }
+    }
+  }
+  if (nothing_good &&
       (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds()))) {
     const int n = deletion_hashes(
         std::string_view(sound, static_cast<std::size_t>(sound_size)), 2, keys,
