@@ -51,9 +51,10 @@ constexpr int kUnknownLevel = 60;
 constexpr int kMaxKeys = 64;
 constexpr int kMaxQueryKeys = 512;
 
-// A record: its length, its SCOWL size, its sound key (4 bytes), then the
-// folded word and the word as written.
-constexpr std::size_t kRecordHead = 6;
+// A record: the word's length, its SCOWL size, its sound key (4 bytes), the
+// length of its sound string, then the folded word, the word as written
+// and the sound string.
+constexpr std::size_t kRecordHead = 7;
 // Ids (record offsets) take at most this many bits of an index entry.
 constexpr int kMaxIdBits = 26;
 
@@ -564,6 +565,17 @@ std::string_view Suggester::folded(std::uint32_t id) const {
                           static_cast<std::size_t>(length(id)));
 }
 
+std::string_view Suggester::sound(std::uint32_t id) const {
+  const auto n = static_cast<std::size_t>(length(id));
+  return std::string_view(records_ + id + kRecordHead + 2 * n,
+                          static_cast<unsigned char>(records_[id + 6]));
+}
+
+std::uint32_t Suggester::next_record(std::uint32_t id) const {
+  return id + static_cast<std::uint32_t>(kRecordHead + 2 * length(id) +
+                                         sound(id).size());
+}
+
 std::string_view Suggester::written(std::uint32_t id) const {
   const auto n = static_cast<std::size_t>(length(id));
   return std::string_view(records_ + id + kRecordHead + n, n);
@@ -592,13 +604,13 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   while (dict.next_token(&pos, &token)) {
     if (!token.cut && is_suggestable(token.word)) {
       ++n;
-      bytes += kRecordHead + 2 * token.word.size();
+      bytes += kRecordHead + 4 * token.word.size();
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (is_suggestable(accepted[i])) {
       ++n;
-      bytes += kRecordHead + 2 * accepted[i].size();
+      bytes += kRecordHead + 4 * accepted[i].size();
     }
   }
   if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
@@ -644,12 +656,13 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
       f[k] = static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
     }
     std::memcpy(f + word.size(), word.data(), word.size());
-    char sound[kMaxSoundString];
     int size;
-    const auto key = static_cast<std::uint32_t>(
-        sound_hash(std::string_view(f, word.size()), sound, &size));
+    const auto key = static_cast<std::uint32_t>(sound_hash(
+        std::string_view(f, word.size()), f + 2 * word.size(), &size));
     std::memcpy(r + 2, &key, sizeof key);
-    record_bytes_ += kRecordHead + 2 * word.size();
+    r[6] = static_cast<char>(size);
+    record_bytes_ +=
+        kRecordHead + 2 * word.size() + static_cast<std::size_t>(size);
     ++word_count_;
   };
   pos = 0;
@@ -705,8 +718,7 @@ bool Suggester::build_index(HashIndex* index, std::size_t most,
   std::memset(starts, 0, 4 * (buckets + 1));
   std::uint64_t keys[kMaxKeys];
   std::size_t total = 0;
-  for (std::uint32_t id = 0; id < record_bytes_;
-       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
     const int k = keys_of(id, keys);
     for (int j = 0; j < k; ++j) ++starts[(keys[j] & index->mask) + 1];
     total += static_cast<std::size_t>(k);
@@ -717,8 +729,7 @@ bool Suggester::build_index(HashIndex* index, std::size_t most,
   // Fills each bucket from its start; starts[b] moves to the end of b,
   // which is the start of b + 1, so the shift below restores the starts.
   const std::uint32_t hash_mask = ~std::uint32_t{0} >> id_bits_;
-  for (std::uint32_t id = 0; id < record_bytes_;
-       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
     const int k = keys_of(id, keys);
     for (int j = 0; j < k; ++j) {
       const std::uint32_t bits =
@@ -748,8 +759,7 @@ bool Suggester::build_indexes() {
   id_bits_ = 1;
   while ((std::size_t{1} << id_bits_) < record_bytes_) ++id_bits_;
   std::size_t most = 0;
-  for (std::uint32_t id = 0; id < record_bytes_;
-       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
     const auto m = static_cast<std::size_t>(std::min(length(id), kPrefix));
     most += 1 + m + m * (m - 1) / 2;
   }
@@ -771,17 +781,12 @@ bool Suggester::build_indexes() {
 bool Suggester::build_near_sounds() {
   near_sounds_tried_ = true;
   std::size_t most = 0;
-  for (std::uint32_t id = 0; id < record_bytes_;
-       id += static_cast<std::uint32_t>(kRecordHead + 2 * length(id))) {
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
     most += 1 + static_cast<std::size_t>(length(id));
   }
   near_sounds_made_ = build_index(
       &near_sounds_, most, [&](std::uint32_t id, std::uint64_t* keys) {
-        char sound[kMaxSoundString];
-        const int n = sound_string(folded(id), sound);
-        return deletion_hashes(
-            std::string_view(sound, static_cast<std::size_t>(n)), 1, keys,
-            kMaxKeys);
+        return deletion_hashes(sound(id), 1, keys, kMaxKeys);
       });
   return near_sounds_made_;
 }

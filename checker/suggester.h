@@ -150,6 +150,9 @@ class Suggester {
   std::uint32_t sound_key(std::uint32_t id) const;
   std::string_view folded(std::uint32_t id) const;
   std::string_view written(std::uint32_t id) const;
+  std::string_view sound(std::uint32_t id) const;
+  // The id of the record after that of `id`.
+  std::uint32_t next_record(std::uint32_t id) const;
 
   bool build_indexes();
   // Makes `index` over the keys (hashes) that keys_of(id, out) writes for
