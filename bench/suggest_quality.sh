@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The suggester against `aspell -a` (modes normal and slow) on the same
+# dictionary, in one run: top-1 and top-5 on codespell's misspellings
+# (dictionary.txt) and lintian's corrections, words per second over each
+# whole list, peak memory. Prints markdown tables (bench/suggest_quality.py
+# says how pairs are kept and counted).
+#
+# The dictionary is dictionaries/en_US.dict with its levels when the tree
+# has them; else one of SCOWL's American words up to size 60, made in the
+# work folder with the size of each word as its levels.
+#
+# Usage: bench/suggest_quality.sh [DICT [LEVELS]]
+# Environment: BENCH_WORK (default /tmp/spelltools-bench/suggest),
+# BENCH_BUILD (default build-bench in the tree), RUNS (default 3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+work=${BENCH_WORK:-/tmp/spelltools-bench/suggest}
+build=${BENCH_BUILD:-$root/build-bench}
+runs=${RUNS:-3}
+
+bench/install_missing.sh cmake g++ make python3 aspell aspell-en codespell \
+  lintian scowl
+mkdir -p "$work"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPELLTOOLS_TESTS=OFF \
+  >/dev/null
+cmake --build "$build" -j"$(nproc)" --target suggest_driver >/dev/null
+cc -O2 -o "$work/runstat" bench/runstat.c
+
+dict=${1:-}
+levels=${2:-}
+if [[ -z $dict && -f dictionaries/en_US.dict ]]; then
+  dict=$root/dictionaries/en_US.dict
+  [[ -f $dict.levels ]] && levels=$dict.levels
+fi
+if [[ -z $dict ]]; then
+  # Each word of SCOWL's English and American lists up to size 60 with
+  # the smallest size it comes from; words with an apostrophe cut into
+  # their parts, as the checker looks them up.
+  dict=$work/en_US.dict
+  levels=$work/en_US.dict.levels
+  for f in /usr/share/dict/scowl/{english,american}-*.{10,20,35,40,50,55,60}; do
+    [[ -f $f ]] || continue
+    iconv -f latin1 -t utf-8 "$f" | LC_ALL=C grep -x "[A-Za-z']*" |
+      tr "'" '\n' | awk -v s="${f##*.}" 'NF {print $0, s}'
+  done | LC_ALL=C sort -k1,1 -k2,2n | awk '$1 != w {print; w = $1}' \
+    >"$work/levels.unsorted"
+  python3 -c '
+import sys
+rows = [l.split() for l in open(sys.argv[1])]
+rows.sort(key=lambda r: (r[0].lower(), r[0]))
+with open(sys.argv[2], "w") as d, open(sys.argv[3], "w") as v:
+    for w, s in rows:
+        d.write(w + "\n")
+        v.write(w + " " + s + "\n")
+' "$work/levels.unsorted" "$dict" "$levels"
+fi
+
+python3 bench/suggest_quality.py --dict "$dict" ${levels:+--levels "$levels"} \
+  --driver "$build/bin/suggest_driver" --runstat "$work/runstat" \
+  --work "$work" --runs "$runs"

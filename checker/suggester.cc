@@ -1,0 +1,1007 @@
+#include "suggester.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "checker_words.h"
+
+namespace {
+
+#include "suggest_costs.inc"
+
+// The letter's index in the cost tables; 26 for any other byte.
+constexpr int kOther = 26;
+inline int cost_index(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' : kOther;
+}
+
+// A candidate of the deletion index costs less than this (about two
+// unlikely edits) to be suggested.
+constexpr int kMaxCost = 1800;
+// The same for a word that sounds like the typed one.
+constexpr int kMaxSoundCost = 3000;
+// The most letters by which a candidate of the deletion index may be
+// longer or shorter than the typed word, and the most edits between them;
+// those one edit further are scored only when the others are fewer than
+// asked for or all costly, and those up to kMaxFarEdits when none is good.
+constexpr int kMaxShift = 3;
+constexpr int kMaxEdits = 2;
+constexpr int kMaxFurther = 64;
+// When no word is found, or none costs less than kCostly, words whose
+// sound strings are near the typed word's are tried too, up to
+// kMaxFarEdits edits and kMaxFarCost.
+constexpr int kCostly = 1200;
+constexpr int kMaxFarShift = 5;
+constexpr int kMaxFarEdits = 6;
+constexpr int kMaxFarCost = 4000;
+// The cost of a word that the dictionary writes with capitals, for a word
+// typed without any: names are typed in lower case less often.
+constexpr int kCapitalsCost = 120;
+// What a word that sounds like the typed one (equal sound keys) is spared.
+constexpr int kSoundAlikeBonus = 150;
+// The cost of a SCOWL size step over the most common size (10): a word of
+// size 60 costs 50 steps.
+constexpr int kLevelStepCost = 8;
+constexpr int kMostCommonLevel = 10;
+// The size counted for a word that the levels do not name (an accepted
+// word, or a word missing from the side file).
+constexpr int kUnknownLevel = 60;
+// The most keys a word has in an index, and that a query looks up.
+constexpr int kMaxKeys = 64;
+constexpr int kMaxQueryKeys = 512;
+
+// A record: the word's length, its SCOWL size, its sound key (4 bytes), the
+// length of its sound string, then the folded word, the word as written
+// and the sound string.
+constexpr std::size_t kRecordHead = 7;
+// Ids (record offsets) take at most this many bits of an index entry.
+constexpr int kMaxIdBits = 26;
+
+constexpr std::uint64_t kMix1 = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kMix2 = 0xBF58476D1CE4E5B9ull;
+
+inline std::uint64_t mix(std::uint64_t x) {
+  x *= kMix1;
+  x ^= x >> 29;
+  x *= kMix2;
+  x ^= x >> 32;
+  return x;
+}
+
+// FNV-1a over the bytes of `s`.
+constexpr std::uint64_t kHashStart = 0xCBF29CE484222325ull;
+constexpr std::uint64_t kHashFactor = 0x100000001B3ull;
+std::uint64_t hash_bytes(std::string_view s) {
+  std::uint64_t h = kHashStart;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= kHashFactor;
+  }
+  return h;
+}
+
+bool is_suggestable(std::string_view word) {
+  if (word.empty() || word.size() > static_cast<std::size_t>(kMaxWord)) {
+    return false;
+  }
+  for (unsigned char c : word) {
+    if (!is_word_byte(c)) return false;
+  }
+  return true;
+}
+
+// The strings made by deleting at most two of the first kPrefix bytes of
+// `folded` (the prefix itself included), each packed into a number (byte k
+// in bits 8k to 8k + 7; no byte is zero, so equal numbers are equal
+// strings). Returns how many; a string may come more than once.
+constexpr int kMaxDeletionKeys =
+    1 + Suggester::kPrefix + Suggester::kPrefix * (Suggester::kPrefix - 1) / 2;
+static_assert(Suggester::kPrefix <= 8, "a key fits 64 bits");
+static_assert(kMaxDeletionKeys <= kMaxKeys);
+
+int deletion_keys(std::string_view folded, std::uint64_t* keys) {
+  const int m = static_cast<int>(
+      std::min<std::size_t>(folded.size(), Suggester::kPrefix));
+  std::uint64_t x = 0;
+  for (int k = 0; k < m; ++k) {
+    x |= std::uint64_t{static_cast<unsigned char>(folded[k])} << (8 * k);
+  }
+  const auto remove = [](std::uint64_t v, int k) {
+    const std::uint64_t low = v & ((std::uint64_t{1} << (8 * k)) - 1);
+    // The bytes above k (none when k is 7), down by one byte.
+    const std::uint64_t high = k == 7 ? 0 : (v >> (8 * (k + 1))) << (8 * k);
+    return low | high;
+  };
+  // Deleting a letter of a run gives what deleting the run's last letter
+  // gives, so only that one is deleted (two of a run: its last two).
+  const auto repeated = [&](int k) {
+    return k + 1 < m && folded[static_cast<std::size_t>(k)] ==
+                            folded[static_cast<std::size_t>(k + 1)];
+  };
+  int count = 0;
+  keys[count++] = x;
+  for (int i = 0; i < m; ++i) {
+    const std::uint64_t one = remove(x, i);
+    if (!repeated(i)) keys[count++] = one;
+    // The second deletion, at j > i in the original, is at j - 1 in `one`.
+    for (int j = i + 1; j < m; ++j) {
+      if ((repeated(i) && j != i + 1) || repeated(j)) continue;
+      keys[count++] = remove(one, j - 1);
+    }
+  }
+  return count;
+}
+
+// The hashes of `s` and of the strings made by deleting up to `deletions`
+// (1 or 2) of its bytes, without repeats; at most `max` of them.
+// REQUIRES: s.size() <= kMaxSoundString.
+int deletion_hashes(std::string_view s, int deletions, std::uint64_t* out,
+                    int max) {
+  const std::size_t n = s.size();
+  // One deletion from a string without a byte repeated next to itself
+  // gives a different string at each place; the others are looked for.
+  bool repeats = false;
+  for (std::size_t k = 1; k < n; ++k) repeats |= s[k] == s[k - 1];
+  const bool look = deletions >= 2 || repeats;
+  constexpr std::size_t kNone = ~std::size_t{0};
+  int count = 0;
+  const auto add = [&](std::size_t skip1, std::size_t skip2) {
+    if (count == max) return;
+    // hash_bytes of the string without the bytes at skip1 and skip2.
+    std::uint64_t h = kHashStart;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k == skip1 || k == skip2) continue;
+      h ^= static_cast<unsigned char>(s[k]);
+      h *= kHashFactor;
+    }
+    h = mix(h);
+    if (look) {
+      for (int i = 0; i < count; ++i) {
+        if (out[i] == h) return;
+      }
+    }
+    out[count++] = h;
+  };
+  add(kNone, kNone);
+  for (std::size_t i = 0; i < n; ++i) {
+    add(i, kNone);
+    if (deletions >= 2) {
+      for (std::size_t j = i + 1; j < n; ++j) add(i, j);
+    }
+  }
+  return count;
+}
+
+// The typed word's letters as bit masks, for unit_distance: bit j of
+// masks[c] is set when letter j of the word is c.
+struct PatternMasks {
+  std::uint64_t masks[256];
+  int size;
+};
+
+void make_masks(std::string_view folded, PatternMasks* p) {
+  std::memset(p->masks, 0, sizeof p->masks);
+  for (std::size_t j = 0; j < folded.size(); ++j) {
+    p->masks[static_cast<unsigned char>(folded[j])] |= std::uint64_t{1} << j;
+  }
+  p->size = static_cast<int>(folded.size());
+}
+
+// edit_distance between the word of `p` and `word`, a column of the edit
+// table at a time as bits (the bit-parallel computation of Myers, with
+// Hyyro's swap of adjacent letters).
+// REQUIRES: the word of `p` is at most 63 bytes.
+int unit_distance(const PatternMasks& p, std::string_view word) {
+  const int m = p.size;
+  if (m == 0) return static_cast<int>(word.size());
+  const std::uint64_t all = (std::uint64_t{1} << m) - 1;
+  const std::uint64_t last = std::uint64_t{1} << (m - 1);
+  std::uint64_t vp = all;
+  std::uint64_t vn = 0;
+  std::uint64_t d0 = 0;
+  std::uint64_t pm_before = 0;
+  int score = m;
+  for (unsigned char c : word) {
+    const std::uint64_t pm = p.masks[c];
+    const std::uint64_t tr = (((~d0) & pm) << 1) & pm_before;
+    d0 = ((((pm & vp) + vp) ^ vp) | pm | vn | tr) & all;
+    std::uint64_t hp = vn | ~(d0 | vp);
+    std::uint64_t hn = d0 & vp;
+    if (hp & last) ++score;
+    if (hn & last) --score;
+    hp = ((hp << 1) | 1) & all;
+    hn = (hn << 1) & all;
+    vp = (hn | ~(d0 | hp)) & all;
+    vn = hp & d0;
+    pm_before = pm;
+  }
+  return score;
+}
+
+void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
+void free_block(void* block, void*) { std::free(block); }
+
+}  // namespace
+
+SuggestMemory default_suggest_memory() {
+  return SuggestMemory{malloc_block, free_block, nullptr};
+}
+
+bool SuggestionList::append(std::string_view word) {
+  if (count_ == kMaxCount || word.empty() ||
+      word.size() > static_cast<std::size_t>(kMaxWord)) {
+    return false;
+  }
+  for (int i = 0; i < count_; ++i) {
+    if ((*this)[i] == word) return false;
+  }
+  std::memcpy(words_[count_], word.data(), word.size());
+  sizes_[count_] = static_cast<int>(word.size());
+  ++count_;
+  return true;
+}
+
+int sound_string(std::string_view folded, char* out) {
+  int n = 0;
+  const auto emit = [&](char s) {
+    if (n > 0 && out[n - 1] == s) return;  // doubled sounds are one
+    out[n++] = s;
+  };
+  const std::size_t size =
+      std::min(folded.size(), static_cast<std::size_t>(kMaxWord));
+  const auto at = [&](std::size_t k) -> char {
+    return k < size ? folded[k] : '\0';
+  };
+  const auto vowel = [](char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
+  };
+  const auto front = [](char c) { return c == 'e' || c == 'i' || c == 'y'; };
+  std::size_t k = 0;
+  // Silent first letters.
+  if (size >= 2) {
+    const char a = folded[0];
+    const char b = folded[1];
+    if ((a == 'k' && b == 'n') || (a == 'g' && b == 'n') ||
+        (a == 'p' && b == 'n') || (a == 'w' && b == 'r') ||
+        (a == 'p' && b == 's')) {
+      k = 1;
+    } else if (a == 'w' && b == 'h') {
+      emit('w');
+      k = 2;
+    }
+  }
+  if (k == 0 && at(0) == 'x') {
+    emit('s');
+    k = 1;
+  }
+  for (; k < size; ++k) {
+    const char c = folded[k];
+    const char next = at(k + 1);
+    switch (c) {
+      case 'a':
+      case 'e':
+      case 'i':
+      case 'o':
+      case 'u':
+        // A final e after a consonant is silent.
+        if (c == 'e' && k + 1 == size && k >= 2 && !vowel(at(k - 1))) break;
+        emit('A');
+        break;
+      case 'y':
+        emit(vowel(next) ? 'y' : 'A');
+        break;
+      case 'b':
+        if (!(k + 1 == size && k > 0 && at(k - 1) == 'm')) emit('b');
+        break;
+      case 'c':
+        if (next == 'h') {
+          emit('X');
+          ++k;
+        } else if (front(next)) {
+          if (!(k > 0 && at(k - 1) == 's')) emit('s');
+        } else {
+          emit('k');
+          if (next == 'k' || next == 'q') ++k;
+        }
+        break;
+      case 'd':
+        if (next == 'g' && front(at(k + 2))) {
+          emit('j');
+          ++k;
+        } else {
+          emit('t');
+        }
+        break;
+      case 'g':
+        if (next == 'h') {
+          if (k == 0) {
+            emit('k');
+          } else if (!vowel(at(k + 2))) {
+            // Silent, as in night and though.
+          } else {
+            emit('k');
+          }
+          ++k;
+        } else if (next == 'n' &&
+                   (k + 2 == size || (at(k + 2) == 'e' && at(k + 3) == 'd'))) {
+          // Silent, as in sign and signed.
+        } else if (front(next)) {
+          emit('j');
+        } else {
+          emit('k');
+        }
+        break;
+      case 'h':
+        if ((k == 0 || vowel(at(k - 1))) && vowel(next)) emit('h');
+        break;
+      case 'k':
+      case 'q':
+        emit('k');
+        if (c == 'q' && next == 'u') ++k;
+        break;
+      case 'p':
+        if (next == 'h') {
+          emit('f');
+          ++k;
+        } else {
+          emit('p');
+        }
+        break;
+      case 's':
+        if (next == 'h') {
+          emit('X');
+          ++k;
+        } else if (next == 'i' && (at(k + 2) == 'o' || at(k + 2) == 'a')) {
+          emit('X');
+        } else {
+          emit('s');
+        }
+        break;
+      case 't':
+        if (next == 'h') {
+          emit('0');
+          ++k;
+        } else if (next == 'i' && (at(k + 2) == 'o' || at(k + 2) == 'a')) {
+          emit('X');
+        } else if (next == 'c' && at(k + 2) == 'h') {
+          // The t of tch.
+        } else {
+          emit('t');
+        }
+        break;
+      case 'v':
+        emit('f');
+        break;
+      case 'w':
+        if (vowel(next)) emit('w');
+        break;
+      case 'x':
+        emit('k');
+        emit('s');
+        break;
+      case 'z':
+        emit('s');
+        break;
+      default:
+        emit(c);
+        break;
+    }
+  }
+  return n;
+}
+
+// The typed word as edit_cost reads it, made once a query.
+struct TypedLetters {
+  int size;
+  unsigned char bytes[kMaxWord];
+  std::uint8_t codes[kMaxWord];  // cost_index of each byte
+  // The cost of each letter typed in excess when it doubles the letter
+  // typed before it (or the intended letters beside it).
+  std::uint16_t doubled_cost[kMaxWord];
+  bool doubles_typed[kMaxWord];  // the same as the letter typed before
+};
+
+namespace {
+
+void prepare_typed(std::string_view typed, TypedLetters* t) {
+  t->size = static_cast<int>(std::min(typed.size(), std::size_t{kMaxWord}));
+  for (int j = 0; j < t->size; ++j) {
+    const auto c =
+        static_cast<unsigned char>(typed[static_cast<std::size_t>(j)]);
+    t->bytes[j] = c;
+    t->codes[j] = static_cast<std::uint8_t>(cost_index(c));
+    t->doubled_cost[j] = kInsertCost[t->codes[j]][t->codes[j]];
+    t->doubles_typed[j] = j > 0 && t->bytes[j - 1] == c;
+  }
+}
+
+int weighted_cost(std::string_view word, const TypedLetters& typed, int bound,
+                  int band) {
+  constexpr int kInf = 1 << 28;
+  const int n = static_cast<int>(word.size());
+  const int m = typed.size;
+  const auto* w = reinterpret_cast<const unsigned char*>(word.data());
+  const unsigned char* t = typed.bytes;
+  int rows[3][kMaxWord + 2];
+  int* before = rows[0];  // row i - 2
+  int* prev = rows[1];    // row i - 1
+  int* cur = rows[2];
+  const int reach = band >= 0 ? band : kMaxWord;
+  // Row 0: the typed letters all in excess.
+  prev[0] = 0;
+  for (int j = 1; j <= m; ++j) {
+    if (j > reach) {
+      prev[j] = kInf;
+      continue;
+    }
+    const bool doubled =
+        typed.doubles_typed[j - 1] || (n > 0 && w[0] == t[j - 1]);
+    prev[j] = prev[j - 1] + (doubled ? typed.doubled_cost[j - 1]
+                                     : kInsertCost[kOther][typed.codes[j - 1]]);
+  }
+  for (int j = 0; j <= m; ++j) before[j] = kInf;
+  for (int i = 1; i <= n; ++i) {
+    const unsigned char c = w[i - 1];
+    const unsigned char next = i < n ? w[i] : 0;
+    const int ci = cost_index(c);
+    const int bi = i >= 2 ? cost_index(w[i - 2]) : kOther;
+    const bool doubled_here = (i >= 2 && w[i - 2] == c) || next == c;
+    const int delete_cost =
+        doubled_here ? kDeleteCost[ci][ci] : kDeleteCost[bi][ci];
+    const std::uint16_t* substitute = kSubstituteCost[ci];
+    const std::uint16_t* insert = kInsertCost[ci];
+    const int swap = kSwapCost[bi][ci];
+    const unsigned char c_before = i >= 2 ? w[i - 2] : 0;
+    const int lo = std::max(0, i - reach);
+    const int hi = std::min(m, i + reach);
+    // Only the cells beside the band are read outside it.
+    if (lo > 0) cur[lo - 1] = kInf;
+    int row_min = kInf;
+    int j = lo;
+    if (j == 0) {
+      cur[0] = prev[0] + delete_cost;
+      row_min = cur[0];
+      j = 1;
+    }
+    for (; j <= hi; ++j) {
+      const unsigned char u = t[j - 1];
+      const int ui = typed.codes[j - 1];
+      int best = prev[j] + delete_cost;
+      best = std::min(best, prev[j - 1] + (u == c ? 0 : substitute[ui]));
+      const bool doubled = u == c || u == next || typed.doubles_typed[j - 1];
+      best = std::min(best, cur[j - 1] + (doubled ? typed.doubled_cost[j - 1]
+                                                  : insert[ui]));
+      if (j >= 2 && u == c_before && c == t[j - 2] && c != c_before) {
+        best = std::min(best, before[j - 2] + swap);
+      }
+      cur[j] = best;
+      row_min = std::min(row_min, best);
+    }
+    if (hi < m) cur[hi + 1] = kInf;
+    if (row_min >= bound) return bound;
+    int* spare = before;
+    before = prev;
+    prev = cur;
+    cur = spare;
+  }
+  return std::min(prev[m], bound);
+}
+
+}  // namespace
+
+int edit_cost(std::string_view word, std::string_view typed, int bound,
+              int band) {
+  if (word.size() > static_cast<std::size_t>(kMaxWord) ||
+      typed.size() > static_cast<std::size_t>(kMaxWord)) {
+    return bound;
+  }
+  TypedLetters t;
+  prepare_typed(typed, &t);
+  return weighted_cost(word, t, bound, band);
+}
+
+int edit_distance(std::string_view word, std::string_view typed) {
+  if (typed.size() > 63) return -1;
+  PatternMasks p;
+  make_masks(typed, &p);
+  return unit_distance(p, word);
+}
+
+Suggester::Suggester(SuggestMemory memory) : memory_(memory) {}
+
+Suggester::~Suggester() { release_all(); }
+
+void* Suggester::allocate(std::size_t bytes) {
+  if (block_count_ == block_capacity_) {
+    const int capacity = block_capacity_ == 0 ? 16 : 2 * block_capacity_;
+    auto* grown = static_cast<void**>(memory_.allocate(
+        sizeof(void*) * static_cast<std::size_t>(capacity), memory_.context));
+    if (grown == nullptr) return nullptr;
+    if (blocks_ != nullptr) {
+      std::memcpy(grown, blocks_,
+                  sizeof(void*) * static_cast<std::size_t>(block_count_));
+      memory_.release(blocks_, memory_.context);
+    }
+    blocks_ = grown;
+    block_capacity_ = capacity;
+  }
+  void* block = memory_.allocate(bytes == 0 ? 1 : bytes, memory_.context);
+  if (block == nullptr) return nullptr;
+  blocks_[block_count_++] = block;
+  memory_bytes_ += bytes;
+  return block;
+}
+
+void Suggester::release_all() {
+  for (int i = 0; i < block_count_; ++i) {
+    memory_.release(blocks_[i], memory_.context);
+  }
+  if (blocks_ != nullptr) memory_.release(blocks_, memory_.context);
+  blocks_ = nullptr;
+  block_count_ = 0;
+  block_capacity_ = 0;
+  memory_bytes_ = 0;
+  word_count_ = 0;
+  records_ = nullptr;
+  record_bytes_ = 0;
+  has_levels_ = false;
+  deletions_ = HashIndex();
+  sounds_ = HashIndex();
+  near_sounds_ = HashIndex();
+  near_sounds_tried_ = false;
+  near_sounds_made_ = false;
+  seen_ = nullptr;
+}
+
+std::uint32_t Suggester::sound_key(std::uint32_t id) const {
+  std::uint32_t key;
+  std::memcpy(&key, records_ + id + 2, sizeof key);
+  return key;
+}
+
+std::string_view Suggester::folded(std::uint32_t id) const {
+  return std::string_view(records_ + id + kRecordHead,
+                          static_cast<std::size_t>(length(id)));
+}
+
+std::string_view Suggester::sound(std::uint32_t id) const {
+  const auto n = static_cast<std::size_t>(length(id));
+  return std::string_view(records_ + id + kRecordHead + 2 * n,
+                          static_cast<unsigned char>(records_[id + 6]));
+}
+
+std::uint32_t Suggester::next_record(std::uint32_t id) const {
+  return id + static_cast<std::uint32_t>(kRecordHead + 2 * length(id) +
+                                         sound(id).size());
+}
+
+std::string_view Suggester::written(std::uint32_t id) const {
+  const auto n = static_cast<std::size_t>(length(id));
+  return std::string_view(records_ + id + kRecordHead + n, n);
+}
+
+namespace {
+
+// The sound key of a folded word: a hash of its sound string, and the
+// string itself in `sound`.
+std::uint64_t sound_hash(std::string_view folded, char* sound, int* size) {
+  *size = sound_string(folded, sound);
+  return mix(
+      hash_bytes(std::string_view(sound, static_cast<std::size_t>(*size))));
+}
+
+}  // namespace
+
+bool Suggester::load(DictStream& dict, const std::string_view* accepted,
+                     std::size_t count, DictStream* levels) {
+  release_all();
+  // Counts first, so that each block is allocated once.
+  std::size_t n = 0;
+  std::size_t bytes = 0;
+  DictToken token;
+  std::uint64_t pos = 0;
+  while (dict.next_token(&pos, &token)) {
+    if (!token.cut && is_suggestable(token.word)) {
+      ++n;
+      bytes += kRecordHead + 4 * token.word.size();
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (is_suggestable(accepted[i])) {
+      ++n;
+      bytes += kRecordHead + 4 * accepted[i].size();
+    }
+  }
+  if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
+  records_ = static_cast<char*>(allocate(bytes));
+  seen_ = static_cast<std::uint64_t*>(allocate(8 * kSeenSlots));
+  // The words by their written form, while loading: open addressing, each
+  // cell id + 1 (0: empty).
+  std::size_t cells = 2;
+  while (cells < 2 * n) cells *= 2;
+  auto* by_word =
+      static_cast<std::uint32_t*>(memory_.allocate(4 * cells, memory_.context));
+  if (records_ == nullptr || seen_ == nullptr || by_word == nullptr) {
+    if (by_word != nullptr) memory_.release(by_word, memory_.context);
+    release_all();
+    return false;
+  }
+  std::memset(seen_, 0, 8 * kSeenSlots);
+  std::memset(by_word, 0, 4 * cells);
+  const std::size_t cell_mask = cells - 1;
+  // The id of `word` as written, or -1; `*cell` is where it is or would go.
+  const auto find = [&](std::string_view word, std::size_t* cell) {
+    std::size_t c = hash_bytes(word) & cell_mask;
+    while (by_word[c] != 0) {
+      if (written(by_word[c] - 1) == word) {
+        *cell = c;
+        return static_cast<long>(by_word[c] - 1);
+      }
+      c = (c + 1) & cell_mask;
+    }
+    *cell = c;
+    return -1L;
+  };
+  const auto add = [&](std::string_view word) {
+    std::size_t cell;
+    if (find(word, &cell) >= 0) return;  // a repeated word
+    const std::size_t id = record_bytes_;
+    by_word[cell] = static_cast<std::uint32_t>(id + 1);
+    char* r = records_ + id;
+    r[0] = static_cast<char>(word.size());
+    r[1] = 0;
+    char* f = r + kRecordHead;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      f[k] = static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
+    }
+    std::memcpy(f + word.size(), word.data(), word.size());
+    int size;
+    const auto key = static_cast<std::uint32_t>(sound_hash(
+        std::string_view(f, word.size()), f + 2 * word.size(), &size));
+    std::memcpy(r + 2, &key, sizeof key);
+    r[6] = static_cast<char>(size);
+    record_bytes_ +=
+        kRecordHead + 2 * word.size() + static_cast<std::size_t>(size);
+    ++word_count_;
+  };
+  pos = 0;
+  while (dict.next_token(&pos, &token)) {
+    if (!token.cut && is_suggestable(token.word)) add(token.word);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (is_suggestable(accepted[i])) add(accepted[i]);
+  }
+  if (levels != nullptr) {
+    has_levels_ = true;
+    pos = 0;
+    long id = -1;  // the word of the line being read
+    while (levels->next_token(&pos, &token)) {
+      const std::string_view t = token.word;
+      bool number = !token.cut && !t.empty() && t.size() <= 3;
+      for (unsigned char c : t) {
+        if (c < '0' || c > '9') number = false;
+      }
+      if (number && id >= 0) {
+        int size = 0;
+        for (unsigned char c : t) size = 10 * size + (c - '0');
+        if (size >= 1 && size <= 255) {
+          records_[id + 1] = static_cast<char>(size);
+        }
+        id = -1;
+      } else {
+        std::size_t cell;
+        id = token.cut ? -1 : find(t, &cell);
+      }
+    }
+  }
+  memory_.release(by_word, memory_.context);
+  query_ = 0;
+  seen_count_ = 0;
+  if (!build_indexes()) {
+    release_all();
+    return false;
+  }
+  return true;
+}
+
+template <typename KeysOf>
+bool Suggester::build_index(HashIndex* index, std::size_t most,
+                            KeysOf keys_of) {
+  // About four to eight entries a bucket.
+  std::size_t buckets = 1;
+  while (buckets < most / 8) buckets *= 2;
+  index->mask = buckets - 1;
+  index->starts = static_cast<std::uint32_t*>(allocate(4 * (buckets + 1)));
+  if (index->starts == nullptr) return false;
+  std::uint32_t* starts = index->starts;
+  std::memset(starts, 0, 4 * (buckets + 1));
+  std::uint64_t keys[kMaxKeys];
+  std::size_t total = 0;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    const int k = keys_of(id, keys);
+    for (int j = 0; j < k; ++j) ++starts[(keys[j] & index->mask) + 1];
+    total += static_cast<std::size_t>(k);
+  }
+  index->entries = static_cast<std::uint32_t*>(allocate(4 * total));
+  if (index->entries == nullptr) return false;
+  for (std::size_t b = 0; b < buckets; ++b) starts[b + 1] += starts[b];
+  // Fills each bucket from its start; starts[b] moves to the end of b,
+  // which is the start of b + 1, so the shift below restores the starts.
+  const std::uint32_t hash_mask = ~std::uint32_t{0} >> id_bits_;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    const int k = keys_of(id, keys);
+    for (int j = 0; j < k; ++j) {
+      const std::uint32_t bits =
+          static_cast<std::uint32_t>(keys[j] >> 40) & hash_mask;
+      index->entries[starts[keys[j] & index->mask]++] = (bits << id_bits_) | id;
+    }
+  }
+  for (std::size_t b = buckets; b > 0; --b) starts[b] = starts[b - 1];
+  starts[0] = 0;
+  return true;
+}
+
+template <typename Visit>
+void Suggester::visit(const HashIndex& index, std::uint64_t h,
+                      Visit visit) const {
+  const std::uint32_t id_mask = (std::uint32_t{1} << id_bits_) - 1;
+  const std::uint32_t bits =
+      static_cast<std::uint32_t>(h >> 40) & (~std::uint32_t{0} >> id_bits_);
+  const std::uint32_t* e = index.entries + index.starts[h & index.mask];
+  const std::uint32_t* end = index.entries + index.starts[(h & index.mask) + 1];
+  for (; e < end; ++e) {
+    if ((*e >> id_bits_) == bits) visit(*e & id_mask);
+  }
+}
+
+bool Suggester::build_indexes() {
+  id_bits_ = 1;
+  while ((std::size_t{1} << id_bits_) < record_bytes_) ++id_bits_;
+  std::size_t most = 0;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    const auto m = static_cast<std::size_t>(std::min(length(id), kPrefix));
+    most += 1 + m + m * (m - 1) / 2;
+  }
+  const bool made = build_index(&deletions_, most,
+                                [&](std::uint32_t id, std::uint64_t* keys) {
+                                  const int k = deletion_keys(folded(id), keys);
+                                  for (int j = 0; j < k; ++j)
+                                    keys[j] = mix(keys[j]);
+                                  return k;
+                                });
+  if (!made) return false;
+  return build_index(&sounds_, word_count_,
+                     [&](std::uint32_t id, std::uint64_t* keys) {
+                       keys[0] = mix(sound_key(id));
+                       return 1;
+                     });
+}
+
+bool Suggester::build_near_sounds() {
+  near_sounds_tried_ = true;
+  std::size_t most = 0;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    most += 1 + static_cast<std::size_t>(length(id));
+  }
+  near_sounds_made_ = build_index(
+      &near_sounds_, most, [&](std::uint32_t id, std::uint64_t* keys) {
+        return deletion_hashes(sound(id), 1, keys, kMaxKeys);
+      });
+  return near_sounds_made_;
+}
+
+int Suggester::mark_seen(std::uint32_t id, int channels) {
+  constexpr std::size_t kMask = kSeenSlots - 1;
+  std::size_t slot = (id * std::uint64_t{kMix1}) >> (64 - kSeenBits);
+  const std::uint64_t mine = std::uint64_t{query_} << 32;
+  for (;;) {
+    const std::uint64_t v = seen_[slot];
+    if ((v >> 32) != query_) {
+      // Three quarters full: the words past that are not counted.
+      if (seen_count_ >= kSeenSlots / 4 * 3) return 0;
+      ++seen_count_;
+      seen_[slot] = mine | (std::uint64_t{id} << 2) |
+                    static_cast<std::uint64_t>(channels);
+      return 0;
+    }
+    if (((v >> 2) & 0x3FFFFFFFu) == id) {
+      seen_[slot] = v | static_cast<std::uint64_t>(channels);
+      return static_cast<int>(v & 3);
+    }
+    slot = (slot + 1) & kMask;
+  }
+}
+
+void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
+                         std::uint32_t typed_key, bool typed_lower,
+                         int max_cost, int band) {
+  int extra = 0;
+  if (has_levels_) {
+    const int size = level(id) == 0 ? kUnknownLevel : level(id);
+    extra += kLevelStepCost * std::max(0, size - kMostCommonLevel);
+  }
+  if (typed_lower) {
+    for (unsigned char c : written(id)) {
+      if (c >= 'A' && c <= 'Z') {
+        extra += kCapitalsCost;
+        break;
+      }
+    }
+  }
+  if (sound_key(id) == typed_key) extra -= kSoundAlikeBonus;
+  int bound = max_cost;
+  if (kept_count_ == keep_) {
+    bound = std::min(bound, kept_[keep_ - 1].score - extra + 1);
+  }
+  if (bound <= 0) return;
+  const int cost = weighted_cost(folded(id), typed, bound, band);
+  if (cost >= bound) return;
+  const Candidate c{cost + extra, id};
+  const auto before = [](const Candidate& a, const Candidate& b) {
+    return a.score < b.score || (a.score == b.score && a.id < b.id);
+  };
+  // A word scored twice (when too many were seen to keep count) keeps its
+  // better score.
+  int k = kept_count_;
+  for (int i = 0; i < kept_count_; ++i) {
+    if (kept_[i].id == id) {
+      if (!before(c, kept_[i])) return;
+      k = i;
+      break;
+    }
+  }
+  if (k == kept_count_) {
+    if (kept_count_ == keep_ && !before(c, kept_[keep_ - 1])) return;
+    k = kept_count_ < keep_ ? kept_count_++ : keep_ - 1;
+  }
+  while (k > 0 && before(c, kept_[k - 1])) {
+    kept_[k] = kept_[k - 1];
+    --k;
+  }
+  kept_[k] = c;
+}
+
+int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
+  out->clear();
+  if (!loaded() || typed.empty() ||
+      typed.size() > static_cast<std::size_t>(kMaxWord) || max <= 0) {
+    return 0;
+  }
+  max = std::min(max, SuggestionList::kMaxCount);
+  char buffer[kMaxWord];
+  bool has_lower = false;
+  bool has_upper = false;
+  for (std::size_t k = 0; k < typed.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(typed[k]);
+    has_lower |= c >= 'a' && c <= 'z';
+    has_upper |= c >= 'A' && c <= 'Z';
+    buffer[k] = static_cast<char>(fold_byte(c));
+  }
+  const std::string_view q(buffer, typed.size());
+  if (++query_ == 0) {
+    std::memset(seen_, 0, 8 * kSeenSlots);
+    query_ = 1;
+  }
+  seen_count_ = 0;
+  kept_count_ = 0;
+  // A few more than asked for, for the words that the typed case makes
+  // alike.
+  keep_ = std::min(kKept, max + 4);
+  char sound[kMaxSoundString];
+  int sound_size;
+  const std::uint64_t typed_sound = sound_hash(q, sound, &sound_size);
+  const auto key = static_cast<std::uint32_t>(typed_sound);
+  const bool typed_lower = !has_upper;
+  const int qn = static_cast<int>(q.size());
+  PatternMasks masks;
+  make_masks(q, &masks);
+  TypedLetters letters;
+  prepare_typed(q, &letters);
+  constexpr int kDeletionChannel = 1;
+  constexpr int kSoundChannel = 2;
+
+  // Words within kMaxEdits edits, through the deletion index; those one
+  // edit further are kept for later.
+  struct Further {
+    std::uint32_t id;
+    int edits;
+  };
+  Further further[kMaxFurther];
+  int further_count = 0;
+  std::uint64_t keys[kMaxQueryKeys];
+  const int k = deletion_keys(q, keys);
+  // The buckets are fetched all at once, then their entries, then the
+  // records they name, so that the reads from memory overlap.
+  for (int j = 0; j < k; ++j) {
+    keys[j] = mix(keys[j]);
+    __builtin_prefetch(deletions_.starts + (keys[j] & deletions_.mask));
+  }
+  for (int j = 0; j < k; ++j) {
+    __builtin_prefetch(deletions_.entries +
+                       deletions_.starts[keys[j] & deletions_.mask]);
+  }
+  constexpr int kBatch = 256;
+  std::uint32_t batch[kBatch];
+  int batched = 0;
+  const auto score_batch = [&] {
+    for (int b = 0; b < batched; ++b) {
+      const std::uint32_t id = batch[b];
+      const int d = length(id) - qn;
+      if (d > kMaxShift || d < -kMaxShift) continue;
+      if (mark_seen(id, kDeletionChannel) != 0) continue;
+      const int edits = unit_distance(masks, folded(id));
+      if (edits <= kMaxEdits) {
+        consider(id, letters, key, typed_lower, kMaxCost, kMaxShift);
+      } else if (edits <= kMaxFarEdits && further_count < kMaxFurther) {
+        further[further_count++] = Further{id, edits};
+      }
+    }
+    batched = 0;
+  };
+  for (int j = 0; j < k; ++j) {
+    visit(deletions_, keys[j], [&](std::uint32_t id) {
+      __builtin_prefetch(records_ + id);
+      batch[batched++] = id;
+      if (batched == kBatch) score_batch();
+    });
+  }
+  score_batch();
+  // Words that sound as the typed word.
+  visit(sounds_, mix(key), [&](std::uint32_t id) {
+    if (sound_key(id) != key) return;
+    if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
+    consider(id, letters, key, typed_lower, kMaxSoundCost, -1);
+  });
+  // When that gives fewer words than asked for, those one edit further.
+  if (kept_count_ < max || kept_[0].score > kCostly) {
+    for (int j = 0; j < further_count; ++j) {
+      if (further[j].edits == kMaxEdits + 1) {
+        consider(further[j].id, letters, key, typed_lower, kMaxCost, kMaxShift);
+      }
+    }
+  }
+  // When that gives nothing good, the words of the deletion index up to
+  // kMaxFarEdits away, and words whose sound strings are a deletion or two
+  // from the typed word's (through an index made the first time).
+  const bool nothing_good = kept_count_ == 0 || kept_[0].score > kCostly;
+  if (nothing_good) {
+    for (int j = 0; j < further_count; ++j) {
+      if (further[j].edits > kMaxEdits + 1) {
+        consider(further[j].id, letters, key, typed_lower, kMaxFarCost, -1);
+      }
+    }
+  }
+  if (nothing_good &&
+      (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds()))) {
+    const int n = deletion_hashes(
+        std::string_view(sound, static_cast<std::size_t>(sound_size)), 2, keys,
+        kMaxQueryKeys);
+    for (int j = 0; j < n; ++j) {
+      visit(near_sounds_, keys[j], [&](std::uint32_t id) {
+        const int d = length(id) - qn;
+        if (d > kMaxFarShift || d < -kMaxFarShift) return;
+        if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
+        if (unit_distance(masks, folded(id)) > kMaxFarEdits) return;
+        consider(id, letters, key, typed_lower, kMaxFarCost, -1);
+      });
+    }
+  }
+
+  const bool all_capitals = has_upper && !has_lower && typed.size() > 1;
+  const bool first_capital =
+      typed[0] >= 'A' && typed[0] <= 'Z' && !all_capitals;
+  for (int i = 0; i < kept_count_ && out->count() < max; ++i) {
+    const std::string_view w = written(kept_[i].id);
+    char word[kMaxWord];
+    for (std::size_t c = 0; c < w.size(); ++c) {
+      unsigned char b = static_cast<unsigned char>(w[c]);
+      if (all_capitals || (first_capital && c == 0)) {
+        if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 0x20);
+      }
+      word[c] = static_cast<char>(b);
+    }
+    out->append(std::string_view(word, w.size()));
+  }
+  return out->count();
+}

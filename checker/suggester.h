@@ -1,0 +1,207 @@
+// The suggestion engine: for a word the dictionary does not hold, the
+// dictionary (or accepted) words it most likely stands for, most likely
+// first.
+//
+// The lookup's word table is a sparse index, so the suggester holds the
+// words itself, loaded once into compact memory when suggestions are first
+// asked for:
+//  - each word's record in one block of bytes: the word folded and as
+//    written, its commonness (the SCOWL size of a `FILE.levels` side file,
+//    smaller is more common) and its sound-alike key; a word is known by
+//    the offset of its record, so that one read finds all of it;
+//  - a deletion index: for each word, every string made by deleting up to
+//    two letters of its first kPrefix folded letters, hashed to a bucket
+//    that lists the words (with a few bits of the hash, which skip most
+//    words of other strings). Two words within two edits (insertion,
+//    deletion, substitution, swap of adjacent letters) share such a
+//    string, so the deletions of the typed word find them all, and many
+//    words three edits away;
+//  - a sound-alike index: each word's sound key (a hash of sound_string),
+//    so that a word spelt as it sounds finds the words that sound so; and,
+//    made when first needed, one of the sound strings and the strings one
+//    deletion from them, so that a word far from every spelling finds
+//    those that sound nearly so.
+// Every candidate is ranked by a weighted edit cost (the learned costs of
+// suggest_costs.inc) plus its commonness, and given the typed case.
+//
+// All memory comes from a SuggestMemory (malloc by default); when any of it
+// cannot be had, load() says so and suggest() gives no suggestions.
+#ifndef CHECKER_SUGGESTER_H_
+#define CHECKER_SUGGESTER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "checker_limits.h"
+#include "dict_stream.h"
+
+// Where the suggester's memory comes from: allocate returns nullptr when
+// there is none. Tests inject failures through it.
+struct SuggestMemory {
+  void* (*allocate)(std::size_t bytes, void* context);
+  void (*release)(void* block, void* context);
+  void* context;
+};
+
+// malloc and free.
+SuggestMemory default_suggest_memory();
+
+// The suggestions for one word, each at most kMaxWord bytes.
+class SuggestionList {
+ public:
+  static constexpr int kMaxCount = 20;
+
+  int count() const { return count_; }
+  std::string_view operator[](int i) const {
+    return std::string_view(words_[i], static_cast<std::size_t>(sizes_[i]));
+  }
+  void clear() { count_ = 0; }
+  // Appends `word` unless the list holds it or is full; false when it was
+  // not appended.
+  bool append(std::string_view word);
+
+ private:
+  int count_ = 0;
+  int sizes_[kMaxCount];
+  char words_[kMaxCount][kMaxWord];
+};
+
+// The sound-alike string of a folded word: its letters as English spelling
+// sounds them, one symbol a sound (ph as f, soft c as s and soft g as j, sh
+// and ch as X, th as 0, silent letters dropped, each run of vowels one
+// 'A', a doubled sound once). Writes at most kMaxSoundString bytes to
+// `out` and returns how many.
+inline constexpr int kMaxSoundString = 2 * kMaxWord;
+int sound_string(std::string_view folded, char* out);
+
+// The weighted cost of typing `typed` for the intended word `word` (both
+// folded, each at most kMaxWord bytes): the cheapest sequence of
+// insertions, deletions, substitutions and swaps of adjacent letters, each
+// at its learned cost (in hundredths of -ln of its probability), where
+// `band` (or less than 0 for none) is the most letters by which the two
+// may be out of step. Returns `bound` when the cost is `bound` or more.
+int edit_cost(std::string_view word, std::string_view typed, int bound,
+              int band);
+
+// The number of those edits, each of cost 1 (each letter edited once).
+int edit_distance(std::string_view word, std::string_view typed);
+
+// The typed word as the weighted edit cost reads it.
+struct TypedLetters;
+
+class Suggester {
+ public:
+  // The folded letters of a word that its deletion index keys.
+  static constexpr int kPrefix = 7;
+
+  explicit Suggester(SuggestMemory memory = default_suggest_memory());
+  ~Suggester();
+  Suggester(const Suggester&) = delete;
+  Suggester& operator=(const Suggester&) = delete;
+
+  // Loads the words of `dict` (white-space separated; tokens that are not
+  // 1 to kMaxWord letters and digits are not suggested), the `count` words
+  // of `accepted`, and, when `levels` is given, the commonness of the words
+  // from its `WORD SIZE` lines (SIZE 1 to 255; other lines are skipped).
+  // Returns false, with no words loaded, when memory is short.
+  bool load(DictStream& dict, const std::string_view* accepted,
+            std::size_t count, DictStream* levels);
+
+  bool loaded() const { return word_count_ != 0; }
+  std::size_t word_count() const { return word_count_; }
+  // The bytes held, for measurements.
+  std::size_t memory_bytes() const { return memory_bytes_; }
+
+  // Fills `out` with up to `max` (at most SuggestionList::kMaxCount) words
+  // for `typed`, most likely first, in the typed case: all capitals when it
+  // is all capitals, a capital first letter when it starts with one, else
+  // as the dictionary writes them. Returns the count.
+  int suggest(std::string_view typed, int max, SuggestionList* out);
+
+ private:
+  struct Candidate {
+    std::int32_t score;
+    std::uint32_t id;
+  };
+  static constexpr int kKept = SuggestionList::kMaxCount + 4;
+  // The words one query has seen: open addressing, each slot the query's
+  // number (upper 32 bits), the id and the channels that saw it.
+  static constexpr int kSeenBits = 12;
+  static constexpr std::size_t kSeenSlots = std::size_t{1} << kSeenBits;
+
+  // A hash index: bucket b's entries are entries[starts[b]] to
+  // entries[starts[b + 1] - 1], each (hash bits << id_bits_) | id.
+  struct HashIndex {
+    std::uint32_t* starts = nullptr;
+    std::uint32_t* entries = nullptr;
+    std::uint64_t mask = 0;
+  };
+
+  void* allocate(std::size_t bytes);
+  void release_all();
+  // The parts of the record of word `id`.
+  int length(std::uint32_t id) const {
+    return static_cast<unsigned char>(records_[id]);
+  }
+  int level(std::uint32_t id) const {
+    return static_cast<unsigned char>(records_[id + 1]);
+  }
+  std::uint32_t sound_key(std::uint32_t id) const;
+  std::string_view folded(std::uint32_t id) const;
+  std::string_view written(std::uint32_t id) const;
+  std::string_view sound(std::uint32_t id) const;
+  // The id of the record after that of `id`.
+  std::uint32_t next_record(std::uint32_t id) const;
+
+  bool build_indexes();
+  // Makes `index` over the keys (hashes) that keys_of(id, out) writes for
+  // each word, at most `most` in all.
+  template <typename KeysOf>
+  bool build_index(HashIndex* index, std::size_t most, KeysOf keys_of);
+  // Calls visit(id) for each word that has hash `h` in `index`, and for a
+  // few others (hash bits alike).
+  template <typename Visit>
+  void visit(const HashIndex& index, std::uint64_t h, Visit visit) const;
+  // Marks `id` as seen by the channels `channels` in this query; returns
+  // the channels that had seen it before (0 as well when too many words
+  // were seen to keep count).
+  int mark_seen(std::uint32_t id, int channels);
+  // Scores `id` for the typed word and keeps it among the best.
+  void consider(std::uint32_t id, const TypedLetters& typed,
+                std::uint32_t typed_key, bool typed_lower, int max_cost,
+                int band);
+
+  SuggestMemory memory_;
+  // Every block allocated, for release_all.
+  void** blocks_ = nullptr;
+  int block_count_ = 0;
+  int block_capacity_ = 0;
+  std::size_t memory_bytes_ = 0;
+
+  std::size_t word_count_ = 0;
+  // The records; a word's id is the offset of its record.
+  char* records_ = nullptr;
+  std::size_t record_bytes_ = 0;
+  bool has_levels_ = false;
+  int id_bits_ = 0;
+  // The deletion index: the keys of deletion_keys.
+  HashIndex deletions_;
+  // The sound-alike index: each word's sound key.
+  HashIndex sounds_;
+  // Each word's sound string and the strings one deletion from it, made
+  // when first needed.
+  bool build_near_sounds();
+  HashIndex near_sounds_;
+  bool near_sounds_tried_ = false;
+  bool near_sounds_made_ = false;
+
+  std::uint64_t* seen_ = nullptr;
+  std::size_t seen_count_ = 0;
+  std::uint32_t query_ = 0;
+  Candidate kept_[kKept];
+  int kept_count_ = 0;
+  int keep_ = kKept;  // how many kept_ holds for this query
+};
+
+#endif  // CHECKER_SUGGESTER_H_
