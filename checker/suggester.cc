@@ -114,19 +114,23 @@ int deletion_keys(std::string_view folded, std::uint64_t* keys) {
     return low | high;
   };
   // Deleting a letter of a run gives what deleting the run's last letter
-  // gives, so only that one is deleted (two of a run: its last two).
-  const auto repeated = [&](int k) {
-    return k + 1 < m && folded[static_cast<std::size_t>(k)] ==
-                            folded[static_cast<std::size_t>(k + 1)];
-  };
+  // gives, so only that one is deleted (two of a run: its last two). Bit k
+  // of `repeated`: letter k is the same as letter k + 1.
+  unsigned repeated = 0;
+  for (int k = 0; k + 1 < m; ++k) {
+    repeated |= static_cast<unsigned>(folded[static_cast<std::size_t>(k)] ==
+                                      folded[static_cast<std::size_t>(k + 1)])
+                << k;
+  }
   int count = 0;
   keys[count++] = x;
   for (int i = 0; i < m; ++i) {
     const std::uint64_t one = remove(x, i);
-    if (!repeated(i)) keys[count++] = one;
+    const bool i_repeated = (repeated >> i) & 1;
+    if (!i_repeated) keys[count++] = one;
     // The second deletion, at j > i in the original, is at j - 1 in `one`.
     for (int j = i + 1; j < m; ++j) {
-      if ((repeated(i) && j != i + 1) || repeated(j)) continue;
+      if (((repeated >> j) & 1) || (i_repeated && j != i + 1)) continue;
       keys[count++] = remove(one, j - 1);
     }
   }
@@ -708,9 +712,9 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
 template <typename KeysOf>
 bool Suggester::build_index(HashIndex* index, std::size_t most,
                             KeysOf keys_of) {
-  // About four to eight entries a bucket.
+  // About eight to sixteen entries a bucket: the bucket starts stay few.
   std::size_t buckets = 1;
-  while (buckets < most / 8) buckets *= 2;
+  while (buckets < most / 16) buckets *= 2;
   index->mask = buckets - 1;
   index->starts = static_cast<std::uint32_t*>(allocate(4 * (buckets + 1)));
   if (index->starts == nullptr) return false;

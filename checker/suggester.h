@@ -104,7 +104,9 @@ class Suggester {
   // 1 to kMaxWord letters and digits are not suggested), the `count` words
   // of `accepted`, and, when `levels` is given, the commonness of the words
   // from its `WORD SIZE` lines (SIZE 1 to 255; other lines are skipped).
-  // Returns false, with no words loaded, when memory is short.
+  // Returns false, with no words loaded, when memory is short, when no
+  // token is a word, or when the records would take more than 64 MiB
+  // (about a million and a half words).
   bool load(DictStream& dict, const std::string_view* accepted,
             std::size_t count, DictStream* levels);
 
