@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "accepted_words.h"
 #include "byte_buffer.h"
 #include "byte_reader.h"
 #include "checker_limits.h"
@@ -35,16 +36,33 @@ constexpr char kHelp[] =
     "LINE counts from 1; COLUMN is the word's first byte in its line,\n"
     "counted in bytes from 1 (a tab is one byte). A word is a run of ASCII\n"
     "letters and digits, looked up as spellcheck looks it up, in any case.\n"
+    "Not listed but with --strict: a word that holds a digit, the parts of\n"
+    "a URL (from scheme:// or www. to the next blank) or of an e-mail\n"
+    "address, and a word that touches a letter outside ASCII (read as\n"
+    "UTF-8; other UTF-8 punctuation and spaces separate words).\n"
     "\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
-    "  -w, --words      write only the words, one per line\n"
-    "  -u, --unique     write each distinct word once, at its first\n"
-    "                   occurrence (Teh and teh are one word)\n"
-    "      --dict=FILE  use the dictionary FILE instead of dict; its index\n"
-    "                   FILEdx is written beside it when missing\n"
-    "  -h, --help       display this help and exit\n"
-    "      --version    output version information and exit\n"
+    "  -w, --words        write only the words, one per line\n"
+    "  -u, --unique       write each distinct word once, at its first\n"
+    "                     occurrence (Teh and teh are one word)\n"
+    "  -r, --recursive    read the files below each directory FILE, as\n"
+    "                     grep -r: no names beginning with a dot, no\n"
+    "                     binary files, no symbolic links below FILE\n"
+    "      --dict=FILE    use the dictionary FILE; its index FILEdx is\n"
+    "                     written beside it when missing\n"
+    "      --accept=FILE  accept the words of FILE too, one a line (# begins\n"
+    "                     a comment line); may be repeated\n"
+    "      --strict       list every occurrence that spellcheck marks:\n"
+    "                     skip nothing, and leave ~/.spellcheck-words unread\n"
+    "  -h, --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
+    "\n"
+    "The dictionary is the FILE of --dict; without it ./dict, when there is\n"
+    "one; else the file that $SPELLCHECK_DICT names; else the installed\n"
+    "default, " SPELLTOOLS_DEFAULT_DICT
+    ".\n"
+    "The words of ~/.spellcheck-words are accepted too, when it exists.\n"
     "\n"
     "Exit status: 0 when no unknown word was found, 1 when some were, 2 on\n"
     "trouble (a file or the dictionary that cannot be opened, a write\n"
@@ -356,6 +374,86 @@ void hold_standard_descriptors() {
 
 }  // namespace
 
+namespace {
+
+// The dictionary's answer, with the accepted words known besides.
+class AcceptingLookup final : public WordLookup {
+ public:
+  AcceptingLookup(WordLookup& dictionary, const AcceptedWords& accepted)
+      : dictionary_(dictionary), accepted_(accepted) {}
+  int check_word(const FoldedWord& word) override {
+    const int answer = dictionary_.check_word(word);
+    if (answer != 1 && accepted_.contains(word.original)) return 1;
+    return answer;
+  }
+  void prefetch(const FoldedWord& word) override { dictionary_.prefetch(word); }
+
+ private:
+  WordLookup& dictionary_;
+  const AcceptedWords& accepted_;
+};
+
+// Where the lines of a list of accepted words that are skipped are told.
+struct ListMessages {
+  std::FILE* err;
+  const char* path;
+};
+
+void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
+                       AcceptedWords::LineProblem problem) {
+  const auto* where = static_cast<const ListMessages*>(context);
+  std::fprintf(where->err, "spellcheck-list: %s:%llu: %s: ", where->path,
+               static_cast<unsigned long long>(line),
+               problem == AcceptedWords::LineProblem::kNotAWord
+                   ? "not a word"
+                   : "longer than any word looked up");
+  std::fwrite(text.data(), 1, text.size(), where->err);
+  std::fputc('\n', where->err);
+}
+
+// Reads the list `path` into *accepted. A list that cannot be read is told
+// and gives false; the personal list (`personal`) is read only where it is,
+// and one that is there but cannot be read (another user's home) is told
+// and left out.
+bool load_accepted_list(const char* path, bool personal,
+                        AcceptedWords* accepted, std::FILE* err) {
+  ListMessages where{err, path};
+  const int error = accepted->load(path, tell_skipped_line, &where);
+  if (error == 0) return true;
+  if (personal && (error == ENOENT || error == ENOTDIR)) return true;
+  report(err, path, error);
+  return personal && error != ENOMEM;
+}
+
+// The lists of --accept, then the personal list ~/.spellcheck-words
+// unless --strict. Returns false when one could not be read.
+bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
+                         std::FILE* err) {
+  for (int i = 0; i < options.accept_count; ++i) {
+    if (!load_accepted_list(options.accept_lists[i], false, accepted, err)) {
+      return false;
+    }
+  }
+  const char* home = std::getenv("HOME");
+  if (options.strict || home == nullptr || *home == '\0') return true;
+  static constexpr char kPersonal[] = ".spellcheck-words";
+  const std::size_t length = std::strlen(home);
+  const bool slash = home[length - 1] == '/';
+  char* path = static_cast<char*>(std::malloc(length + sizeof kPersonal + 1));
+  if (path == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return false;
+  }
+  std::memcpy(path, home, length);
+  if (!slash) path[length] = '/';
+  std::memcpy(path + length + (slash ? 0 : 1), kPersonal, sizeof kPersonal);
+  const bool loaded = load_accepted_list(path, true, accepted, err);
+  std::free(path);
+  return loaded;
+}
+
+}  // namespace
+
 int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
   hold_standard_descriptors();
   // A write past a file size limit (the index, the list) then fails with
@@ -382,10 +480,13 @@ int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
     status = write_text(kVersion, out_fd, err);
   } else {
     ListDictionary dictionary;
-    if (!dictionary.open(options.dict, err)) {
+    AcceptedWords accepted;
+    if (!dictionary.open(find_dictionary(options.dict), err) ||
+        !load_accepted_words(options, &accepted, err)) {
       status = kListTrouble;
     } else {
-      status = list_unknown_words(options, dictionary, out_fd, err);
+      AcceptingLookup lookup(dictionary, accepted);
+      status = list_unknown_words(options, lookup, out_fd, err);
     }
   }
   std::free(files);

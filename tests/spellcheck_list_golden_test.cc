@@ -25,6 +25,10 @@ using testing_support::TempDir;
 const std::string kList = SPELLCHECK_LIST_PATH;
 const std::string kSpellcheck = SPELLCHECK_PATH;
 const std::string kFixtures = std::string(FIXTURE_DIR) + "/spellcheck-list";
+// Where spellcheck-list looks for its dictionary last, and the copy of that
+// dictionary in the build tree.
+const std::string kDefaultDict = SPELLTOOLS_DEFAULT_DICT;
+const std::string kBuiltDict = BUILT_DEFAULT_DICT;
 
 // What the fixture letter.txt holds unknown, in text order.
 constexpr char kLetterList[] =
@@ -41,12 +45,22 @@ class ListGoldenTest : public ::testing::Test {
     dir_.write("dict", read_file(kFixtures + "/dict"));
     dir_.write("letter.txt", read_file(kFixtures + "/letter.txt"));
   }
+  // Runs spellcheck-list in the directory, which is also its home, with
+  // SPELLCHECK_DICT unset and the environment changes `environment`.
   RunResult run(const std::vector<std::string>& args,
-                const std::string& input = "") {
+                const std::string& input = "",
+                const std::vector<std::string>& environment = {}) {
+    return run_program(kList, args, in_dir(input, environment));
+  }
+  RunOptions in_dir(const std::string& input = "",
+                    const std::vector<std::string>& environment = {}) {
     RunOptions options;
     options.cwd = dir_.path();
     options.input = input;
-    return run_program(kList, args, options);
+    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    options.environment.insert(options.environment.end(), environment.begin(),
+                               environment.end());
+    return options;
   }
 
   TempDir dir_;
@@ -186,8 +200,7 @@ TEST_F(ListGoldenTest, UnopenableFilesAreToldAndSkipped) {
 
 TEST_F(ListGoldenTest, ClosedStandardInputIsAFileThatCannotBeRead) {
   dir_.write("last.txt", "helo\n");
-  RunOptions options;
-  options.cwd = dir_.path();
+  RunOptions options = in_dir();
   options.close_stdin = true;
   const RunResult r = run_program(kList, {"-", "last.txt"}, options);
   EXPECT_EQ("last.txt:1:1: helo\n", r.out);
@@ -198,8 +211,7 @@ TEST_F(ListGoldenTest, ClosedStandardInputIsAFileThatCannotBeRead) {
 TEST_F(ListGoldenTest, ClosedStandardOutputIsAWriteError) {
   // Neither the index nor any other file takes the place of the closed
   // standard output.
-  RunOptions options;
-  options.cwd = dir_.path();
+  RunOptions options = in_dir();
   options.close_stdout = true;
   const RunResult r = run_program(kList, {"letter.txt"}, options);
   EXPECT_EQ("spellcheck-list: write error: Bad file descriptor\n", r.err);
@@ -217,8 +229,7 @@ TEST_F(ListGoldenTest, WriteErrorIsToldWithStatusTwo) {
   dir_.write("text", text);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"text"}, {"--version"}, {"--help"}}) {
-    RunOptions options;
-    options.cwd = dir_.path();
+    RunOptions options = in_dir();
     options.stdout_path = "/dev/full";
     const RunResult r = run_program(kList, args, options);
     EXPECT_EQ("spellcheck-list: write error: No space left on device\n", r.err)
@@ -242,8 +253,7 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   dir_.write("line.txt", line + "helo\n");
   dir_.write("word.txt", std::string(30000000, 'y') + " helo\n");
   const auto limited = [this](const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = dir_.path();
+    RunOptions options = in_dir();
     options.address_space_limit = 16 << 20;
     return run_program(kList, args, options);
   };
@@ -329,11 +339,197 @@ TEST_F(ListGoldenTest, DictionaryThatCannotBeOpened) {
     EXPECT_EQ("", r.out);
     EXPECT_EQ(2, r.status);
   }
+  // A ./dict that is there but cannot be read is the one meant.
   unlink(dir_.file("dict").c_str());
-  const RunResult r = run({"letter.txt"});
-  EXPECT_EQ("spellcheck-list: dict: No such file or directory\n", r.err);
+  mkdir(dir_.file("dict").c_str(), 0755);
+  RunResult r = run({"letter.txt"});
+  EXPECT_EQ("spellcheck-list: dict: Is a directory\n", r.err);
   EXPECT_EQ("", r.out);
   EXPECT_EQ(2, r.status);
+  // So is the file that SPELLCHECK_DICT names, without ./dict.
+  rmdir(dir_.file("dict").c_str());
+  r = run({"letter.txt"}, "", {"SPELLCHECK_DICT=nowhere"});
+  EXPECT_EQ("spellcheck-list: nowhere: No such file or directory\n", r.err);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(2, r.status);
+}
+
+TEST_F(ListGoldenTest, DictionarySearchOrder) {
+  // Each place holds other words: the text's unknown words tell which
+  // dictionary was read.
+  mkdir(dir_.file("words").c_str(), 0755);
+  dir_.write("words/given", "alpha\n");
+  dir_.write("words/named", "beta\n");
+  const std::string text = "alpha beta the\n";
+  struct Case {
+    std::string dict;  // what ./dict is: "file", "link to nothing", "none"
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string out;
+  };
+  const std::string named = "SPELLCHECK_DICT=" + dir_.file("words/named");
+  const Case cases[] = {
+      {"file", {"--dict=words/given"}, {named}, "beta\nthe\n"},
+      {"file", {}, {named}, "alpha\nbeta\n"},
+      {"none", {"--dict=words/given"}, {named}, "beta\nthe\n"},
+      {"none", {}, {named}, "alpha\nthe\n"},
+      {"link to nothing", {}, {named}, "alpha\nthe\n"},
+      // The installed default's copy in the build tree, by the variable.
+      {"none", {}, {"SPELLCHECK_DICT=" + kBuiltDict}, ""},
+  };
+  for (const Case& c : cases) {
+    unlink(dir_.file("dict").c_str());
+    if (c.dict == "file") dir_.write("dict", read_file(kFixtures + "/dict"));
+    if (c.dict == "link to nothing") {
+      ASSERT_EQ(0, symlink("nowhere", dir_.file("dict").c_str()));
+    }
+    std::vector<std::string> args = c.args;
+    args.push_back("-w");
+    const RunResult r = run(args, text, c.environment);
+    EXPECT_EQ(c.out, r.out) << c.dict << " " << c.environment[0];
+    EXPECT_EQ("", r.err) << c.dict << " " << c.environment[0];
+    EXPECT_EQ(c.out.empty() ? 0 : 1, r.status) << c.dict;
+  }
+  // Without ./dict and with SPELLCHECK_DICT unset or empty: the installed
+  // default, named in the help.
+  unlink(dir_.file("dict").c_str());
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{}, {"SPELLCHECK_DICT="}}) {
+    const RunResult r = run({"-w"}, "the mispelt\n", environment);
+    if (access(kDefaultDict.c_str(), R_OK) == 0) {
+      EXPECT_EQ("mispelt\n", r.out);
+      EXPECT_EQ(1, r.status);
+    } else {
+      EXPECT_EQ(
+          "spellcheck-list: " + kDefaultDict + ": No such file or directory\n",
+          r.err);
+      EXPECT_EQ(2, r.status);
+    }
+  }
+  EXPECT_NE(std::string::npos,
+            run({"--help"}).out.find("default, " + kDefaultDict + ".\n"));
+}
+
+TEST_F(ListGoldenTest, DictionaryWithoutWordsIsTold) {
+  for (const std::string& words : {""s, "\n\n"s, " \t\r\n"s}) {
+    dir_.write("dict", words);
+    unlink(dir_.file("dictdx").c_str());
+    for (int round = 0; round < 2; ++round) {  // building and reading dictdx
+      const RunResult r = run({"-w"}, "the cat\n");
+      EXPECT_EQ("the\ncat\n", r.out);
+      EXPECT_EQ("spellcheck-list: dict: the dictionary holds no words\n",
+                r.err);
+      EXPECT_EQ(1, r.status);
+    }
+  }
+  dir_.write("words", "");
+  const RunResult r = run({"--dict=words"}, "");
+  EXPECT_EQ("spellcheck-list: words: the dictionary holds no words\n", r.err);
+  EXPECT_EQ(0, r.status);
+}
+
+// --- Accepted words ----------------------------------------------------------
+
+TEST_F(ListGoldenTest, AcceptedWordLists) {
+  // letter.txt lists Teh, teh, mat, dgo, teh, last.
+  dir_.write("project",
+             "# the project's words\n"
+             "\n"
+             "  mat\t\n"
+             "TEH\r\n"
+             "two words\n"
+             "#dgo\n");
+  dir_.write("more", "last\n" + std::string(30, 'x') + "\n");
+  dir_.write("empty", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string personal;  // ~/.spellcheck-words; "" for none
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::string not_a_word =
+      "spellcheck-list: project:5: not a word: two words\n";
+  const std::string too_long =
+      "spellcheck-list: more:2: longer than any word "
+      "looked up: " +
+      std::string(30, 'x') + "\n";
+  const Case cases[] = {
+      {{"--accept=project"}, "", "dgo\nlast\n", not_a_word, 1},
+      {{"--accept=project", "--accept", "more"},
+       "",
+       "dgo\n",
+       not_a_word + too_long,
+       1},
+      {{"--accept=empty"}, "", "Teh\nteh\nmat\ndgo\nteh\nlast\n", "", 1},
+      // The personal list, with a list of --accept or alone.
+      {{}, "dgo\nlast\n", "Teh\nteh\nmat\nteh\n", "", 1},
+      {{"--accept=project"}, "dgo\nlast\n", "", not_a_word, 0},
+      {{},
+       "ok\nnot ok\n",
+       "Teh\nteh\nmat\ndgo\nteh\nlast\n",
+       "spellcheck-list: " + dir_.file(".spellcheck-words") +
+           ":2: not a word: not ok\n",
+       1},
+      // --strict leaves the personal list unread, not those named.
+      {{"--strict"}, "dgo\nlast\n", "Teh\nteh\nmat\ndgo\nteh\nlast\n", "", 1},
+      {{"--strict", "--accept=project"},
+       "dgo\nlast\n",
+       "dgo\nlast\n",
+       not_a_word,
+       1},
+      // A list that cannot be read ends the run before the text is read.
+      {{"--accept=missing"},
+       "",
+       "",
+       "spellcheck-list: missing: No such file or directory\n",
+       2},
+      {{"--accept=."}, "", "", "spellcheck-list: .: Is a directory\n", 2},
+  };
+  for (const Case& c : cases) {
+    unlink(dir_.file(".spellcheck-words").c_str());
+    if (!c.personal.empty()) dir_.write(".spellcheck-words", c.personal);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-w", "letter.txt"});
+    const RunResult r = run(args);
+    std::string line;
+    for (const std::string& a : args) line += " " + a;
+    EXPECT_EQ(c.out, r.out) << line << " / " << c.personal;
+    EXPECT_EQ(c.err, r.err) << line << " / " << c.personal;
+    EXPECT_EQ(c.status, r.status) << line << " / " << c.personal;
+  }
+  // The personal list is found through HOME, with or without a slash at
+  // its end, and HOME unset reads none.
+  mkdir(dir_.file("home").c_str(), 0755);
+  dir_.write("home/.spellcheck-words", "teh\n");
+  for (const std::string& home : {dir_.file("home"), dir_.file("home") + "/"}) {
+    EXPECT_EQ("mat\ndgo\nlast\n",
+              run({"-w", "letter.txt"}, "", {"HOME=" + home}).out)
+        << home;
+  }
+  EXPECT_EQ("Teh\nteh\nmat\ndgo\nteh\nlast\n",
+            run({"-w", "letter.txt"}, "", {"HOME"}).out);
+}
+
+TEST_F(ListGoldenTest, PersonalListThatCannotBeReadIsToldAndLeftOut) {
+  // As the user nobody when run by root, for whom the list is unreadable.
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+  }
+  dir_.write(".spellcheck-words", "teh\n");
+  ASSERT_EQ(0, chmod(dir_.file(".spellcheck-words").c_str(), 0));
+  RunOptions options = in_dir();
+  options.as_user_nobody = true;
+  const RunResult r = run_program(kList, {"-w", "letter.txt"}, options);
+  if (!r.setup_error.empty()) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.setup_error;
+  }
+  EXPECT_EQ("Teh\nteh\nmat\ndgo\nteh\nlast\n", r.out);
+  EXPECT_EQ("spellcheck-list: " + dir_.file(".spellcheck-words") +
+                ": Permission denied\n",
+            r.err);
+  EXPECT_EQ(1, r.status);
 }
 
 TEST_F(ListGoldenTest, IndexThatCannotBeWrittenIsKeptInMemory) {
@@ -367,7 +563,7 @@ TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
   mkdir(dir_.file("locked").c_str(), 0755);
   dir_.write("locked/dict", read_file(kFixtures + "/dict"));
   chmod(dir_.file("locked").c_str(), 0555);
-  RunOptions options;
+  RunOptions options = in_dir();
   options.cwd = dir_.file("locked");
   options.as_user_nobody = true;
   const RunResult r = run_program(kList, {"../letter.txt"}, options);
@@ -392,8 +588,7 @@ TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
   // SIGXFSZ), the run goes on with the index in memory, says so, and
   // leaves no file behind.
   dir_.write("dict", numbered_words(1000));
-  RunOptions options;
-  options.cwd = dir_.path();
+  RunOptions options = in_dir();
   options.input = "w0000001 w0001000 nosuchword\n";
   options.file_size_limit = 512;
   const RunResult r = run_program(kList, {}, options);
