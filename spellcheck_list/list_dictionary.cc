@@ -22,6 +22,31 @@ const char* find_dictionary(const char* given) {
   return kDefaultDictionary;
 }
 
+const char* named_dictionary(const char* name, char** owned) {
+  *owned = nullptr;
+  if (std::strchr(name, '/') != nullptr || access(name, F_OK) == 0) {
+    return name;
+  }
+  const char* slash = std::strrchr(kDefaultDictionary, '/');
+  const std::size_t dir =
+      slash != nullptr
+          ? static_cast<std::size_t>(slash - kDefaultDictionary) + 1
+          : 0;
+  const std::size_t length = std::strlen(name);
+  static constexpr char kSuffix[] = ".dict";
+  const bool has_suffix =
+      length >= sizeof kSuffix - 1 &&
+      std::strcmp(name + length - (sizeof kSuffix - 1), kSuffix) == 0;
+  char* path = static_cast<char*>(std::malloc(dir + length + sizeof kSuffix));
+  if (path == nullptr) return nullptr;
+  std::memcpy(path, kDefaultDictionary, dir);
+  std::memcpy(path + dir, name, length);
+  std::memcpy(path + dir + length, has_suffix ? "" : kSuffix,
+              has_suffix ? 1 : sizeof kSuffix);
+  *owned = path;
+  return path;
+}
+
 namespace {
 
 // Writes the `size` bytes of the dictionary at `offset` to `err`.

@@ -23,6 +23,13 @@ const char* find_dictionary(const char* given);
 
 extern const char kDefaultDictionary[];
 
+// The dictionary that `-d NAME` names: the file NAME when NAME holds a `/`
+// or a file of that name is there; else the installed dictionary NAME
+// (NAME.dict beside kDefaultDictionary, or NAME itself when it ends in
+// `.dict`). The name built is malloc'ed into *owned, for the caller to
+// free; nullptr when there is no memory for it.
+const char* named_dictionary(const char* name, char** owned);
+
 class ListDictionary final : public WordLookup {
  public:
   ListDictionary();
@@ -39,6 +46,9 @@ class ListDictionary final : public WordLookup {
 
   int check_word(const FoldedWord& word) override;
   void prefetch(const FoldedWord& word) override;
+
+  // The dictionary's words, for the suggestions.
+  DictStream& words() { return dict_; }
 
  private:
   WordTable table_;

@@ -19,6 +19,8 @@
 #include "list_report.h"
 #include "list_scanner.h"
 #include "list_unique.h"
+#include "pipe_protocol.h"
+#include "word_suggestions.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"
@@ -75,8 +77,14 @@ constexpr char kVersion[] =
 // writes the unknown ones.
 class Lister {
  public:
-  Lister(const ListOptions& options, WordLookup& lookup, FdWriter& out)
-      : options_(options), lookup_(lookup), out_(out) {}
+  // With `suggestions`, each word listed is followed by what it may stand
+  // for (--suggest).
+  Lister(const ListOptions& options, WordLookup& lookup, FdWriter& out,
+         WordSuggestions* suggestions)
+      : options_(options),
+        lookup_(lookup),
+        out_(out),
+        suggestions_(options.suggest > 0 ? suggestions : nullptr) {}
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
@@ -86,6 +94,10 @@ class Lister {
   // Whether --unique missed a word for lack of memory, so that a word may
   // have been listed twice.
   bool memory_short() const { return memory_short_; }
+  // Whether the words to suggest could not be loaded for lack of memory.
+  bool suggestions_short() const {
+    return suggestions_ != nullptr && suggestions_->memory_short();
+  }
 
   // The scanner's sink. Each word is looked up when the next one has come,
   // so that what the next lookup reads is fetched meanwhile; the word is
@@ -165,6 +177,7 @@ class Lister {
     if (p == nullptr) {
       write_head(place);
       out_.put(word);
+      write_suggestions(word);
       out_.put('\n');
       return;
     }
@@ -178,8 +191,25 @@ class Lister {
     *p++ = ' ';
     std::memcpy(p, word.data(), word.size());
     p += word.size();
+    if (suggestions_ != nullptr) {
+      out_.commit(p);
+      write_suggestions(word);
+      out_.put('\n');
+      return;
+    }
     *p++ = '\n';
     out_.commit(p);
+  }
+
+  // Writes " -> S1, S2, ..." for `word`, or nothing when there are no
+  // suggestions for it.
+  void write_suggestions(std::string_view word) {
+    if (suggestions_ == nullptr) return;
+    const int n = suggestions_->suggest(word, options_.suggest, &suggested_);
+    for (int i = 0; i < n; ++i) {
+      out_.put(i == 0 ? " -> " : ", ");
+      out_.put(suggested_[i]);
+    }
   }
 
   // Whether a word not listed before: records it for --unique.
@@ -212,6 +242,8 @@ class Lister {
   int next_slot_ = 0;
   bool has_pending_ = false;
   FdWriter& out_;
+  WordSuggestions* suggestions_;
+  SuggestionList suggested_;
   UniqueWords unique_;
   std::string_view name_;
   bool found_ = false;
@@ -270,6 +302,13 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
         err);
     trouble = true;
   }
+  if (lister.suggestions_short()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: words listed without "
+        "suggestions\n",
+        err);
+    trouble = true;
+  }
   if (trouble) return kListTrouble;
   return lister.found() ? kListSomeFound : kListNoneFound;
 }
@@ -277,9 +316,10 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
 }  // namespace
 
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
-                       int out_fd, std::FILE* err) {
+                       int out_fd, std::FILE* err,
+                       WordSuggestions* suggestions) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out);
+  Lister lister(options, lookup, out, suggestions);
   bool trouble = false;
   const char* const stdin_name = "-";
   const int count = options.file_count;
@@ -306,9 +346,10 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
 
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
-              std::string_view name, int out_fd, std::FILE* err) {
+              std::string_view name, int out_fd, std::FILE* err,
+              WordSuggestions* suggestions) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out);
+  Lister lister(options, lookup, out, suggestions);
   const int error = list_source(read, context, name, lister, out);
   if (error != 0) report_read_error(err, name, error, out);
   return finish(out, lister, error != 0, err);
@@ -336,6 +377,12 @@ void usage_error(std::FILE* err, const OptionError& error) {
                    "spellcheck-list: option '%.*s' doesn't allow an "
                    "argument\n",
                    text_size, error.text.data());
+      break;
+    case OptionError::kBadCount:
+      std::fprintf(err,
+                   "spellcheck-list: --suggest takes a count from 1 to %d, "
+                   "not '%.*s'\n",
+                   kMostSuggestions, text_size, error.text.data());
       break;
     case OptionError::kNone:
       break;
@@ -425,8 +472,7 @@ bool load_accepted_list(const char* path, bool personal,
   return personal && error != ENOMEM;
 }
 
-// The lists of --accept, then the personal list ~/.spellcheck-words
-// unless --strict. Returns false when one could not be read.
+// The lists of --accept. Returns false when one could not be read.
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
                          std::FILE* err) {
   for (int i = 0; i < options.accept_count; ++i) {
@@ -434,22 +480,86 @@ bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
       return false;
     }
   }
+  return true;
+}
+
+// The personal list: the file of -p, else ~/.spellcheck-words (none under
+// --strict, or without a home). Returns it malloc'ed, or nullptr; sets
+// *no_memory when it could not be had.
+char* personal_list_path(const ListOptions& options, bool* no_memory) {
+  *no_memory = false;
   const char* home = std::getenv("HOME");
-  if (options.strict || home == nullptr || *home == '\0') return true;
-  static constexpr char kPersonal[] = ".spellcheck-words";
-  const std::size_t length = std::strlen(home);
-  const bool slash = home[length - 1] == '/';
-  char* path = static_cast<char*>(std::malloc(length + sizeof kPersonal + 1));
-  if (path == nullptr) {
-    std::fputs("spellcheck-list: memory exhausted\n", err);
-    return false;
+  const bool in_home = options.personal == nullptr;
+  if (in_home && (options.strict || home == nullptr || *home == '\0')) {
+    return nullptr;
   }
-  std::memcpy(path, home, length);
-  if (!slash) path[length] = '/';
-  std::memcpy(path + length + (slash ? 0 : 1), kPersonal, sizeof kPersonal);
-  const bool loaded = load_accepted_list(path, true, accepted, err);
-  std::free(path);
-  return loaded;
+  static constexpr char kPersonal[] = ".spellcheck-words";
+  const char* dir = in_home ? home : "";
+  const char* name = in_home ? kPersonal : options.personal;
+  const std::size_t dir_length = std::strlen(dir);
+  const bool slash = dir_length == 0 || dir[dir_length - 1] == '/';
+  const std::size_t name_length = std::strlen(name);
+  char* path = static_cast<char*>(std::malloc(dir_length + name_length + 2));
+  if (path == nullptr) {
+    *no_memory = true;
+    return nullptr;
+  }
+  std::memcpy(path, dir, dir_length);
+  if (!slash) path[dir_length] = '/';
+  std::memcpy(path + dir_length + (slash ? 0 : 1), name, name_length + 1);
+  return path;
+}
+
+// The dictionary of the run: that of -d NAME, of --dict, or the one found
+// (find_dictionary). Sets *owned to what the caller frees.
+const char* run_dictionary(const ListOptions& options, char** owned) {
+  *owned = nullptr;
+  if (options.dict_by_name) return named_dictionary(options.dict, owned);
+  return find_dictionary(options.dict);
+}
+
+// The run once the options are read: the list, or the pipe protocol.
+int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
+  if (options.pipe && options.file_count > 0) {
+    std::fputs(
+        "spellcheck-list: -a reads standard input only\n"
+        "Try 'spellcheck-list --help' for more information.\n",
+        err);
+    return kListTrouble;
+  }
+  // -l lists as --words does.
+  if (options.list_words) options.words = true;
+  char* owned_dict;
+  const char* dict_path = run_dictionary(options, &owned_dict);
+  bool no_memory;
+  char* personal_path = personal_list_path(options, &no_memory);
+  int status = kListTrouble;
+  ListDictionary dictionary;
+  AcceptedWords accepted;
+  // The personal list, kept apart in the protocol, which saves it.
+  AcceptedWords personal;
+  AcceptedWords* personal_words = options.pipe ? &personal : &accepted;
+  if (dict_path == nullptr || no_memory) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+  } else if (dictionary.open(dict_path, err) &&
+             load_accepted_words(options, &accepted, err) &&
+             (personal_path == nullptr ||
+              load_accepted_list(personal_path, true, personal_words, err))) {
+    if (options.pipe) {
+      const PipeSession session{&dictionary,   &accepted,           &personal,
+                                personal_path, &dictionary.words(), dict_path,
+                                options.strict};
+      status = run_pipe_protocol(session, 0, out_fd, err);
+    } else {
+      AcceptingLookup lookup(dictionary, accepted);
+      WordSuggestions suggestions(dictionary.words(), dict_path,
+                                  &personal_words, 1);
+      status = list_unknown_words(options, lookup, out_fd, err, &suggestions);
+    }
+  }
+  std::free(personal_path);
+  std::free(owned_dict);
+  return status;
 }
 
 }  // namespace
@@ -478,16 +588,10 @@ int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
     status = write_text(kHelp, out_fd, err);
   } else if (options.version) {
     status = write_text(kVersion, out_fd, err);
+  } else if (options.version_line > 0) {
+    status = write_text(pipe_version_line(), out_fd, err);
   } else {
-    ListDictionary dictionary;
-    AcceptedWords accepted;
-    if (!dictionary.open(find_dictionary(options.dict), err) ||
-        !load_accepted_words(options, &accepted, err)) {
-      status = kListTrouble;
-    } else {
-      AcceptingLookup lookup(dictionary, accepted);
-      status = list_unknown_words(options, lookup, out_fd, err);
-    }
+    status = run_with_options(options, out_fd, err);
   }
   std::free(files);
   return status;

@@ -17,6 +17,7 @@ enum LongOption {
   kAcceptOption,
   kStrictOption,
   kRecursiveOption,
+  kSuggestOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -28,8 +29,21 @@ constexpr option kLongOptions[] = {
     {"accept", required_argument, nullptr, kAcceptOption},
     {"strict", no_argument, nullptr, kStrictOption},
     {"recursive", no_argument, nullptr, kRecursiveOption},
+    {"suggest", optional_argument, nullptr, kSuggestOption},
     {nullptr, 0, nullptr, 0},
 };
+
+// The count of --suggest=N or -sN: 1 to kMostSuggestions in decimal, or 0
+// for anything else.
+int suggestion_count(const char* text) {
+  int n = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    n = n * 10 + (*p - '0');
+    if (n > kMostSuggestions) return 0;
+  }
+  return n;
+}
 
 }  // namespace
 
@@ -41,7 +55,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
   // The lists are put from the array's end backwards, and turned round at
   // the end; the files and the lists are at most argc - 1 names together.
   const char** lists_end = files + argc;
-  CommandLine line(argc, argv, "-:wuhr", kLongOptions);
+  CommandLine line(argc, argv, "-:wuhrsalvmBCSd:p:", kLongOptions);
   for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
@@ -49,6 +63,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
         break;
       case kDictOption:
         options->dict = line.value();
+        options->dict_by_name = false;
         break;
       case kAcceptOption:
         *(lists_end - ++options->accept_count) = line.value();
@@ -75,10 +90,47 @@ bool parse_list_options(int argc, char** argv, const char** files,
       case kVersionOption:
         options->version = true;
         break;
+      case 's':
+      case kSuggestOption:
+        options->suggest = kDefaultSuggestions;
+        if (line.value() != nullptr) {
+          options->suggest = suggestion_count(line.value());
+          if (options->suggest == 0) {
+            error->kind = OptionError::kBadCount;
+            error->text = line.value();
+            return false;
+          }
+        }
+        break;
+      case 'a':
+        options->pipe = true;
+        break;
+      case 'l':
+        options->list_words = true;
+        break;
+      case 'v':
+        ++options->version_line;
+        break;
+      case 'd':
+        options->dict = line.value();
+        options->dict_by_name = true;
+        break;
+      case 'p':
+        options->personal = line.value();
+        break;
+      case 'm':
+      case 'B':
+      case 'C':
+      case 'S':
+        // ispell's options for affixes, run-together words and the order
+        // of suggestions, which ispell.el passes: they change nothing here.
+        break;
       case ':':
-        // Only --dict and --accept take an argument.
+        // Only --dict, --accept, -d and -p take an argument.
         error->kind = OptionError::kNeedsArgument;
-        error->text = line.argument();
+        error->text = line.problem() == 'd'   ? std::string_view("-d")
+                      : line.problem() == 'p' ? std::string_view("-p")
+                                              : line.argument();
         return false;
       default:
         if (line.problem() == 0) {

@@ -2,11 +2,17 @@
 // GNU style: options and file names in any order, short options grouped
 // ("-wu"), "--" ending the options, "-" naming standard input, long options
 // by their whole names only, and --dict and --accept taking their file as
-// "--dict=FILE" or "--dict FILE".
+// "--dict=FILE" or "--dict FILE". The options that ispell's callers pass
+// (-a, -l, -v, -d DICT, -p FILE, and -m, -B, -C, -S, which change nothing
+// here) are read too.
 #ifndef SPELLCHECK_LIST_LIST_OPTIONS_H_
 #define SPELLCHECK_LIST_LIST_OPTIONS_H_
 
 #include <string_view>
+
+// The suggestions of --suggest without a count, and the most it takes.
+inline constexpr int kDefaultSuggestions = 5;
+inline constexpr int kMostSuggestions = 20;
 
 struct ListOptions {
   bool words = false;    // -w, --words: only the words, one per line
@@ -17,6 +23,19 @@ struct ListOptions {
   // a part of an address or a foreign word.
   bool strict = false;
   bool recursive = false;  // -r, --recursive: the files below directories
+  // -s, --suggest[=N]: up to this many suggestions after each word listed
+  // (kDefaultSuggestions without N); 0 for none.
+  int suggest = 0;
+  // -a: the ispell pipe protocol on standard input and output.
+  bool pipe = false;
+  // -l: the unknown words of the text, one a line, as --words lists them.
+  bool list_words = false;
+  // -v: how many times given; the protocol's version line is written.
+  int version_line = 0;
+  // -d DICT: `dict` names a dictionary file, or else an installed one.
+  bool dict_by_name = false;
+  // -p FILE: the personal list instead of ~/.spellcheck-words.
+  const char* personal = nullptr;
   // The dictionary named by --dict, or nullptr to look for one (see
   // find_dictionary); its index is this name followed by "dx".
   const char* dict = nullptr;
@@ -39,6 +58,7 @@ struct OptionError {
     kUnrecognized,     // an unknown long option: `text`, as given
     kNeedsArgument,    // `text`: the option, which lacks its argument
     kTakesNoArgument,  // `text`: the option, given "=..." that it refuses
+    kBadCount,         // `text`: the count given to --suggest, not 1 to 20
   };
   Kind kind = kNone;
   char letter = 0;

@@ -30,6 +30,8 @@ std::string parse(std::vector<std::string> args) {
         return "needs argument " + std::string(error.text);
       case OptionError::kTakesNoArgument:
         return "no argument " + std::string(error.text);
+      case OptionError::kBadCount:
+        return "bad count " + std::string(error.text);
       case OptionError::kNone:
         return "error without a kind";
     }
@@ -41,8 +43,16 @@ std::string parse(std::vector<std::string> args) {
   if (options.version) out += "v";
   if (options.strict) out += "s";
   if (options.recursive) out += "r";
-  out += " dict=";
+  if (options.pipe) out += "a";
+  if (options.list_words) out += "l";
+  if (options.version_line > 0) out += std::to_string(options.version_line);
+  if (options.suggest > 0) out += " suggest=" + std::to_string(options.suggest);
+  out += options.dict_by_name ? " dict-name=" : " dict=";
   out += options.dict != nullptr ? options.dict : "(search)";
+  if (options.personal != nullptr) {
+    out += " personal=";
+    out += options.personal;
+  }
   for (int i = 0; i < options.accept_count; ++i) {
     out += " accept=";
     out += options.accept_lists[i];
@@ -114,6 +124,35 @@ TEST(ListOptionsTest, CommandLines) {
       {{"--d=x", "a"}, "unrecognized --d=x"},
       {{"--dic", "x"}, "unrecognized --dic"},
       {{"--vers"}, "unrecognized --vers"},
+      // --suggest, with a count of 1 to 20 or without one.
+      {{"--suggest", "a"}, " suggest=5 dict=(search) a"},
+      {{"-s"}, " suggest=5 dict=(search)"},
+      {{"-ws"}, "w suggest=5 dict=(search)"},
+      {{"--suggest=1"}, " suggest=1 dict=(search)"},
+      {{"--suggest=20", "-u"}, "u suggest=20 dict=(search)"},
+      {{"-su"}, "u suggest=5 dict=(search)"},
+      {{"--suggest=07"}, " suggest=7 dict=(search)"},
+      {{"--suggest", "3"}, " suggest=5 dict=(search) 3"},
+      {{"--suggest=0"}, "bad count 0"},
+      {{"--suggest=21"}, "bad count 21"},
+      {{"--suggest=100000000000"}, "bad count 100000000000"},
+      {{"--suggest="}, "bad count "},
+      {{"--suggest=-1"}, "bad count -1"},
+      {{"--suggest=5x"}, "bad count 5x"},
+      {{"-s5"}, "invalid 5"},
+      {{"--sugg"}, "unrecognized --sugg"},
+      // The options that ispell.el and flyspell pass.
+      {{"-a", "-m", "-B"}, "a dict=(search)"},
+      {{"-a", "-d", "en_US", "-p", "/h/.words"},
+       "a dict-name=en_US personal=/h/.words"},
+      {{"-l", "-dwords", "-C", "-S"}, "l dict-name=words"},
+      {{"-v"}, "1 dict=(search)"},
+      {{"-vv"}, "2 dict=(search)"},
+      {{"-v", "-av"}, "a2 dict=(search)"},
+      {{"--dict=a", "-d", "b"}, " dict-name=b"},
+      {{"-d", "b", "--dict=a"}, " dict=a"},
+      {{"-a", "-d"}, "needs argument -d"},
+      {{"-ap"}, "needs argument -p"},
       // Letters that mean something to the option reader itself.
       {{"-:"}, "invalid :"},
       {{"-?"}, "invalid ?"},

@@ -1,0 +1,349 @@
+#include "pipe_protocol.h"
+
+#include <errno.h>
+
+#include <cstring>
+
+#include "byte_buffer.h"
+#include "byte_reader.h"
+#include "checker_limits.h"
+#include "checker_words.h"
+#include "fd_writer.h"
+#include "folded_word.h"
+#include "list_scanner.h"
+#include "personal_list.h"
+#include "suggester.h"
+#include "word_suggestions.h"
+
+#ifndef SPELLTOOLS_VERSION
+#define SPELLTOOLS_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr char kVersionLine[] =
+    "@(#) International Ispell Version 3.1.20 (but really "
+    "spellcheck-list " SPELLTOOLS_VERSION ")\n";
+
+// The most suggestions in an answer, as ispell gives.
+constexpr int kAnswerSuggestions = 10;
+
+// The most words joined by apostrophes that are answered as one.
+constexpr int kMaxParts = 8;
+
+class Protocol {
+ public:
+  Protocol(const PipeSession& session, FdWriter& out, std::FILE* err)
+      : session_(session),
+        out_(out),
+        err_(err),
+        sets_{session.accepted, session.personal, &session_words_},
+        suggestions_(*session.dict, session.dict_path, sets_, 3),
+        personal_first_(session.personal->size()) {}
+  Protocol(const Protocol&) = delete;
+  Protocol& operator=(const Protocol&) = delete;
+
+  // Takes one line of input, without its line feed.
+  void take_line(std::string_view line);
+  // Whether memory ran short for a word accepted, or for the suggestions.
+  bool memory_short() const { return memory_short_; }
+  bool suggestions_short() const { return suggestions_.memory_short(); }
+
+  // The scanner's sink, for the words of a line of text.
+  void word(const char* /*data*/, std::size_t size, std::size_t /*readable*/,
+            WordPlace place) {
+    take_run(place.column - 1, size);
+  }
+  void long_word_begin(WordPlace place) {
+    long_offset_ = place.column - 1;
+    long_size_ = 0;
+  }
+  void long_word_bytes(const char* /*data*/, std::size_t size) {
+    long_size_ += size;
+  }
+  void long_word_end() { take_run(long_offset_, long_size_); }
+
+ private:
+  // A run of letters and digits of the line: its offset and size.
+  struct Part {
+    std::size_t offset;
+    std::size_t size;
+  };
+
+  void check_line(std::string_view line);
+  // Takes the next run of the line: joined to the word at hand when an
+  // apostrophe alone stands between them, else the start of a new word.
+  void take_run(std::size_t offset, std::size_t size);
+  // Writes the answer for the word at hand.
+  void answer_word();
+  // Whether `word` (a run of letters and digits) is known.
+  bool known(std::string_view word);
+  // Accepts each run of letters and digits of `text` that is not known
+  // yet into `words`, in lower case when `lower`.
+  void accept_words(std::string_view text, AcceptedWords* words, bool lower);
+  void save();
+
+  std::string_view part_text(const Part& part) const {
+    return line_.substr(part.offset, part.size);
+  }
+
+  const PipeSession& session_;
+  FdWriter& out_;
+  std::FILE* err_;
+  // The words of `@WORD`.
+  AcceptedWords session_words_;
+  const AcceptedWords* sets_[3];
+  WordSuggestions suggestions_;
+  SuggestionList suggested_;
+  // The words of the personal list from this one on were added in the
+  // session.
+  std::size_t personal_first_;
+  bool terse_ = false;
+  bool memory_short_ = false;
+
+  // The line of text at hand and its word at hand.
+  std::string_view line_;
+  Part parts_[kMaxParts];
+  int part_count_ = 0;
+  std::size_t long_offset_ = 0;
+  std::size_t long_size_ = 0;
+};
+
+void Protocol::take_line(std::string_view line) {
+  if (line.empty()) {
+    out_.put('\n');
+    return;
+  }
+  switch (line[0]) {
+    case '*':
+      accept_words(line.substr(1), session_.personal, false);
+      break;
+    case '&':
+      accept_words(line.substr(1), session_.personal, true);
+      break;
+    case '@':
+      accept_words(line.substr(1), &session_words_, false);
+      break;
+    case '#':
+      save();
+      break;
+    case '!':
+      terse_ = true;
+      break;
+    case '%':
+      terse_ = false;
+      break;
+    case '+':
+    case '-':
+    case '~':
+    case '`':
+      break;
+    case '$':
+      if (line.size() >= 2 && line[1] == '$') break;
+      check_line(line);
+      break;
+    default:
+      // `^` is no letter or digit: the words of the line are the words
+      // after it, at their offsets in the line as sent.
+      check_line(line);
+      break;
+  }
+}
+
+void Protocol::check_line(std::string_view line) {
+  line_ = line;
+  part_count_ = 0;
+  WordScanner scanner;
+  scanner.scan(line.data(), line.size(), *this);
+  scanner.finish(*this);
+  if (part_count_ > 0) answer_word();
+  part_count_ = 0;
+  out_.put('\n');
+}
+
+void Protocol::take_run(std::size_t offset, std::size_t size) {
+  if (part_count_ > 0) {
+    const Part& last = parts_[part_count_ - 1];
+    const std::size_t end = last.offset + last.size;
+    if (part_count_ < kMaxParts && offset == end + 1 && line_[end] == '\'') {
+      parts_[part_count_++] = Part{offset, size};
+      return;
+    }
+    answer_word();
+  }
+  parts_[0] = Part{offset, size};
+  part_count_ = 1;
+}
+
+bool Protocol::known(std::string_view word) {
+  if (word.size() > static_cast<std::size_t>(kMaxWord)) return false;
+  return session_.lookup->check_word(FoldedWord(word)) == 1 ||
+         session_.personal->contains(word) || session_words_.contains(word);
+}
+
+void Protocol::answer_word() {
+  const Part& first = parts_[0];
+  const Part& last = parts_[part_count_ - 1];
+  const std::string_view word =
+      line_.substr(first.offset, last.offset + last.size - first.offset);
+  int unknown = -1;
+  for (int i = 0; i < part_count_ && unknown < 0; ++i) {
+    if (!known(part_text(parts_[i]))) unknown = i;
+  }
+  if (unknown < 0) {
+    if (!terse_) out_.put("*\n");
+    return;
+  }
+  // The suggestions are for the first unknown part, each put in its place
+  // in the word.
+  const Part& part = parts_[unknown];
+  const int n =
+      suggestions_.suggest(part_text(part), kAnswerSuggestions, &suggested_);
+  out_.put(n > 0 ? "& " : "# ");
+  out_.put(word);
+  out_.put(' ');
+  if (n > 0) {
+    out_.put_number(static_cast<std::uint64_t>(n));
+    out_.put(' ');
+  }
+  out_.put_number(first.offset);
+  if (n > 0) {
+    const std::string_view before = word.substr(0, part.offset - first.offset);
+    const std::string_view after =
+        word.substr(part.offset + part.size - first.offset);
+    for (int i = 0; i < n; ++i) {
+      out_.put(i == 0 ? ": " : ", ");
+      out_.put(before);
+      out_.put(suggested_[i]);
+      out_.put(after);
+    }
+  }
+  out_.put('\n');
+}
+
+void Protocol::accept_words(std::string_view text, AcceptedWords* words,
+                            bool lower) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!is_word_byte(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && is_word_byte(static_cast<unsigned char>(text[i])))
+      ++i;
+    const std::string_view run = text.substr(start, i - start);
+    // A run longer than any word looked up cannot be accepted.
+    if (run.size() > static_cast<std::size_t>(kMaxWord) || known(run)) {
+      continue;
+    }
+    char folded[kMaxWord];
+    std::string_view word = run;
+    if (lower) {
+      for (std::size_t k = 0; k < run.size(); ++k) {
+        folded[k] = static_cast<char>(fold_byte(run[k]));
+      }
+      word = std::string_view(folded, run.size());
+    }
+    if (words->add(word) == AcceptedWords::kNoMemory) {
+      std::fprintf(err_,
+                   "spellcheck-list: memory exhausted: %.*s not accepted\n",
+                   static_cast<int>(word.size()), word.data());
+      memory_short_ = true;
+    }
+  }
+}
+
+void Protocol::save() {
+  if (session_.personal_path == nullptr) {
+    if (session_.personal->size() > personal_first_) {
+      std::fputs(
+          "spellcheck-list: personal list not saved: no home directory "
+          "(HOME) and no -p FILE\n",
+          err_);
+    }
+    return;
+  }
+  const int error = save_personal_list(session_.personal_path,
+                                       *session_.personal, personal_first_);
+  if (error != 0) {
+    std::fprintf(err_, "spellcheck-list: %s: personal list not saved: %s\n",
+                 session_.personal_path, std::strerror(error));
+  }
+}
+
+}  // namespace
+
+std::string_view pipe_version_line() { return kVersionLine; }
+
+int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
+                      std::FILE* err) {
+  FdWriter out(out_fd);
+  Protocol protocol(session, out, err);
+  out.put(kVersionLine);
+  static unsigned char block[kIoBlockSize];
+  // A line that runs across blocks, put together.
+  ByteBuffer partial;
+  bool trouble = false;
+  bool line_cut = false;
+  for (;;) {
+    // Everything answered is written out before more input is waited for.
+    if (!out.flush()) break;
+    const long n = read_retrying(in_fd, block, sizeof block);
+    if (n < 0) {
+      std::fprintf(err, "spellcheck-list: %s: %s\n", "(standard input)",
+                   std::strerror(errno));
+      trouble = true;
+      break;
+    }
+    if (n == 0) break;
+    std::string_view rest(reinterpret_cast<const char*>(block),
+                          static_cast<std::size_t>(n));
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+      const std::string_view piece = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      if (partial.size() == 0) {
+        protocol.take_line(piece);
+        continue;
+      }
+      if (!partial.append(piece.data(), piece.size())) {
+        // The line cannot be held whole: it is answered as two.
+        protocol.take_line(partial.view());
+        partial.clear();
+        protocol.take_line(piece);
+        line_cut = true;
+        continue;
+      }
+      protocol.take_line(partial.view());
+      partial.clear();
+    }
+    if (!rest.empty() && !partial.append(rest.data(), rest.size())) {
+      protocol.take_line(partial.view());
+      partial.clear();
+      protocol.take_line(rest);
+      line_cut = true;
+    }
+  }
+  if (partial.size() > 0 && !out.failed()) protocol.take_line(partial.view());
+  if (!out.flush()) {
+    std::fprintf(err, "spellcheck-list: write error: %s\n",
+                 std::strerror(out.error()));
+    return 2;
+  }
+  if (line_cut) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a long line answered in pieces\n",
+        err);
+  }
+  if (protocol.suggestions_short()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: words answered without "
+        "suggestions\n",
+        err);
+  }
+  // The exit statuses of spellcheck-list: 2 is trouble.
+  return trouble || line_cut || protocol.memory_short() ||
+                 protocol.suggestions_short()
+             ? 2
+             : 0;
+}

@@ -1,0 +1,82 @@
+#include "word_suggestions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "checker_limits.h"
+
+WordSuggestions::WordSuggestions(DictStream& dict, const char* dict_path,
+                                 const AcceptedWords* const* accepted,
+                                 int count)
+    : dict_(dict),
+      dict_path_(dict_path),
+      suggester_(SuggestMemory{&allocate, &release, this}) {
+  for (int i = 0; i < count && i < kMaxSets; ++i) accepted_[i] = accepted[i];
+  set_count_ = count < kMaxSets ? count : kMaxSets;
+}
+
+WordSuggestions::~WordSuggestions() = default;
+
+void* WordSuggestions::allocate(std::size_t bytes, void* context) {
+  void* block = std::malloc(bytes);
+  if (block == nullptr) static_cast<WordSuggestions*>(context)->refused_ = true;
+  return block;
+}
+
+void WordSuggestions::release(void* block, void* /*context*/) {
+  std::free(block);
+}
+
+std::size_t WordSuggestions::accepted_count() const {
+  std::size_t n = 0;
+  for (int i = 0; i < set_count_; ++i) n += accepted_[i]->size();
+  return n;
+}
+
+bool WordSuggestions::load() {
+  if (!loaded_) {
+    // The levels beside the dictionary, when they are there: without
+    // them the words have no commonness.
+    static constexpr char kLevels[] = ".levels";
+    const std::size_t length = std::strlen(dict_path_);
+    char* path = static_cast<char*>(std::malloc(length + sizeof kLevels));
+    if (path == nullptr) return false;
+    std::memcpy(path, dict_path_, length);
+    std::memcpy(path + length, kLevels, sizeof kLevels);
+    levels_open_ = levels_.open(path);
+    std::free(path);
+  }
+  const std::size_t count = accepted_count();
+  std::string_view* words = nullptr;
+  if (count > 0) {
+    words = static_cast<std::string_view*>(
+        std::malloc(count * sizeof(std::string_view)));
+    if (words == nullptr) return false;
+    std::size_t i = 0;
+    for (int s = 0; s < set_count_; ++s) {
+      accepted_[s]->for_each([&](std::string_view w) {
+        if (i < count) words[i++] = w;
+      });
+    }
+  }
+  refused_ = false;
+  suggester_.load(dict_, words, count, levels_open_ ? &levels_ : nullptr);
+  std::free(words);
+  loaded_ = true;
+  loaded_accepted_ = count;
+  return !refused_;
+}
+
+int WordSuggestions::suggest(std::string_view typed, int max,
+                             SuggestionList* out) {
+  out->clear();
+  if (memory_short_ || typed.empty() ||
+      typed.size() > static_cast<std::size_t>(kMaxWord)) {
+    return 0;
+  }
+  if ((!loaded_ || accepted_count() != loaded_accepted_) && !load()) {
+    memory_short_ = true;
+    return 0;
+  }
+  return suggester_.loaded() ? suggester_.suggest(typed, max, out) : 0;
+}

@@ -1,0 +1,149 @@
+// spellcheck-list --suggest through the built program: the suggestions
+// after each word listed, in every format, from the dictionary, its levels
+// and the accepted words, byte for byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+const std::string kList = SPELLCHECK_LIST_PATH;
+
+// The dictionary, and its levels: `cat` the most common of the three
+// words one letter from `cxt`.
+constexpr char kDict[] = "a\ncat\ncot\ncut\ndog\nfox\nlazy\nquick\nthe\n";
+constexpr char kLevels[] = "cat 10\ncot 40\ncut 70\n";
+
+// A text with a typo of each kind, in each case, twice over, with a word
+// that has no suggestion and one too long to have any.
+const std::string kText =
+    "Teh qiuck fox\n"
+    "TEH CXT, teh cxt zzzqqqxxx\n"
+    "teh " +
+    std::string(31, 'x') + "\n";
+
+class SuggestTest : public ::testing::Test {
+ protected:
+  SuggestTest() {
+    dir_.write("dict", kDict);
+    dir_.write("dict.levels", kLevels);
+    dir_.write("text", kText);
+  }
+  RunResult run(const std::vector<std::string>& args,
+                const std::string& input = "") {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.input = input;
+    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    return run_program(kList, args, options);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SuggestTest, Formats) {
+  const std::string x31(31, 'x');
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--suggest", "text"},
+       "text:1:1: Teh -> The\n"
+       "text:1:5: qiuck -> quick\n"
+       "text:2:1: TEH -> THE\n"
+       "text:2:5: CXT -> CAT, COT, CUT, FOX\n"
+       "text:2:10: teh -> the\n"
+       "text:2:14: cxt -> cat, cot, cut, fox\n"
+       "text:2:18: zzzqqqxxx\n"
+       "text:3:1: teh -> the\n"
+       "text:3:5: " +
+           x31 + "\n"},
+      {{"-s", "-w", "text"},
+       "Teh -> The\nqiuck -> quick\nTEH -> THE\nCXT -> CAT, COT, CUT, FOX\n"
+       "teh -> the\ncxt -> cat, cot, cut, fox\nzzzqqqxxx\nteh -> the\n" +
+           x31 + "\n"},
+      // Each distinct word once, with the suggestions in its case where it
+      // is first met.
+      {{"-su", "text"},
+       "text:1:1: Teh -> The\n"
+       "text:1:5: qiuck -> quick\n"
+       "text:2:5: CXT -> CAT, COT, CUT, FOX\n"
+       "text:2:18: zzzqqqxxx\n"
+       "text:3:5: " +
+           x31 + "\n"},
+      {{"-uw", "--suggest=2", "text"},
+       "Teh -> The\nqiuck -> quick\nCXT -> CAT, COT\nzzzqqqxxx\n" + x31 + "\n"},
+      {{"--suggest=1", "-w", "text"},
+       "Teh -> The\nqiuck -> quick\nTEH -> THE\nCXT -> CAT\nteh -> the\n"
+       "cxt -> cat\nzzzqqqxxx\nteh -> the\n" +
+           x31 + "\n"},
+      {{"--suggest=20", "-uw", "text"},
+       "Teh -> The\nqiuck -> quick\nCXT -> CAT, COT, CUT, FOX\nzzzqqqxxx\n" +
+           x31 + "\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    const RunResult r = run(c.args);
+    EXPECT_EQ(c.out, r.out) << line;
+    EXPECT_EQ("", r.err) << line;
+    EXPECT_EQ(1, r.status) << line;
+  }
+  // Without --suggest, the list is as it always was.
+  EXPECT_EQ("Teh\nqiuck\nCXT\nzzzqqqxxx\n" + x31 + "\n",
+            run({"-uw", "text"}).out);
+}
+
+TEST_F(SuggestTest, CommonnessFromTheLevelsBesideTheDictionary) {
+  // Without levels the words one letter away rank by the edits alone;
+  // with them `cat`, the most common, comes first. Another dictionary
+  // named by --dict finds its own levels.
+  unlink(dir_.file("dict.levels").c_str());
+  const RunResult plain = run({"-sw"}, "cxt\n");
+  EXPECT_EQ(1, plain.status);
+  EXPECT_NE("cxt -> cat, cot, cut, fox\n", plain.out);
+  dir_.write("other", kDict);
+  dir_.write("other.levels", "cut 10\ncot 40\ncat 70\n");
+  EXPECT_EQ("cxt -> cut, cot, cat, fox\n",
+            run({"-sw", "--dict=other"}, "cxt\n").out);
+  // A levels file of other lines is read as giving no commonness.
+  dir_.write("dict.levels", "# no levels\n\nnot a level line\n");
+  EXPECT_EQ(plain.out, run({"-sw"}, "cxt\n").out);
+}
+
+TEST_F(SuggestTest, AcceptedWordsAreSuggested) {
+  dir_.write("project.words", "spelltools\nqiuk\n");
+  dir_.write(".spellcheck-words", "Dogfox\n");
+  EXPECT_EQ(
+      "sepltools -> spelltools\n"
+      "qiuck -> quick, qiuk\n"
+      "dogfx -> Dogfox, dog\n",
+      run({"-sw", "--accept=project.words"}, "sepltools qiuck dogfx qiuk\n")
+          .out);
+  // Only the dictionary and accepted words are suggested.
+  EXPECT_EQ("sepltools\n", run({"-sw", "--strict"}, "sepltools\n").out);
+}
+
+TEST_F(SuggestTest, BadCounts) {
+  for (const std::string count : {"0", "21", "", "-1", "5x", "99999999999"}) {
+    const RunResult r = run({"--suggest=" + count, "text"});
+    EXPECT_EQ("spellcheck-list: --suggest takes a count from 1 to 20, not '" +
+                  count +
+                  "'\n"
+                  "Try 'spellcheck-list --help' for more information.\n",
+              r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(2, r.status);
+  }
+}
+
+}  // namespace
