@@ -1,0 +1,391 @@
+// spellcheck-list -a, the ispell pipe protocol, through the built program:
+// every answer and every line prefix byte for byte, the personal list saved
+// and read back, -l and -v; and a session held through pipes as an editor
+// holds it, one line sent and its answer awaited before the next.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+const std::string kList = SPELLCHECK_LIST_PATH;
+const std::string kDefaultDict = SPELLTOOLS_DEFAULT_DICT;
+const std::string kVersionLine =
+    std::string(
+        "@(#) International Ispell Version 3.1.20 (but really "
+        "spellcheck-list ") +
+    PROJECT_VERSION + ")\n";
+
+// The dictionary and its levels: `cat` the most common of the words one
+// letter from `cxt`.
+constexpr char kDict[] = "a\ncat\ncot\ncut\ndog\ndon\nfox\nlazy\nquick\nthe\n";
+constexpr char kLevels[] = "cat 10\ncot 40\ncut 70\n";
+
+class PipeTest : public ::testing::Test {
+ protected:
+  PipeTest() {
+    dir_.write("dict", kDict);
+    dir_.write("dict.levels", kLevels);
+  }
+  RunOptions options(const std::string& input) {
+    RunOptions o;
+    o.cwd = dir_.path();
+    o.input = input;
+    o.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    return o;
+  }
+  RunResult run(const std::vector<std::string>& args,
+                const std::string& input = "") {
+    return run_program(kList, args, options(input));
+  }
+  // A session of -a on `input`: what follows the version line.
+  std::string session(const std::string& input,
+                      const std::vector<std::string>& more_args = {}) {
+    std::vector<std::string> args = {"-a"};
+    args.insert(args.end(), more_args.begin(), more_args.end());
+    const RunResult r = run(args, input);
+    EXPECT_EQ(0, r.status) << input;
+    EXPECT_EQ("", r.err) << input;
+    EXPECT_EQ(0u, r.out.find(kVersionLine)) << input;
+    return r.out.substr(r.out.find('\n') + 1);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(PipeTest, AnswersLineByLine) {
+  const std::string x31(31, 'x');
+  struct Case {
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      // Known words, unknown ones with and without suggestions, in the
+      // typed case, each line ended by an empty line.
+      {"^the cat\n", "*\n*\n\n"},
+      {"^Teh qiuck fox\n", "& Teh 1 1: The\n& qiuck 1 5: quick\n*\n\n"},
+      {"^cxt CXT\n",
+       "& cxt 4 1: cat, cot, cut, fox\n& CXT 4 5: CAT, COT, CUT, FOX\n\n"},
+      {"^zzzqqqxxx\n", "# zzzqqqxxx 1\n\n"},
+      {"^" + x31 + " teh\n", "# " + x31 + " 1\n& teh 1 33: the\n\n"},
+      // OFFSET counts bytes of the line as sent from 0: the `^`, blanks,
+      // tabs and punctuation before a word.
+      {"teh\n", "& teh 1 0: the\n\n"},
+      {"  \tteh\n", "& teh 1 3: the\n\n"},
+      {"^  \tteh, (teh)\n", "& teh 1 4: the\n& teh 1 10: the\n\n"},
+      {"^teh\r\n", "& teh 1 1: the\n\n"},
+      // Words joined by apostrophes are one answer, with the suggestions
+      // for the unknown part put in its place (`s` and `t` accepted first).
+      {"@s\n@t\n^don't cat's\n", "*\n*\n\n"},
+      {"@s\n^cxt's\n", "& cxt's 4 1: cat's, cot's, cut's, fox's\n\n"},
+      {"@s\n@t\n^don't qiuck's\n", "*\n& qiuck's 1 7: quick's\n\n"},
+      {"@s\n@t\n^the'qiuck\n", "& the'qiuck 1 1: the'quick\n\n"},
+      {"@s\n@t\n^a's the 'cat' don''t\n", "*\n*\n*\n*\n*\n\n"},
+      // An empty line gets an empty line; a line without words as well.
+      {"\n", "\n"},
+      {"^\n", "\n"},
+      {"^ ... \n", "\n"},
+      // Terse mode leaves out the known words; `%` brings them back.
+      {"!\n^the teh cat\n%\n^the\n", "& teh 1 5: the\n\n*\n\n"},
+      // Modes and aspell's commands are taken without an answer.
+      {"+\n-\n~tex\n~nroff\n`\n$$ra teh,the\n$$cs run-together,true\n^teh\n",
+       "& teh 1 1: the\n\n"},
+      // A `$` alone is text.
+      {"$ teh\n", "& teh 1 2: the\n\n"},
+      // Words accepted for the session, known since and suggested.
+      {"@qiuck\n^qiuck\n", "*\n\n"},
+      {"@Spelltools\n^sepltools the\n", "& sepltools 1 1: Spelltools\n*\n\n"},
+      {"@don't\n^don't dont\n", "*\n& dont 3 7: don, cot, dog\n\n"},
+      // The last line is answered also without its line feed.
+      {"^teh", "& teh 1 1: the\n\n"},
+      // Several lines in one.
+      {"^teh\n^the\n", "& teh 1 1: the\n\n*\n\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.out, session(c.input)) << c.input;
+  }
+}
+
+TEST_F(PipeTest, VersionAndOptions) {
+  // -v and -vv write the version line alone and read no dictionary.
+  unlink(dir_.file("dict").c_str());
+  for (const char* v : {"-v", "-vv", "-av"}) {
+    const RunResult r = run({v});
+    EXPECT_EQ(kVersionLine, r.out) << v;
+    EXPECT_EQ("", r.err) << v;
+    EXPECT_EQ(0, r.status) << v;
+  }
+  dir_.write("dict", kDict);
+  // The options that ispell.el passes change nothing.
+  EXPECT_EQ("& teh 1 1: the\n\n", session("^teh\n", {"-m", "-B", "-C", "-S"}));
+  // -d names a dictionary file, by a path or a name found here.
+  dir_.write("other", "teh\n");
+  EXPECT_EQ("*\n\n", session("^teh\n", {"-d", "other"}));
+  EXPECT_EQ("*\n\n", session("^teh\n", {"-d", dir_.file("other")}));
+  EXPECT_EQ("*\n\n", session("^teh\n", {"-d./other"}));
+  // A name that is no file here is an installed dictionary.
+  RunResult r = run({"-a", "-d", "no_such"}, "^teh\n");
+  const std::string installed =
+      kDefaultDict.substr(0, kDefaultDict.rfind('/') + 1) + "no_such.dict";
+  EXPECT_EQ("spellcheck-list: " + installed + ": No such file or directory\n",
+            r.err);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(2, r.status);
+  r = run({"-a", "-d", "no_such.dict"}, "^teh\n");
+  EXPECT_EQ("spellcheck-list: " + installed + ": No such file or directory\n",
+            r.err);
+  // The protocol reads standard input only.
+  r = run({"-a", "file"}, "^teh\n");
+  EXPECT_EQ(
+      "spellcheck-list: -a reads standard input only\n"
+      "Try 'spellcheck-list --help' for more information.\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+}
+
+TEST_F(PipeTest, ListMode) {
+  // -l lists the unknown words of its input one a line, as --words does,
+  // with the personal list of -p.
+  dir_.write("mine", "qiuck\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {{"-l"}, "teh\nqiuck\nteh\n", 1},
+      {{"-l", "-B", "-d", "dict"}, "teh\nqiuck\nteh\n", 1},
+      {{"-l", "-p", "mine"}, "teh\nteh\n", 1},
+      {{"-l", "-p", dir_.file("mine")}, "teh\nteh\n", 1},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.args, "the teh fox\nqiuck, teh\n");
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(c.status, r.status);
+  }
+  EXPECT_EQ(0, run({"-l"}, "the fox\n").status);
+}
+
+TEST_F(PipeTest, PersonalListSavedAndReadBack) {
+  // `*WORD` adds the word, `&WORD` adds it in lower case; each part of a
+  // word joined by apostrophes that is not known is added (`s` is
+  // accepted for the session first); `#` saves.
+  EXPECT_EQ("*\n*\n*\n\n",
+            session("@s\n*qiuck\n&Zorro\n*Jane's\n^qiuck zorro jane's\n#\n"));
+  EXPECT_EQ("qiuck\nzorro\nJane\n", dir_.read(".spellcheck-words"));
+  // Read back by the next session and by the list.
+  EXPECT_EQ("*\n*\n\n", session("^Qiuck ZORRO\n"));
+  EXPECT_EQ("", run({"-w"}, "qiuck zorro\n").out);
+  // A known word, a word saved before and what is not a word are not
+  // added; a save without a word added leaves the file as it is.
+  EXPECT_EQ("", session("*the\n*qiuck\n* \n*...\n#\n"));
+  EXPECT_EQ("qiuck\nzorro\nJane\n", dir_.read(".spellcheck-words"));
+  // Words added to the list as it is at the save: its lines, comments
+  // and all, are kept, and a last line without a line feed ended.
+  dir_.write(".spellcheck-words", "# mine\nzorro");
+  EXPECT_EQ("", session("*foo\n#\n*bar\n*zorro\n#\n"));
+  EXPECT_EQ("# mine\nzorro\nfoo\nbar\n", dir_.read(".spellcheck-words"));
+  // -p names the list; a symbolic link to it is followed and kept.
+  dir_.write("words.txt", "foo\n");
+  ASSERT_EQ(0, symlink("words.txt", dir_.file("link").c_str()));
+  EXPECT_EQ("*\n\n", session("*bar\n#\n^foo\n", {"-p", "link"}));
+  EXPECT_EQ("foo\nbar\n", dir_.read("words.txt"));
+  struct stat st;
+  ASSERT_EQ(0, lstat(dir_.file("link").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  // A new list gets the mode of a new file; an old one keeps its mode.
+  chmod(dir_.file("words.txt").c_str(), 0640);
+  session("*baz\n#\n", {"-p", "words.txt"});
+  ASSERT_EQ(0, stat(dir_.file("words.txt").c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+  EXPECT_EQ("foo\nbar\nbaz\n", dir_.read("words.txt"));
+  // `@WORD` is never saved.
+  session("@session\n#\n", {"-p", "words.txt"});
+  EXPECT_EQ("foo\nbar\nbaz\n", dir_.read("words.txt"));
+  // No temporary file is left beside the lists.
+  int entries = 0;
+  for (const char* name : {"dict", "dictdx", "dict.levels", ".spellcheck-words",
+                           "words.txt", "link"}) {
+    entries += dir_.exists(name);
+  }
+  EXPECT_EQ(6, entries);
+}
+
+TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
+  mkdir(dir_.file("folder").c_str(), 0755);
+  struct Case {
+    std::string personal;
+    std::string reason;
+    std::string at_start;  // what is told when the list is read
+  };
+  const Case cases[] = {
+      {"missing/words", "No such file or directory", ""},
+      {"folder", "Is a directory", "spellcheck-list: folder: Is a directory\n"},
+      {"/dev/null", "Invalid argument", ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r =
+        run({"-a", "-p", c.personal}, "*qiuck\n#\n^qiuck teh\n#\n");
+    EXPECT_EQ(kVersionLine + "*\n& teh 1 7: the\n\n", r.out) << c.personal;
+    const std::string told = "spellcheck-list: " + c.personal +
+                             ": personal list not saved: " + c.reason + "\n";
+    EXPECT_EQ(c.at_start + told + told, r.err) << c.personal;
+    EXPECT_EQ(0, r.status) << c.personal;
+  }
+  // A list in a folder that may not be written, as the user nobody.
+  mkdir(dir_.file("locked").c_str(), 0755);
+  dir_.write("locked/words", "foo\n");
+  chmod(dir_.file("locked").c_str(), 0555);
+  RunOptions o = options("*qiuck\n#\n^qiuck\n");
+  o.as_user_nobody = true;
+  chmod(dir_.path().c_str(), 0755);
+  const RunResult r =
+      run_program(kList, {"-a", "-p", dir_.file("locked/words")}, o);
+  chmod(dir_.file("locked").c_str(), 0755);
+  if (!r.setup_error.empty()) GTEST_SKIP() << r.setup_error;
+  EXPECT_EQ(kVersionLine + "*\n\n", r.out);
+  EXPECT_EQ("spellcheck-list: " + dir_.file("locked/words") +
+                ": personal list not saved: Permission denied\n",
+            r.err);
+  EXPECT_EQ("foo\n", dir_.read("locked/words"));
+}
+
+// A session held as an editor holds it: the program started with pipes,
+// each line written and its answer read before the next line is sent. A
+// program that kept its answers buffered would leave the editor waiting.
+class PipeSession {
+ public:
+  PipeSession(const std::vector<std::string>& args, const std::string& cwd) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[0]);
+      close(in[1]);
+      close(out[0]);
+      close(out[1]);
+      if (chdir(cwd.c_str()) != 0) _exit(126);
+      setenv("HOME", cwd.c_str(), 1);
+      unsetenv("SPELLCHECK_DICT");
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(kList.c_str()));
+      for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(kList.c_str(), argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+  }
+  ~PipeSession() {
+    if (to_ >= 0) close(to_);
+    if (from_ >= 0) close(from_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  PipeSession(const PipeSession&) = delete;
+  PipeSession& operator=(const PipeSession&) = delete;
+
+  // Writes `bytes` whole.
+  bool send(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(to_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Reads until what was read ends in `end`, or 10 seconds pass; returns
+  // what was read.
+  std::string read_until(const std::string& end) {
+    std::string got;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.size() < end.size() ||
+           got.compare(got.size() - end.size(), end.size(), end) != 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{from_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[65536];
+      const ssize_t n = read(from_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1;
+  int from_ = -1;
+};
+
+TEST_F(PipeTest, EachAnswerIsWrittenBeforeTheNextLineIsRead) {
+  PipeSession s({"-a"}, dir_.path());
+  EXPECT_EQ(kVersionLine, s.read_until("\n"));
+  struct Exchange {
+    std::string line;
+    std::string answer;
+  };
+  const Exchange exchanges[] = {
+      {"!\n", ""},
+      {"%\n", ""},
+      {"^teh\n", "& teh 1 1: the\n\n"},
+      {"@qiuck\n", ""},
+      {"^the qiuck\n", "*\n*\n\n"},
+      {"\n", "\n"},
+  };
+  for (const Exchange& e : exchanges) {
+    ASSERT_TRUE(s.send(e.line));
+    if (!e.answer.empty()) {
+      EXPECT_EQ(e.answer, s.read_until(e.answer)) << e.line;
+    }
+  }
+  // A line of a megabyte, and a thousand lines sent at once.
+  std::string big = "^";
+  for (int i = 0; i < 100000; ++i) big += "the teh. ";
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    expected += "*\n& teh 1 " + std::to_string(1 + 9 * i + 4) + ": the\n";
+  }
+  ASSERT_TRUE(s.send(big + "\n"));
+  EXPECT_EQ(expected + "\n", s.read_until("\n\n"));
+  std::string lines;
+  std::string answers;
+  for (int i = 0; i < 1000; ++i) {
+    lines += "^teh\n";
+    answers += "& teh 1 1: the\n\n";
+  }
+  ASSERT_TRUE(s.send(lines + "^the\n"));
+  EXPECT_EQ(answers + "*\n\n", s.read_until("*\n\n"));
+}
+
+}  // namespace
