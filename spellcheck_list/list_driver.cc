@@ -555,6 +555,10 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
       WordSuggestions suggestions(dictionary.words(), dict_path,
                                   &personal_words, 1);
       status = list_unknown_words(options, lookup, out_fd, err, &suggestions);
+      // As ispell -l: flyspell takes any other status than 0 for a failure.
+      if (options.list_words && status == kListSomeFound) {
+        status = kListNoneFound;
+      }
     }
   }
   std::free(personal_path);

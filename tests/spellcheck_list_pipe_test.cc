@@ -161,7 +161,8 @@ TEST_F(PipeTest, VersionAndOptions) {
 
 TEST_F(PipeTest, ListMode) {
   // -l lists the unknown words of its input one a line, as --words does,
-  // with the personal list of -p.
+  // with the personal list of -p; as ispell -l, its status is 0 unless
+  // something failed, for flyspell takes any other for a failure.
   dir_.write("mine", "qiuck\n");
   struct Case {
     std::vector<std::string> args;
@@ -169,15 +170,16 @@ TEST_F(PipeTest, ListMode) {
     int status;
   };
   const Case cases[] = {
-      {{"-l"}, "teh\nqiuck\nteh\n", 1},
-      {{"-l", "-B", "-d", "dict"}, "teh\nqiuck\nteh\n", 1},
-      {{"-l", "-p", "mine"}, "teh\nteh\n", 1},
-      {{"-l", "-p", dir_.file("mine")}, "teh\nteh\n", 1},
+      {{"-l"}, "teh\nqiuck\nteh\n", 0},
+      {{"-l", "-B", "-d", "dict"}, "teh\nqiuck\nteh\n", 0},
+      {{"-l", "-p", "mine"}, "teh\nteh\n", 0},
+      {{"-l", "-p", dir_.file("mine")}, "teh\nteh\n", 0},
+      {{"-l", "missing"}, "", 2},
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.args, "the teh fox\nqiuck, teh\n");
     EXPECT_EQ(c.out, r.out);
-    EXPECT_EQ("", r.err);
+    EXPECT_EQ(c.status == 2, !r.err.empty()) << r.err;
     EXPECT_EQ(c.status, r.status);
   }
   EXPECT_EQ(0, run({"-l"}, "the fox\n").status);
