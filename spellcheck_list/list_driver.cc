@@ -19,6 +19,7 @@
 #include "list_report.h"
 #include "list_scanner.h"
 #include "list_unique.h"
+#include "skipping_scanner.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"
@@ -86,6 +87,11 @@ class Lister {
   // Whether --unique missed a word for lack of memory, so that a word may
   // have been listed twice.
   bool memory_short() const { return memory_short_; }
+  bool strict() const { return options_.strict; }
+  // A run of text without white space too long for the memory left was
+  // judged in parts.
+  void note_field_cut() { field_cut_ = true; }
+  bool field_cut() const { return field_cut_; }
 
   // The scanner's sink. Each word is looked up when the next one has come,
   // so that what the next lookup reads is fetched meanwhile; the word is
@@ -216,6 +222,7 @@ class Lister {
   std::string_view name_;
   bool found_ = false;
   bool memory_short_ = false;
+  bool field_cut_ = false;
   // The long word at hand: written as it comes (streaming_), or held whole
   // in long_word_ to be compared with those listed before.
   WordPlace long_place_{};
@@ -226,11 +233,10 @@ class Lister {
 // Lists the words of the text that `read` delivers under `name`. Returns
 // 0, or the errno of a read that failed; what was read before it is
 // listed.
-int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, Lister& lister, FdWriter& out) {
+template <typename Scanner>
+int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
+                Lister& lister, FdWriter& out) {
   static unsigned char block[kIoBlockSize];
-  lister.start_file(name);
-  WordScanner scanner;
   int error = 0;
   for (;;) {
     const long n = read(context, block, sizeof block);
@@ -245,6 +251,19 @@ int list_source(ByteReader::ReadFunction read, void* context,
   }
   scanner.finish(lister);
   lister.flush();
+  return error;
+}
+
+int list_source(ByteReader::ReadFunction read, void* context,
+                std::string_view name, Lister& lister, FdWriter& out) {
+  lister.start_file(name);
+  if (lister.strict()) {
+    WordScanner scanner;
+    return scan_source(read, context, scanner, lister, out);
+  }
+  SkippingScanner scanner;
+  const int error = scan_source(read, context, scanner, lister, out);
+  if (scanner.memory_short()) lister.note_field_cut();
   return error;
 }
 
@@ -267,6 +286,13 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
     std::fputs(
         "spellcheck-list: memory exhausted: --unique may have listed a word "
         "more than once\n",
+        err);
+    trouble = true;
+  }
+  if (lister.field_cut()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a run of text without white space "
+        "was checked in parts\n",
         err);
     trouble = true;
   }

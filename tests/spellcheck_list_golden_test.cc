@@ -112,6 +112,56 @@ TEST_F(ListGoldenTest, FormatsAndOptions) {
   }
 }
 
+TEST_F(ListGoldenTest, DefaultSkipsAndStrict) {
+  // The fixture dict knows "the", "cat", "dog" and a few more; every other
+  // word is unknown.
+  struct Case {
+    std::string text;
+    std::string listed;  // by default
+    std::string strict;  // with --strict
+  };
+  const Case cases[] = {
+      {"the 2022 cat 3rd x86 10K dog\n", "", "2022\n3rd\nx86\n10K\n"},
+      {"the https://example.org/teh?x=1. cat\n", "",
+       "https\nexample\norg\nteh\nx\n1\n"},
+      {"(www.teh.org), the\n", "", "www\nteh\norg\n"},
+      {"<jdoe@example.com> the\n", "", "jdoe\nexample\ncom\n"},
+      {"the caf\xc3\xa9 na\xc3\xafve G\xc3\xb6ttsche\n", "",
+       "caf\nna\nve\nG\nttsche\n"},
+      // A typo beside a curly quote, the hyphen U+2010 or a no-break
+      // space is still listed, at its byte column.
+      {"\xe2\x80\x9cwrold\xe2\x80\x9d the\n", "1:4: wrold\n", "1:4: wrold\n"},
+      {"the teh\xe2\x80\x90\nnext cat\xc2\xa0"
+       "dgo\n",
+       "1:5: teh\n2:1: next\n2:11: dgo\n", "1:5: teh\n2:1: next\n2:11: dgo\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool strict : {false, true}) {
+      std::vector<std::string> args = {"-w"};
+      const std::string& expected = strict ? c.strict : c.listed;
+      const bool with_places = expected.find(": ") != std::string::npos;
+      if (with_places) args.clear();
+      if (strict) args.push_back("--strict");
+      const RunResult r = run(args, c.text);
+      std::string out = r.out;
+      if (with_places) {
+        // Without the file name, for short cases.
+        std::string trimmed;
+        for (std::size_t at = 0; at < out.size();) {
+          const std::size_t end = out.find('\n', at) + 1;
+          trimmed += out.substr(at + sizeof "(standard input):" - 1,
+                                end - at - (sizeof "(standard input):" - 1));
+          at = end;
+        }
+        out = trimmed;
+      }
+      EXPECT_EQ(expected, out) << c.text << (strict ? " --strict" : "");
+      EXPECT_EQ("", r.err);
+      EXPECT_EQ(expected.empty() ? 0 : 1, r.status) << c.text;
+    }
+  }
+}
+
 TEST_F(ListGoldenTest, WordsWholeAtAnyLineLength) {
   // A word at the 99-byte cut of spellcheck is one word here; runs of 30
   // or more letters are unknown whole; NUL and CR separate words.
@@ -245,9 +295,11 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
                     "limit";
   }
-  // With 16 MiB of address space, a line of 40 MB is read through, and a
-  // word of 30 MB is written whole as it streams by; only --unique, which
-  // must hold the word to compare it, runs short, says so and goes on.
+  // With 16 MiB of address space, a line of 40 MB is read through, and
+  // with --strict a word of 30 MB is written whole as it streams by; only
+  // --unique, which must hold the word to compare it, runs short, says so
+  // and goes on. By default, the word must be held to be judged (a digit
+  // at its end would make it no word): it is judged in parts, and told.
   std::string line;
   for (int i = 0; i < 10000000; ++i) line += "the ";
   dir_.write("line.txt", line + "helo\n");
@@ -261,13 +313,16 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
-  r = limited({"word.txt"});
+  r = limited({"--strict", "line.txt"});
+  EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
+  EXPECT_EQ(1, r.status);
+  r = limited({"--strict", "word.txt"});
   EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
                 "\nword.txt:1:30000002: helo\n",
             r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
-  r = limited({"-u", "word.txt", "word.txt"});
+  r = limited({"--strict", "-u", "word.txt", "word.txt"});
   EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
                 "\nword.txt:1:30000002: helo\n"
                 "word.txt:1:1: " +
@@ -276,6 +331,14 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   EXPECT_EQ(
       "spellcheck-list: memory exhausted: --unique may have listed a word "
       "more than once\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+  r = limited({"word.txt"});
+  EXPECT_EQ(0u, r.out.find("word.txt:1:1: yyyy")) << r.out.substr(0, 100);
+  EXPECT_NE(std::string::npos, r.out.find("\nword.txt:1:30000002: helo\n"));
+  EXPECT_EQ(
+      "spellcheck-list: memory exhausted: a run of text without white space "
+      "was checked in parts\n",
       r.err);
   EXPECT_EQ(2, r.status);
 }
