@@ -76,8 +76,9 @@ constexpr char kVersion[] =
 // writes the unknown ones.
 class Lister {
  public:
-  Lister(const ListOptions& options, WordLookup& lookup, FdWriter& out)
-      : options_(options), lookup_(lookup), out_(out) {}
+  Lister(const ListOptions& options, WordLookup& lookup,
+         const AcceptedWords* accepted, FdWriter& out)
+      : options_(options), lookup_(lookup), accepted_(accepted), out_(out) {}
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
@@ -156,6 +157,9 @@ class Lister {
 
   void settle(const Pending& p) {
     if (lookup_.check_word(*p.folded) == 1) return;
+    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
+      return;
+    }
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
@@ -214,6 +218,7 @@ class Lister {
 
   const ListOptions& options_;
   WordLookup& lookup_;
+  const AcceptedWords* accepted_;
   Pending pending_[2];
   int next_slot_ = 0;
   bool has_pending_ = false;
@@ -303,9 +308,10 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
 }  // namespace
 
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
-                       int out_fd, std::FILE* err) {
+                       int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out);
+  Lister lister(options, lookup, accepted, out);
   bool trouble = false;
   const char* const stdin_name = "-";
   const int count = options.file_count;
@@ -332,9 +338,10 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
 
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
-              std::string_view name, int out_fd, std::FILE* err) {
+              std::string_view name, int out_fd, std::FILE* err,
+              const AcceptedWords* accepted) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out);
+  Lister lister(options, lookup, accepted, out);
   const int error = list_source(read, context, name, lister, out);
   if (error != 0) report_read_error(err, name, error, out);
   return finish(out, lister, error != 0, err);
@@ -401,23 +408,6 @@ void hold_standard_descriptors() {
 }  // namespace
 
 namespace {
-
-// The dictionary's answer, with the accepted words known besides.
-class AcceptingLookup final : public WordLookup {
- public:
-  AcceptingLookup(WordLookup& dictionary, const AcceptedWords& accepted)
-      : dictionary_(dictionary), accepted_(accepted) {}
-  int check_word(const FoldedWord& word) override {
-    const int answer = dictionary_.check_word(word);
-    if (answer != 1 && accepted_.contains(word.original)) return 1;
-    return answer;
-  }
-  void prefetch(const FoldedWord& word) override { dictionary_.prefetch(word); }
-
- private:
-  WordLookup& dictionary_;
-  const AcceptedWords& accepted_;
-};
 
 // Where the lines of a list of accepted words that are skipped are told.
 struct ListMessages {
@@ -511,8 +501,7 @@ int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
         !load_accepted_words(options, &accepted, err)) {
       status = kListTrouble;
     } else {
-      AcceptingLookup lookup(dictionary, accepted);
-      status = list_unknown_words(options, lookup, out_fd, err);
+      status = list_unknown_words(options, dictionary, out_fd, err, &accepted);
     }
   }
   std::free(files);

@@ -64,6 +64,38 @@ inline unsigned char class_of(char c) {
   return kClasses[static_cast<unsigned char>(c)];
 }
 
+// What the scan of a field notes of its bytes, so that a field of ASCII
+// letters and punctuation alone takes the short way.
+enum FieldMark : unsigned char {
+  kPlain = 0,
+  kEndsField = 1,    // ASCII white space
+  kAddressMark = 2,  // ':' or '@'
+  kDot = 4,          // '.', which ends "www."
+  kLetterW = 8,      // 'w' or 'W'
+  kNotLetter = 16,   // a digit, or a byte of 0x80 or above
+  kLetterMark = 32,  // an ASCII letter
+  kAllMarks = 0xFE,  // what a field whose bytes were not looked at may hold
+};
+
+constexpr std::array<unsigned char, 256> kFieldMarks = [] {
+  std::array<unsigned char, 256> table{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    unsigned char mark = kPlain;
+    if (kClasses[c] == kSpace) mark = kEndsField;
+    if (kClasses[c] == kDigit || kClasses[c] == kHigh) mark = kNotLetter;
+    if (c == ':' || c == '@') mark = kAddressMark;
+    if (c == '.') mark = kDot;
+    if (kClasses[c] == kLetter) mark = kLetterMark;
+    if (c == 'w' || c == 'W') mark = kLetterW | kLetterMark;
+    table[c] = mark;
+  }
+  return table;
+}();
+
+inline unsigned char mark_of(char c) {
+  return kFieldMarks[static_cast<unsigned char>(c)];
+}
+
 // Where the first URL or e-mail address of `field` (no white space in it)
 // begins: field.size() when it holds none.
 std::size_t address_start(std::string_view field);
@@ -96,10 +128,14 @@ class SkippingScanner {
  private:
   // Hands over the words of the field `data[0..size)`, which begins at
   // text offset `offset` on the current line; `readable` bytes from data
-  // on may be read.
+  // on may be read. `marks` holds the FieldMarks of its bytes, or more.
   template <typename Sink>
   void judge_field(const char* data, std::size_t size, std::size_t readable,
-                   std::uint64_t offset, Sink& sink);
+                   std::uint64_t offset, unsigned marks, Sink& sink);
+  // Hands over the word data[start..end) of a field at `offset`.
+  template <typename Sink>
+  void hand_over(const char* data, std::size_t start, std::size_t end,
+                 std::size_t readable, std::uint64_t offset, Sink& sink);
   // Adds `data[0..size)` to the field held across blocks; where it cannot
   // be held, judges what is held and then the bytes, each as a field.
   template <typename Sink>
@@ -117,15 +153,47 @@ class SkippingScanner {
 };
 
 template <typename Sink>
+[[gnu::always_inline]] inline void SkippingScanner::hand_over(
+    const char* data, std::size_t start, std::size_t end, std::size_t readable,
+    std::uint64_t offset, Sink& sink) {
+  const std::size_t length = end - start;
+  const WordPlace place{line_, offset + start - line_start_ + 1};
+  if (length <= static_cast<std::size_t>(kMaxWord)) {
+    sink.word(data + start, length, readable - start, place);
+  } else {
+    sink.long_word_begin(place);
+    sink.long_word_bytes(data + start, length);
+    sink.long_word_end();
+  }
+}
+
+template <typename Sink>
 void SkippingScanner::judge_field(const char* data, std::size_t size,
                                   std::size_t readable, std::uint64_t offset,
-                                  Sink& sink) {
+                                  unsigned marks, Sink& sink) {
   using namespace skipping_scanner_internal;
   // The words from the first address on are not judged.
-  const std::string_view field(data,
-                               address_start(std::string_view(data, size)));
-  const std::size_t end = field.size();
+  std::size_t end = size;
+  if ((marks & kAddressMark) != 0 ||
+      (marks & (kDot | kLetterW)) == (kDot | kLetterW)) {
+    end = address_start(std::string_view(data, size));
+  }
   std::size_t i = 0;
+  if ((marks & kNotLetter) == 0) {
+    // ASCII letters and punctuation alone: every run of letters is a word.
+    while (i < end) {
+      if (class_of(data[i]) != kLetter) {
+        ++i;
+        continue;
+      }
+      const std::size_t start = i;
+      while (++i < end && class_of(data[i]) == kLetter) {
+      }
+      hand_over(data, start, i, readable, offset, sink);
+    }
+    return;
+  }
+  const std::string_view field(data, end);
   while (i < end) {
     unsigned char cls = class_of(data[i]);
     std::size_t unit = 1;
@@ -150,16 +218,7 @@ void SkippingScanner::judge_field(const char* data, std::size_t size,
       unit = utf8_unit(field, i, &separates);
       if (separates) break;
     }
-    if (kinds != kLetter) continue;
-    const std::size_t length = i - start;
-    const WordPlace place{line_, offset + start - line_start_ + 1};
-    if (length <= static_cast<std::size_t>(kMaxWord)) {
-      sink.word(data + start, length, readable - start, place);
-    } else {
-      sink.long_word_begin(place);
-      sink.long_word_bytes(data + start, length);
-      sink.long_word_end();
-    }
+    if (kinds == kLetter) hand_over(data, start, i, readable, offset, sink);
   }
 }
 
@@ -169,9 +228,10 @@ void SkippingScanner::hold(const char* data, std::size_t size,
   if (size == 0 || held_.append(data, size)) return;
   memory_short_ = true;
   judge_field(held_.view().data(), held_.size(), held_.size(), field_offset_,
-              sink);
+              skipping_scanner_internal::kAllMarks, sink);
   held_.clear();
-  judge_field(data, size, size, offset, sink);
+  judge_field(data, size, size, offset, skipping_scanner_internal::kAllMarks,
+              sink);
   field_offset_ = offset + size;
 }
 
@@ -179,21 +239,20 @@ void SkippingScanner::hold(const char* data, std::size_t size,
 template <typename Sink>
 [[gnu::noinline]] void SkippingScanner::scan(const char* block,
                                              std::size_t size, Sink& sink) {
-  using skipping_scanner_internal::class_of;
-  using skipping_scanner_internal::kSpace;
+  using namespace skipping_scanner_internal;
   std::size_t i = 0;
   if (in_field_) {
-    while (i < size && class_of(block[i]) != kSpace) ++i;
+    while (i < size && mark_of(block[i]) != kEndsField) ++i;
     hold(block, i, offset_, sink);
     if (i < size) {
       in_field_ = false;
       judge_field(held_.view().data(), held_.size(), held_.size(),
-                  field_offset_, sink);
+                  field_offset_, kAllMarks, sink);
       held_.clear();
     }
   }
   while (i < size) {
-    while (class_of(block[i]) == kSpace) {
+    while (mark_of(block[i]) == kEndsField) {
       if (block[i] == '\n') {
         ++line_;
         line_start_ = offset_ + i + 1;
@@ -201,8 +260,21 @@ template <typename Sink>
       if (++i == size) break;
     }
     if (i == size) break;
+    // Most fields are a word, alone or with punctuation after it: its
+    // letters are taken first, and the marks of the rest tell whether the
+    // field holds anything more.
     const std::size_t start = i;
-    while (++i < size && class_of(block[i]) != kSpace) {
+    while (class_of(block[i]) == kLetter && ++i < size) {
+    }
+    const std::size_t letters_end = i;
+    unsigned marks = kPlain;
+    if (letters_end - start == 3 && (block[start] | 0x20) == 'w' &&
+        (block[start + 1] | 0x20) == 'w' && (block[start + 2] | 0x20) == 'w') {
+      marks = kLetterW;
+    }
+    for (unsigned mark; i < size && (mark = mark_of(block[i])) != kEndsField;
+         ++i) {
+      marks |= mark;
     }
     if (i == size) {
       // The field may go on in the next block.
@@ -212,7 +284,14 @@ template <typename Sink>
       hold(block + start, i - start, offset_ + start, sink);
       break;
     }
-    judge_field(block + start, i - start, size - start, offset_ + start, sink);
+    if ((marks & ~unsigned{kDot}) == kPlain) {
+      if (letters_end > start) {
+        hand_over(block, start, letters_end, size, offset_, sink);
+      }
+    } else {
+      judge_field(block + start, i - start, size - start, offset_ + start,
+                  marks, sink);
+    }
   }
   offset_ += size;
 }
@@ -222,7 +301,7 @@ void SkippingScanner::finish(Sink& sink) {
   if (!in_field_) return;
   in_field_ = false;
   judge_field(held_.view().data(), held_.size(), held_.size(), field_offset_,
-              sink);
+              skipping_scanner_internal::kAllMarks, sink);
   held_.clear();
 }
 
