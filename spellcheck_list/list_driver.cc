@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "byte_reader.h"
 #include "checker_limits.h"
 #include "fd_writer.h"
+#include "file_walk.h"
 #include "list_dictionary.h"
 #include "list_report.h"
 #include "list_scanner.h"
@@ -307,33 +309,84 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
 
 }  // namespace
 
+namespace {
+
+// A run over files, as the callbacks of a walk see it.
+struct FileRun {
+  Lister& lister;
+  FdWriter& out;
+  std::FILE* err;
+  bool trouble;
+};
+
+// Lists the open file `fd` under `shown`.
+void list_open_file(FileRun& run, std::string_view shown, int fd) {
+  const int error = list_source(read_fd, &fd, shown, run.lister, run.out);
+  if (error != 0) {
+    report_read_error(run.err, shown, error, run.out);
+    run.trouble = true;
+  }
+}
+
+// Lists the text files below the directory `dir` (nullptr: the current
+// one).
+void list_directory(FileRun& run, const char* dir) {
+  WalkVisitor visitor;
+  visitor.context = &run;
+  visitor.file = [](void* context, const char* path, int fd) {
+    list_open_file(*static_cast<FileRun*>(context), path, fd);
+  };
+  visitor.trouble = [](void* context, const char* path, int error) {
+    auto& r = *static_cast<FileRun*>(context);
+    report_read_error(r.err, path, error, r.out);
+    r.trouble = true;
+  };
+  visitor.stop = [](void* context) {
+    return static_cast<FileRun*>(context)->out.failed();
+  };
+  walk_directory(dir, visitor);
+}
+
+bool is_directory(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err,
                        const AcceptedWords* accepted) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out);
-  bool trouble = false;
+  FileRun run{lister, out, err, false};
   const char* const stdin_name = "-";
   const int count = options.file_count;
+  // With -r and no file, the current directory, as grep -r reads it.
+  if (count == 0 && options.recursive) {
+    list_directory(run, nullptr);
+    return finish(out, lister, run.trouble, err);
+  }
   for (int i = 0; i == 0 || i < count; ++i) {
     const char* name = count == 0 ? stdin_name : options.files[i];
     const bool is_stdin = std::strcmp(name, "-") == 0;
     const std::string_view shown = is_stdin ? kStandardInputName : name;
+    if (options.recursive && !is_stdin && is_directory(name)) {
+      list_directory(run, name);
+      if (out.failed()) break;
+      continue;
+    }
     int fd = is_stdin ? 0 : open_input_file(name);
     if (fd < 0) {
       report(err, shown, errno);
-      trouble = true;
+      run.trouble = true;
       continue;
     }
-    const int error = list_source(read_fd, &fd, shown, lister, out);
+    list_open_file(run, shown, fd);
     if (!is_stdin) close(fd);
-    if (error != 0) {
-      report_read_error(err, shown, error, out);
-      trouble = true;
-    }
     if (out.failed()) break;
   }
-  return finish(out, lister, trouble, err);
+  return finish(out, lister, run.trouble, err);
 }
 
 int list_text(const ListOptions& options, WordLookup& lookup,

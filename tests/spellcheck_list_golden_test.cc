@@ -491,6 +491,102 @@ TEST_F(ListGoldenTest, DictionaryWithoutWordsIsTold) {
   EXPECT_EQ(0, r.status);
 }
 
+// --- Directories --------------------------------------------------------
+
+TEST_F(ListGoldenTest, RecursiveAsGrep) {
+  // Each file holds one unknown word that names it.
+  for (const char* d : {"tree", "tree/sub", "tree/.hidden", "tree/B", "away"}) {
+    mkdir(dir_.file(d).c_str(), 0755);
+  }
+  dir_.write("tree/a.txt", "the aaa\n");
+  dir_.write("tree/Z", "zzz\n");
+  dir_.write("tree/B/b", "bbb\n");
+  dir_.write("tree/sub/s.txt", "sss\n");
+  dir_.write("tree/.hidden/h", "hhh\n");
+  dir_.write("tree/.dotfile", "ddd\n");
+  dir_.write("tree/binary", "nul\0 then xxx\n"s);
+  // A zero byte after the first 8 KiB does not make a file binary.
+  dir_.write("tree/late", std::string(8192, ' ') + "lll\0\n"s);
+  dir_.write("away/o", "ooo\n");
+  ASSERT_EQ(0, symlink("../away", dir_.file("tree/linked").c_str()));
+  ASSERT_EQ(0, symlink("a.txt", dir_.file("tree/alias").c_str()));
+  ASSERT_EQ(0, symlink("tree", dir_.file("treelink").c_str()));
+  struct Case {
+    std::vector<std::string> args;
+    std::string cwd;
+    std::string out;
+    int status;
+  };
+  const std::string listed =
+      "tree/B/b:1:1: bbb\n"
+      "tree/Z:1:1: zzz\n"
+      "tree/a.txt:1:5: aaa\n"
+      "tree/late:1:8193: lll\n"
+      "tree/sub/s.txt:1:1: sss\n";
+  const Case cases[] = {
+      {{"-r", "tree"}, "", listed, 1},
+      {{"--recursive", "tree/"}, "", listed, 1},
+      // The operand itself may be a link, and may begin with a dot.
+      {{"-r", "treelink"},
+       "",
+       "treelink/B/b:1:1: bbb\ntreelink/Z:1:1: zzz\ntreelink/a.txt:1:5: aaa\n"
+       "treelink/late:1:8193: lll\ntreelink/sub/s.txt:1:1: sss\n",
+       1},
+      {{"-r", "tree/.hidden", "tree/.dotfile", "tree/binary"},
+       "",
+       "tree/.hidden/h:1:1: hhh\ntree/.dotfile:1:1: ddd\n"
+       "tree/binary:1:1: nul\ntree/binary:1:6: then\ntree/binary:1:11: xxx\n",
+       1},
+      // With no file, the current directory, its files named without "./".
+      {{"-r", "-w"}, "tree/sub", "sss\n", 1},
+      {{"-r"}, "tree/B", "b:1:1: bbb\n", 1},
+      // Without -r a directory is a file that cannot be read.
+      {{"tree", "tree/Z"}, "", "tree/Z:1:1: zzz\n", 2},
+  };
+  for (const Case& c : cases) {
+    RunOptions options = in_dir();
+    if (!c.cwd.empty()) options.cwd = dir_.file(c.cwd);
+    std::vector<std::string> args = c.args;
+    args.push_back("--dict=" + dir_.file("dict"));
+    const RunResult r = run_program(kList, args, options);
+    EXPECT_EQ(c.out, r.out) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(c.status, r.status) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(c.status == 2 ? "spellcheck-list: tree: Is a directory\n" : "",
+              r.err);
+  }
+}
+
+TEST_F(ListGoldenTest, RecursiveToldOfWhatCannotBeRead) {
+  // As the user nobody when run by root, for whom the folder and the file
+  // are locked; the others are read.
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+  }
+  for (const char* d : {"tree", "tree/locked"}) {
+    mkdir(dir_.file(d).c_str(), 0755);
+  }
+  dir_.write("tree/a", "aaa\n");
+  dir_.write("tree/locked/l", "lll\n");
+  dir_.write("tree/m", "mmm\n");
+  dir_.write("tree/z", "zzz\n");
+  ASSERT_EQ(0, chmod(dir_.file("tree/locked").c_str(), 0));
+  ASSERT_EQ(0, chmod(dir_.file("tree/m").c_str(), 0));
+  RunOptions options = in_dir();
+  options.as_user_nobody = true;
+  const RunResult r = run_program(kList, {"-r", "tree"}, options);
+  chmod(dir_.file("tree/locked").c_str(), 0755);
+  if (!r.setup_error.empty()) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.setup_error;
+  }
+  EXPECT_EQ("tree/a:1:1: aaa\ntree/z:1:1: zzz\n", r.out);
+  EXPECT_EQ(
+      "spellcheck-list: tree/locked: Permission denied\n"
+      "spellcheck-list: tree/m: Permission denied\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+}
+
 // --- Accepted words ----------------------------------------------------------
 
 TEST_F(ListGoldenTest, AcceptedWordLists) {
