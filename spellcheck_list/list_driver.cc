@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,11 +16,13 @@
 #include "byte_reader.h"
 #include "checker_limits.h"
 #include "fd_writer.h"
+#include "file_walk.h"
 #include "list_dictionary.h"
 #include "list_report.h"
 #include "list_scanner.h"
 #include "list_unique.h"
 #include "pipe_protocol.h"
+#include "skipping_scanner.h"
 #include "word_suggestions.h"
 
 #ifndef SPELLTOOLS_VERSION
@@ -77,12 +80,15 @@ constexpr char kVersion[] =
 // writes the unknown ones.
 class Lister {
  public:
-  // With `suggestions`, each word listed is followed by what it may stand
-  // for (--suggest).
-  Lister(const ListOptions& options, WordLookup& lookup, FdWriter& out,
+  // A word that `lookup` lacks is known all the same when `accepted`
+  // holds it. With `suggestions`, each word listed is followed by what it
+  // may stand for (--suggest).
+  Lister(const ListOptions& options, WordLookup& lookup,
+         const AcceptedWords* accepted, FdWriter& out,
          WordSuggestions* suggestions)
       : options_(options),
         lookup_(lookup),
+        accepted_(accepted),
         out_(out),
         suggestions_(options.suggest > 0 ? suggestions : nullptr) {}
   Lister(const Lister&) = delete;
@@ -98,6 +104,11 @@ class Lister {
   bool suggestions_short() const {
     return suggestions_ != nullptr && suggestions_->memory_short();
   }
+  bool strict() const { return options_.strict; }
+  // A run of text without white space too long for the memory left was
+  // judged in parts.
+  void note_field_cut() { field_cut_ = true; }
+  bool field_cut() const { return field_cut_; }
 
   // The scanner's sink. Each word is looked up when the next one has come,
   // so that what the next lookup reads is fetched meanwhile; the word is
@@ -162,6 +173,9 @@ class Lister {
 
   void settle(const Pending& p) {
     if (lookup_.check_word(*p.folded) == 1) return;
+    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
+      return;
+    }
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
@@ -238,6 +252,7 @@ class Lister {
 
   const ListOptions& options_;
   WordLookup& lookup_;
+  const AcceptedWords* accepted_;
   Pending pending_[2];
   int next_slot_ = 0;
   bool has_pending_ = false;
@@ -248,6 +263,7 @@ class Lister {
   std::string_view name_;
   bool found_ = false;
   bool memory_short_ = false;
+  bool field_cut_ = false;
   // The long word at hand: written as it comes (streaming_), or held whole
   // in long_word_ to be compared with those listed before.
   WordPlace long_place_{};
@@ -258,11 +274,10 @@ class Lister {
 // Lists the words of the text that `read` delivers under `name`. Returns
 // 0, or the errno of a read that failed; what was read before it is
 // listed.
-int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, Lister& lister, FdWriter& out) {
+template <typename Scanner>
+int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
+                Lister& lister, FdWriter& out) {
   static unsigned char block[kIoBlockSize];
-  lister.start_file(name);
-  WordScanner scanner;
   int error = 0;
   for (;;) {
     const long n = read(context, block, sizeof block);
@@ -277,6 +292,19 @@ int list_source(ByteReader::ReadFunction read, void* context,
   }
   scanner.finish(lister);
   lister.flush();
+  return error;
+}
+
+int list_source(ByteReader::ReadFunction read, void* context,
+                std::string_view name, Lister& lister, FdWriter& out) {
+  lister.start_file(name);
+  if (lister.strict()) {
+    WordScanner scanner;
+    return scan_source(read, context, scanner, lister, out);
+  }
+  SkippingScanner scanner;
+  const int error = scan_source(read, context, scanner, lister, out);
+  if (scanner.memory_short()) lister.note_field_cut();
   return error;
 }
 
@@ -309,47 +337,106 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
         err);
     trouble = true;
   }
+  if (lister.field_cut()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a run of text without white space "
+        "was checked in parts\n",
+        err);
+    trouble = true;
+  }
   if (trouble) return kListTrouble;
   return lister.found() ? kListSomeFound : kListNoneFound;
 }
 
 }  // namespace
 
+namespace {
+
+// A run over files, as the callbacks of a walk see it.
+struct FileRun {
+  Lister& lister;
+  FdWriter& out;
+  std::FILE* err;
+  bool trouble;
+};
+
+// Lists the open file `fd` under `shown`.
+void list_open_file(FileRun& run, std::string_view shown, int fd) {
+  const int error = list_source(read_fd, &fd, shown, run.lister, run.out);
+  if (error != 0) {
+    report_read_error(run.err, shown, error, run.out);
+    run.trouble = true;
+  }
+}
+
+// Lists the text files below the directory `dir` (nullptr: the current
+// one).
+void list_directory(FileRun& run, const char* dir) {
+  WalkVisitor visitor;
+  visitor.context = &run;
+  visitor.file = [](void* context, const char* path, int fd) {
+    list_open_file(*static_cast<FileRun*>(context), path, fd);
+  };
+  visitor.trouble = [](void* context, const char* path, int error) {
+    auto& r = *static_cast<FileRun*>(context);
+    report_read_error(r.err, path, error, r.out);
+    r.trouble = true;
+  };
+  visitor.stop = [](void* context) {
+    return static_cast<FileRun*>(context)->out.failed();
+  };
+  walk_directory(dir, visitor);
+}
+
+bool is_directory(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted,
                        WordSuggestions* suggestions) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out, suggestions);
-  bool trouble = false;
+  Lister lister(options, lookup, accepted, out, suggestions);
+  FileRun run{lister, out, err, false};
   const char* const stdin_name = "-";
   const int count = options.file_count;
+  // With -r and no file, the current directory, as grep -r reads it.
+  if (count == 0 && options.recursive) {
+    list_directory(run, nullptr);
+    return finish(out, lister, run.trouble, err);
+  }
   for (int i = 0; i == 0 || i < count; ++i) {
     const char* name = count == 0 ? stdin_name : options.files[i];
     const bool is_stdin = std::strcmp(name, "-") == 0;
     const std::string_view shown = is_stdin ? kStandardInputName : name;
+    if (options.recursive && !is_stdin && is_directory(name)) {
+      list_directory(run, name);
+      if (out.failed()) break;
+      continue;
+    }
     int fd = is_stdin ? 0 : open_input_file(name);
     if (fd < 0) {
       report(err, shown, errno);
-      trouble = true;
+      run.trouble = true;
       continue;
     }
-    const int error = list_source(read_fd, &fd, shown, lister, out);
+    list_open_file(run, shown, fd);
     if (!is_stdin) close(fd);
-    if (error != 0) {
-      report_read_error(err, shown, error, out);
-      trouble = true;
-    }
     if (out.failed()) break;
   }
-  return finish(out, lister, trouble, err);
+  return finish(out, lister, run.trouble, err);
 }
 
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
               std::string_view name, int out_fd, std::FILE* err,
-              WordSuggestions* suggestions) {
+              const AcceptedWords* accepted, WordSuggestions* suggestions) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out, suggestions);
+  Lister lister(options, lookup, accepted, out, suggestions);
   const int error = list_source(read, context, name, lister, out);
   if (error != 0) report_read_error(err, name, error, out);
   return finish(out, lister, error != 0, err);
@@ -422,23 +509,6 @@ void hold_standard_descriptors() {
 }  // namespace
 
 namespace {
-
-// The dictionary's answer, with the accepted words known besides.
-class AcceptingLookup final : public WordLookup {
- public:
-  AcceptingLookup(WordLookup& dictionary, const AcceptedWords& accepted)
-      : dictionary_(dictionary), accepted_(accepted) {}
-  int check_word(const FoldedWord& word) override {
-    const int answer = dictionary_.check_word(word);
-    if (answer != 1 && accepted_.contains(word.original)) return 1;
-    return answer;
-  }
-  void prefetch(const FoldedWord& word) override { dictionary_.prefetch(word); }
-
- private:
-  WordLookup& dictionary_;
-  const AcceptedWords& accepted_;
-};
 
 // Where the lines of a list of accepted words that are skipped are told.
 struct ListMessages {
@@ -551,10 +621,10 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
                                 options.strict};
       status = run_pipe_protocol(session, 0, out_fd, err);
     } else {
-      AcceptingLookup lookup(dictionary, accepted);
       WordSuggestions suggestions(dictionary.words(), dict_path,
                                   &personal_words, 1);
-      status = list_unknown_words(options, lookup, out_fd, err, &suggestions);
+      status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
+                                  &suggestions);
       // As ispell -l: flyspell takes any other status than 0 for a failure.
       if (options.list_words && status == kListSomeFound) {
         status = kListNoneFound;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "accepted_words.h"
 #include "byte_reader.h"
 #include "list_options.h"
 #include "word_lookup.h"
@@ -26,10 +27,13 @@ inline constexpr int kListTrouble = 2;    // a file, the dictionary, a write
 inline constexpr char kStandardInputName[] = "(standard input)";
 
 // Lists the unknown words of the files of `options` on `out_fd` and tells
-// of files that cannot be read on `err`; with options.suggest, each with
-// what `suggestions` gives for it. Returns the exit status.
+// of files that cannot be read on `err`; a word that `lookup` lacks is
+// known all the same when `accepted` holds it; with options.suggest, each
+// word listed is followed by what `suggestions` gives for it. Returns the
+// exit status.
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted = nullptr,
                        WordSuggestions* suggestions = nullptr);
 
 // Lists the one text that `read` delivers (given `context` on every
@@ -38,6 +42,7 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
               std::string_view name, int out_fd, std::FILE* err,
+              const AcceptedWords* accepted = nullptr,
               WordSuggestions* suggestions = nullptr);
 
 // Runs the whole program over argv[1..argc-1]: the list (or the help text)

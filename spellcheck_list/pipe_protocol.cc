@@ -12,6 +12,7 @@
 #include "folded_word.h"
 #include "list_scanner.h"
 #include "personal_list.h"
+#include "skipping_scanner.h"
 #include "suggester.h"
 #include "word_suggestions.h"
 
@@ -48,6 +49,9 @@ class Protocol {
   // Whether memory ran short for a word accepted, or for the suggestions.
   bool memory_short() const { return memory_short_; }
   bool suggestions_short() const { return suggestions_.memory_short(); }
+  // Whether a run of text without white space too long for the memory
+  // left was checked in parts.
+  bool field_cut() const { return field_cut_; }
 
   // The scanner's sink, for the words of a line of text.
   void word(const char* /*data*/, std::size_t size, std::size_t /*readable*/,
@@ -100,6 +104,7 @@ class Protocol {
   std::size_t personal_first_;
   bool terse_ = false;
   bool memory_short_ = false;
+  bool field_cut_ = false;
 
   // The line of text at hand and its word at hand.
   std::string_view line_;
@@ -153,9 +158,16 @@ void Protocol::take_line(std::string_view line) {
 void Protocol::check_line(std::string_view line) {
   line_ = line;
   part_count_ = 0;
-  WordScanner scanner;
-  scanner.scan(line.data(), line.size(), *this);
-  scanner.finish(*this);
+  if (session_.strict) {
+    WordScanner scanner;
+    scanner.scan(line.data(), line.size(), *this);
+    scanner.finish(*this);
+  } else {
+    SkippingScanner scanner;
+    scanner.scan(line.data(), line.size(), *this);
+    scanner.finish(*this);
+    if (scanner.memory_short()) field_cut_ = true;
+  }
   if (part_count_ > 0) answer_word();
   part_count_ = 0;
   out_.put('\n');
@@ -178,6 +190,7 @@ void Protocol::take_run(std::size_t offset, std::size_t size) {
 bool Protocol::known(std::string_view word) {
   if (word.size() > static_cast<std::size_t>(kMaxWord)) return false;
   return session_.lookup->check_word(FoldedWord(word)) == 1 ||
+         session_.accepted->contains(word) ||
          session_.personal->contains(word) || session_words_.contains(word);
 }
 
@@ -335,6 +348,12 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
         "spellcheck-list: memory exhausted: a long line answered in pieces\n",
         err);
   }
+  if (protocol.field_cut()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a run of text without white space "
+        "was checked in parts\n",
+        err);
+  }
   if (protocol.suggestions_short()) {
     std::fputs(
         "spellcheck-list: memory exhausted: words answered without "
@@ -343,7 +362,7 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
   }
   // The exit statuses of spellcheck-list: 2 is trouble.
   return trouble || line_cut || protocol.memory_short() ||
-                 protocol.suggestions_short()
+                 protocol.suggestions_short() || protocol.field_cut()
              ? 2
              : 0;
 }

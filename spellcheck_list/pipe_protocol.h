@@ -35,9 +35,9 @@ std::string_view pipe_version_line();
 
 // What a session works with. All of it outlives the session.
 struct PipeSession {
-  // The dictionary, with the words of the lists of --accept.
+  // The dictionary, and the words of the lists of --accept, known and
+  // suggested as well.
   WordLookup* lookup;
-  // The words of the lists of --accept, to be suggested as well.
   const AcceptedWords* accepted;
   // The personal list: `*WORD` and `&WORD` add to it, `#` saves what was
   // added to the file `personal_path` (nullptr: there is none to save).

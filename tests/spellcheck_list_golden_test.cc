@@ -112,6 +112,56 @@ TEST_F(ListGoldenTest, FormatsAndOptions) {
   }
 }
 
+TEST_F(ListGoldenTest, DefaultSkipsAndStrict) {
+  // The fixture dict knows "the", "cat", "dog" and a few more; every other
+  // word is unknown.
+  struct Case {
+    std::string text;
+    std::string listed;  // by default
+    std::string strict;  // with --strict
+  };
+  const Case cases[] = {
+      {"the 2022 cat 3rd x86 10K dog\n", "", "2022\n3rd\nx86\n10K\n"},
+      {"the https://example.org/teh?x=1. cat\n", "",
+       "https\nexample\norg\nteh\nx\n1\n"},
+      {"(www.teh.org), the\n", "", "www\nteh\norg\n"},
+      {"<jdoe@example.com> the\n", "", "jdoe\nexample\ncom\n"},
+      {"the caf\xc3\xa9 na\xc3\xafve G\xc3\xb6ttsche\n", "",
+       "caf\nna\nve\nG\nttsche\n"},
+      // A typo beside a curly quote, the hyphen U+2010 or a no-break
+      // space is still listed, at its byte column.
+      {"\xe2\x80\x9cwrold\xe2\x80\x9d the\n", "1:4: wrold\n", "1:4: wrold\n"},
+      {"the teh\xe2\x80\x90\nnext cat\xc2\xa0"
+       "dgo\n",
+       "1:5: teh\n2:1: next\n2:11: dgo\n", "1:5: teh\n2:1: next\n2:11: dgo\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool strict : {false, true}) {
+      std::vector<std::string> args = {"-w"};
+      const std::string& expected = strict ? c.strict : c.listed;
+      const bool with_places = expected.find(": ") != std::string::npos;
+      if (with_places) args.clear();
+      if (strict) args.push_back("--strict");
+      const RunResult r = run(args, c.text);
+      std::string out = r.out;
+      if (with_places) {
+        // Without the file name, for short cases.
+        std::string trimmed;
+        for (std::size_t at = 0; at < out.size();) {
+          const std::size_t end = out.find('\n', at) + 1;
+          trimmed += out.substr(at + sizeof "(standard input):" - 1,
+                                end - at - (sizeof "(standard input):" - 1));
+          at = end;
+        }
+        out = trimmed;
+      }
+      EXPECT_EQ(expected, out) << c.text << (strict ? " --strict" : "");
+      EXPECT_EQ("", r.err);
+      EXPECT_EQ(expected.empty() ? 0 : 1, r.status) << c.text;
+    }
+  }
+}
+
 TEST_F(ListGoldenTest, WordsWholeAtAnyLineLength) {
   // A word at the 99-byte cut of spellcheck is one word here; runs of 30
   // or more letters are unknown whole; NUL and CR separate words.
@@ -245,9 +295,11 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
                     "limit";
   }
-  // With 16 MiB of address space, a line of 40 MB is read through, and a
-  // word of 30 MB is written whole as it streams by; only --unique, which
-  // must hold the word to compare it, runs short, says so and goes on.
+  // With 16 MiB of address space, a line of 40 MB is read through, and
+  // with --strict a word of 30 MB is written whole as it streams by; only
+  // --unique, which must hold the word to compare it, runs short, says so
+  // and goes on. By default, the word must be held to be judged (a digit
+  // at its end would make it no word): it is judged in parts, and told.
   std::string line;
   for (int i = 0; i < 10000000; ++i) line += "the ";
   dir_.write("line.txt", line + "helo\n");
@@ -261,13 +313,16 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
-  r = limited({"word.txt"});
+  r = limited({"--strict", "line.txt"});
+  EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
+  EXPECT_EQ(1, r.status);
+  r = limited({"--strict", "word.txt"});
   EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
                 "\nword.txt:1:30000002: helo\n",
             r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
-  r = limited({"-u", "word.txt", "word.txt"});
+  r = limited({"--strict", "-u", "word.txt", "word.txt"});
   EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
                 "\nword.txt:1:30000002: helo\n"
                 "word.txt:1:1: " +
@@ -276,6 +331,14 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   EXPECT_EQ(
       "spellcheck-list: memory exhausted: --unique may have listed a word "
       "more than once\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+  r = limited({"word.txt"});
+  EXPECT_EQ(0u, r.out.find("word.txt:1:1: yyyy")) << r.out.substr(0, 100);
+  EXPECT_NE(std::string::npos, r.out.find("\nword.txt:1:30000002: helo\n"));
+  EXPECT_EQ(
+      "spellcheck-list: memory exhausted: a run of text without white space "
+      "was checked in parts\n",
       r.err);
   EXPECT_EQ(2, r.status);
 }
@@ -426,6 +489,102 @@ TEST_F(ListGoldenTest, DictionaryWithoutWordsIsTold) {
   const RunResult r = run({"--dict=words"}, "");
   EXPECT_EQ("spellcheck-list: words: the dictionary holds no words\n", r.err);
   EXPECT_EQ(0, r.status);
+}
+
+// --- Directories --------------------------------------------------------
+
+TEST_F(ListGoldenTest, RecursiveAsGrep) {
+  // Each file holds one unknown word that names it.
+  for (const char* d : {"tree", "tree/sub", "tree/.hidden", "tree/B", "away"}) {
+    mkdir(dir_.file(d).c_str(), 0755);
+  }
+  dir_.write("tree/a.txt", "the aaa\n");
+  dir_.write("tree/Z", "zzz\n");
+  dir_.write("tree/B/b", "bbb\n");
+  dir_.write("tree/sub/s.txt", "sss\n");
+  dir_.write("tree/.hidden/h", "hhh\n");
+  dir_.write("tree/.dotfile", "ddd\n");
+  dir_.write("tree/binary", "nul\0 then xxx\n"s);
+  // A zero byte after the first 8 KiB does not make a file binary.
+  dir_.write("tree/late", std::string(8192, ' ') + "lll\0\n"s);
+  dir_.write("away/o", "ooo\n");
+  ASSERT_EQ(0, symlink("../away", dir_.file("tree/linked").c_str()));
+  ASSERT_EQ(0, symlink("a.txt", dir_.file("tree/alias").c_str()));
+  ASSERT_EQ(0, symlink("tree", dir_.file("treelink").c_str()));
+  struct Case {
+    std::vector<std::string> args;
+    std::string cwd;
+    std::string out;
+    int status;
+  };
+  const std::string listed =
+      "tree/B/b:1:1: bbb\n"
+      "tree/Z:1:1: zzz\n"
+      "tree/a.txt:1:5: aaa\n"
+      "tree/late:1:8193: lll\n"
+      "tree/sub/s.txt:1:1: sss\n";
+  const Case cases[] = {
+      {{"-r", "tree"}, "", listed, 1},
+      {{"--recursive", "tree/"}, "", listed, 1},
+      // The operand itself may be a link, and may begin with a dot.
+      {{"-r", "treelink"},
+       "",
+       "treelink/B/b:1:1: bbb\ntreelink/Z:1:1: zzz\ntreelink/a.txt:1:5: aaa\n"
+       "treelink/late:1:8193: lll\ntreelink/sub/s.txt:1:1: sss\n",
+       1},
+      {{"-r", "tree/.hidden", "tree/.dotfile", "tree/binary"},
+       "",
+       "tree/.hidden/h:1:1: hhh\ntree/.dotfile:1:1: ddd\n"
+       "tree/binary:1:1: nul\ntree/binary:1:6: then\ntree/binary:1:11: xxx\n",
+       1},
+      // With no file, the current directory, its files named without "./".
+      {{"-r", "-w"}, "tree/sub", "sss\n", 1},
+      {{"-r"}, "tree/B", "b:1:1: bbb\n", 1},
+      // Without -r a directory is a file that cannot be read.
+      {{"tree", "tree/Z"}, "", "tree/Z:1:1: zzz\n", 2},
+  };
+  for (const Case& c : cases) {
+    RunOptions options = in_dir();
+    if (!c.cwd.empty()) options.cwd = dir_.file(c.cwd);
+    std::vector<std::string> args = c.args;
+    args.push_back("--dict=" + dir_.file("dict"));
+    const RunResult r = run_program(kList, args, options);
+    EXPECT_EQ(c.out, r.out) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(c.status, r.status) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(c.status == 2 ? "spellcheck-list: tree: Is a directory\n" : "",
+              r.err);
+  }
+}
+
+TEST_F(ListGoldenTest, RecursiveToldOfWhatCannotBeRead) {
+  // As the user nobody when run by root, for whom the folder and the file
+  // are locked; the others are read.
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+  }
+  for (const char* d : {"tree", "tree/locked"}) {
+    mkdir(dir_.file(d).c_str(), 0755);
+  }
+  dir_.write("tree/a", "aaa\n");
+  dir_.write("tree/locked/l", "lll\n");
+  dir_.write("tree/m", "mmm\n");
+  dir_.write("tree/z", "zzz\n");
+  ASSERT_EQ(0, chmod(dir_.file("tree/locked").c_str(), 0));
+  ASSERT_EQ(0, chmod(dir_.file("tree/m").c_str(), 0));
+  RunOptions options = in_dir();
+  options.as_user_nobody = true;
+  const RunResult r = run_program(kList, {"-r", "tree"}, options);
+  chmod(dir_.file("tree/locked").c_str(), 0755);
+  if (!r.setup_error.empty()) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.setup_error;
+  }
+  EXPECT_EQ("tree/a:1:1: aaa\ntree/z:1:1: zzz\n", r.out);
+  EXPECT_EQ(
+      "spellcheck-list: tree/locked: Permission denied\n"
+      "spellcheck-list: tree/m: Permission denied\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
 }
 
 // --- Accepted words ----------------------------------------------------------

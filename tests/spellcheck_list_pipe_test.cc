@@ -114,6 +114,12 @@ TEST_F(PipeTest, AnswersLineByLine) {
       {"@don't\n^don't dont\n", "*\n& dont 3 7: don, cot, dog\n\n"},
       // The last line is answered also without its line feed.
       {"^teh", "& teh 1 1: the\n\n"},
+      // The default skips of spellcheck-list: numbers, URLs, e-mail
+      // addresses, words beside letters outside ASCII; offsets in bytes.
+      {"^teh 2022 x86 http://teh.example/teh teh\n",
+       "& teh 1 1: the\n& teh 1 37: the\n\n"},
+      {"^jdoe@teh.example, teh caf\xc3\xa9 \xe2\x80\x9cteh\xe2\x80\x9d\n",
+       "& teh 1 19: the\n& teh 1 32: the\n\n"},
       // Several lines in one.
       {"^teh\n^the\n", "& teh 1 1: the\n\n*\n\n"},
   };
@@ -134,6 +140,8 @@ TEST_F(PipeTest, VersionAndOptions) {
   dir_.write("dict", kDict);
   // The options that ispell.el passes change nothing.
   EXPECT_EQ("& teh 1 1: the\n\n", session("^teh\n", {"-m", "-B", "-C", "-S"}));
+  // --strict checks every word that spellcheck marks.
+  EXPECT_EQ("# x86 1\n& teh 1 5: the\n\n", session("^x86 teh\n", {"--strict"}));
   // -d names a dictionary file, by a path or a name found here.
   dir_.write("other", "teh\n");
   EXPECT_EQ("*\n\n", session("^teh\n", {"-d", "other"}));
