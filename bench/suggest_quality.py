@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The suggestion benchmark: top-1, top-5 and words per second of the
-suggester (bench/suggest_driver) and of `aspell -a` in its modes normal and
-slow, on the same dictionary, over lists of real misspellings, all in one
-run. Prints markdown tables.
+suggester alone (bench/suggest_driver), of `spellcheck-list -a` and of
+`aspell -a` in its modes normal and slow, on the same dictionary, over lists
+of real misspellings, all in one run; then the time of one typo through the
+pipe, start-up included (hyperfine), and the peak memory of spellcheck-list
+on a text with and without --suggest (and of another build's, BASE, for
+comparison). Prints markdown tables.
 
 A pair of a list is kept when its correction is one word of the dictionary
 and its misspelling is not (both compared with ASCII case folded), both are
@@ -13,10 +16,13 @@ wall time of the process (start-up and loading included), the median of
 RUNS runs.
 
 Usage: suggest_quality.py --dict DICT [--levels LEVELS] --driver BIN
-                          --runstat BIN --work DIR [--runs N]
+                          --runstat BIN --list BIN --list-dict DICT
+                          [--base-list BIN --base-name NAME]
+                          --work DIR [--runs N]
 """
 
 import argparse
+import json
 import os
 import re
 import statistics
@@ -63,9 +69,11 @@ def kept_pairs(pairs, folded_words):
     return kept
 
 
-def run(runstat, stdin_path, work, command, out_path, runs):
+def run(runstat, stdin_path, work, command, out_path, runs,
+        statuses=("0",)):
     """Runs `command` `runs` times with standard output to out_path; returns
-    the median seconds and the largest peak RSS in KiB."""
+    the median seconds and the largest peak RSS in KiB. An exit status not
+    in `statuses` ends the benchmark."""
     seconds = []
     rss = 0
     shell = 'exec "$@" >"%s" 2>"%s.err"' % (out_path, out_path)
@@ -74,7 +82,7 @@ def run(runstat, stdin_path, work, command, out_path, runs):
             [runstat, stdin_path, work, "sh", "-c", shell, "sh"] + command,
             check=True, capture_output=True, text=True)
         fields = result.stdout.split()
-        if fields[3] != "0":
+        if fields[3] not in statuses:
             sys.exit("%s failed: %s" % (command[0], open(out_path + ".err").read()))
         seconds.append(float(fields[0]))
         rss = max(rss, int(fields[1]))
@@ -128,9 +136,18 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--runstat", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--list", required=True)
+    parser.add_argument("--list-dict", required=True)
+    parser.add_argument("--base-list")
+    parser.add_argument("--base-name")
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     work = args.work
+    # An empty home: no personal list of either speller has a say.
+    home = os.path.join(work, "home")
+    os.makedirs(home, exist_ok=True)
+    os.environ["HOME"] = home
+    os.environ.pop("SPELLCHECK_DICT", None)
     with open(args.dict, encoding="latin-1") as f:
         words = f.read().split()
     folded = {w.lower() for w in words}
@@ -168,7 +185,13 @@ def main():
             [args.levels] if args.levels else [])
         seconds, rss = run(args.runstat, stem + ".words", work, command,
                            stem + ".ours", args.runs)
-        results["spelltools"] = score(pairs, parse_driver(stem + ".ours")) + (
+        results["suggester alone"] = score(
+            pairs, parse_driver(stem + ".ours")) + (len(pairs) / seconds, rss)
+        out = stem + ".list-a"
+        seconds, rss = run(args.runstat, stem + ".aspell-in", work,
+                           [args.list, "-a", "-d", args.list_dict], out,
+                           args.runs)
+        results["spellcheck-list -a"] = score(pairs, parse_aspell(out)) + (
             len(pairs) / seconds, rss)
         for mode in ("normal", "slow"):
             out = stem + ".aspell-" + mode
@@ -182,7 +205,7 @@ def main():
             print("| %s | %d | %s | %.1f %% | %.1f %% | %s | %.1f |"
                   % (name, len(pairs), speller, t1, t5, format(round(wps), ","),
                      kib / 1024))
-        ours = results["spelltools"]
+        ours = results["spellcheck-list -a"]
         best1 = max(results["aspell normal"][0], results["aspell slow"][0])
         best5 = max(results["aspell normal"][1], results["aspell slow"][1])
         speed = ours[2] / results["aspell normal"][2]
@@ -196,6 +219,97 @@ def main():
     print()
     for v in verdicts:
         print("- " + v)
+    print()
+    one_typo(args, rws, verdicts)
+    memory(args, verdicts)
+
+
+def one_typo(args, rws, verdicts):
+    """The wall time of one typo through the pipe, start-up included."""
+    work = args.work
+    typo = "^recieve\n"
+    commands = [
+        ("spellcheck-list -a", "%s -a -d %s" % (args.list, args.list_dict)),
+        ("aspell -a normal",
+         "aspell -a --master=%s --sug-mode=normal" % rws),
+        ("aspell -a slow", "aspell -a --master=%s --sug-mode=slow" % rws),
+    ]
+    out = os.path.join(work, "one-typo.json")
+    subprocess.run(
+        ["hyperfine", "--warmup", "3", "--min-runs", "30", "--style", "none",
+         "--export-json", out] +
+        ["printf '%s' | %s >/dev/null" % (typo.replace("\n", "\\n"), c)
+         for _, c in commands],
+        check=True, capture_output=True)
+    with open(out) as f:
+        results = json.load(f)["results"]
+    print("One typo (`recieve`) through the pipe, start-up and loading "
+          "included (hyperfine, %d runs or more):" % 30)
+    print()
+    print("| speller | mean ms | median ms | stddev ms |")
+    print("|---|---|---|---|")
+    times = {}
+    for (name, _), r in zip(commands, results):
+        times[name] = r["mean"]
+        print("| %s | %.1f | %.1f | %.1f |" % (name, 1000 * r["mean"],
+                                              1000 * r["median"],
+                                              1000 * r["stddev"]))
+    print()
+    ours = times["spellcheck-list -a"]
+    fastest = min(times["aspell -a normal"], times["aspell -a slow"])
+    print("- one typo: %.1f ms against aspell's %.1f ms (target: no slower: "
+          "%s)" % (1000 * ours, 1000 * fastest,
+                   "met" if ours <= fastest else "NOT met"))
+    print()
+
+
+def memory(args, verdicts):
+    """Peak RSS of spellcheck-list on a text with typos, with and without
+    --suggest, and of the base build when given."""
+    work = args.work
+    text = os.path.join(work, "typos.txt")
+    # A licence with a thousand of codespell's misspellings after it.
+    with open("/usr/share/common-licenses/GPL-3", encoding="utf-8") as f:
+        body = f.read()
+    with open(os.path.join(work, "codespell.words")) as f:
+        typos = f.read().split()[:1000]
+    with open(text, "w") as f:
+        f.write(body + " ".join(typos) + "\n")
+    rows = []
+    if args.base_list:
+        rows.append(("%s, `spellcheck-list`" % args.base_name,
+                     [args.base_list, "--dict=" + args.list_dict, text]))
+    rows += [
+        ("`spellcheck-list`", [args.list, "--dict=" + args.list_dict, text]),
+        ("`spellcheck-list --suggest`",
+         [args.list, "--suggest", "--dict=" + args.list_dict, text]),
+        ("`spellcheck-list --suggest=20 -u`",
+         [args.list, "--suggest=20", "-u", "--dict=" + args.list_dict, text]),
+    ]
+    print("Peak memory on the GPL-3 with 1,000 of codespell's misspellings "
+          "after it (%d KB):" % (os.path.getsize(text) // 1000))
+    print()
+    print("| run | seconds | peak RSS MiB |")
+    print("|---|---|---|")
+    rss = {}
+    for name, command in rows:
+        seconds, kib = run(args.runstat, "/dev/null", work, command,
+                           os.path.join(work, "memory.out"), args.runs,
+                           statuses=("0", "1"))
+        rss[name] = kib / 1024
+        print("| %s | %.3f | %.1f |" % (name, seconds, kib / 1024))
+    print()
+    plain = rss["`spellcheck-list`"]
+    most = max(v for k, v in rss.items() if "suggest" in k)
+    if args.base_list:
+        before = rss["%s, `spellcheck-list`" % args.base_name]
+        print("- without --suggest: %.1f MiB against %.1f MiB before "
+              "(target: unchanged: %s)" % (plain, before,
+                                           "met" if plain <= before + 0.5
+                                           else "NOT met"))
+    print("- with --suggest: %.1f MiB more than without (target: at most "
+          "32: %s)" % (most - plain, "met" if most - plain <= 32 else
+                       "NOT met"))
 
 
 if __name__ == "__main__":

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# The suggester against `aspell -a` (modes normal and slow) on the same
+# The suggestions against `aspell -a` (modes normal and slow) on the same
 # dictionary, in one run: top-1 and top-5 on codespell's misspellings
 # (dictionary.txt) and lintian's corrections, words per second over each
-# whole list, peak memory. Prints markdown tables (bench/suggest_quality.py
-# says how pairs are kept and counted).
+# whole list in one pipe, peak memory, of the suggester alone
+# (bench/suggest_driver) and of `spellcheck-list -a` with the installed
+# default dictionary; then the run time of one typo through the pipe,
+# start-up included (hyperfine), and the peak memory of spellcheck-list on
+# a text with and without --suggest. Prints markdown tables
+# (bench/suggest_quality.py says how pairs are kept and counted).
 #
 # The dictionary is dictionaries/en_US.dict with its levels when the tree
 # has them; else one of SCOWL's American words up to size 60, made in the
-# work folder with the size of each word as its levels.
+# work folder with the size of each word as its levels (and
+# spellcheck-list -a is given that one).
 #
 # Usage: bench/suggest_quality.sh [DICT [LEVELS]]
 # Environment: BENCH_WORK (default /tmp/spelltools-bench/suggest),
-# BENCH_BUILD (default build-bench in the tree), RUNS (default 3).
+# BENCH_BUILD (default build-bench in the tree), RUNS (default 3),
+# BASE_REV (a revision whose spellcheck-list is measured beside this
+# one's for memory, built in the work folder; none by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,11 +27,12 @@ build=${BENCH_BUILD:-$root/build-bench}
 runs=${RUNS:-3}
 
 bench/install_missing.sh cmake g++ make python3 aspell aspell-en codespell \
-  lintian scowl
+  lintian scowl hyperfine
 mkdir -p "$work"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPELLTOOLS_TESTS=OFF \
   >/dev/null
-cmake --build "$build" -j"$(nproc)" --target suggest_driver >/dev/null
+cmake --build "$build" -j"$(nproc)" \
+  --target suggest_driver spellcheck-list dictionaries >/dev/null
 cc -O2 -o "$work/runstat" bench/runstat.c
 
 dict=${1:-}
@@ -56,6 +64,26 @@ with open(sys.argv[2], "w") as d, open(sys.argv[3], "w") as v:
 ' "$work/levels.unsorted" "$dict" "$levels"
 fi
 
+# spellcheck-list -a reads the installed form of the default dictionary:
+# the build's copy with its index and levels.
+list_dict=$dict
+if [[ $dict == "$root/dictionaries/en_US.dict" ]]; then
+  list_dict=$build/share/spelltools/en_US.dict
+fi
+base=()
+if [[ -n ${BASE_REV:-} ]]; then
+  rm -rf "$work/base-src"
+  mkdir -p "$work/base-src"
+  git archive "$BASE_REV" | tar -x -C "$work/base-src"
+  cmake -S "$work/base-src" -B "$work/base-build" -DCMAKE_BUILD_TYPE=Release \
+    -DSPELLTOOLS_TESTS=OFF -DSPELLTOOLS_BENCHMARKS=OFF >/dev/null
+  cmake --build "$work/base-build" -j"$(nproc)" --target spellcheck-list \
+    >/dev/null
+  base=(--base-list "$work/base-build/bin/spellcheck-list" --base-name
+    "$BASE_REV")
+fi
+
 python3 bench/suggest_quality.py --dict "$dict" ${levels:+--levels "$levels"} \
   --driver "$build/bin/suggest_driver" --runstat "$work/runstat" \
+  --list "$build/bin/spellcheck-list" --list-dict "$list_dict" "${base[@]}" \
   --work "$work" --runs "$runs"
