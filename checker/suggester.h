@@ -101,12 +101,12 @@ struct TypedLetters;
 //     without a band, if below kMaxSoundCost.
 //  3. If fewer than the words asked for have a score, or none a score
 //     below kCostly: the words of 1 one edit further, as in 1.
-//  4. If then no word has a score below kCostly: the words of 1 up to
-//     kMaxFarEdits edits, and the words at most kMaxFarShift letters longer
-//     or shorter and within kMaxFarEdits edits whose sound string and the
-//     typed word's have a common subsequence at most two symbols shorter
-//     than the typed word's and one shorter than theirs, each at its
-//     edit_cost without a band, if below kMaxFarCost.
+//  4. If then no word has a score below kCostly: the words of 1 from
+//     kMaxEdits + 2 to kMaxFarEdits edits, and the words at most
+//     kMaxFarShift letters longer or shorter and within kMaxFarEdits edits
+//     whose sound string and the typed word's have a common subsequence at
+//     most two symbols shorter than the typed word's and one shorter than
+//     theirs, each at its edit_cost without a band, if below kMaxFarCost.
 // A word's score is its lowest cost by these, plus kLevelStepCost for each
 // SCOWL size over kMostCommonLevel when the dictionary has levels
 // (kUnknownLevel for a word they do not name), plus kCapitalsCost when the

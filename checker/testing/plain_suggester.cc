@@ -77,8 +77,7 @@ int plain_distance(const std::string& a, const std::string& b) {
   return d[n][m];
 }
 
-}  // namespace
-
+// The length of the longest common subsequence of a and b.
 int plain_common_length(std::string_view a, std::string_view b) {
   std::vector<std::vector<int>> d(a.size() + 1,
                                   std::vector<int>(b.size() + 1, 0));
@@ -90,6 +89,8 @@ int plain_common_length(std::string_view a, std::string_view b) {
   }
   return d[a.size()][b.size()];
 }
+
+}  // namespace
 
 int plain_edit_cost(std::string_view word, std::string_view typed, int band) {
   const int n = static_cast<int>(word.size());

@@ -29,7 +29,5 @@ class PlainSuggester {
 // The edit table of edit_cost, filled in whole (cells more than `band`
 // letters out of step, when band >= 0, unreachable); no bound.
 int plain_edit_cost(std::string_view word, std::string_view typed, int band);
-// The length of the longest common subsequence of a and b.
-int plain_common_length(std::string_view a, std::string_view b);
 
 #endif  // CHECKER_TESTING_PLAIN_SUGGESTER_H_
