@@ -14,26 +14,6 @@
 
 namespace {
 
-// The edit distance written out: the table of the fewest insertions,
-// deletions, substitutions and swaps of adjacent letters.
-int plain_distance(const std::string& a, const std::string& b) {
-  const std::size_t n = a.size();
-  const std::size_t m = b.size();
-  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
-  for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
-  for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
-  for (std::size_t i = 1; i <= n; ++i) {
-    for (std::size_t j = 1; j <= m; ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                          d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[n][m];
-}
-
 // A suggester loaded from `dict` (and `levels`, `accepted`).
 struct Loaded {
   explicit Loaded(const std::string& dict, const std::string& levels = "",
@@ -86,7 +66,7 @@ TEST(EditDistanceTest, EachEditKind) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.distance, edit_distance(c.word, c.typed))
         << c.word << " / " << c.typed;
-    EXPECT_EQ(c.distance, plain_distance(c.word, c.typed));
+    EXPECT_EQ(c.distance, plain_edit_distance(c.word, c.typed));
   }
 }
 
@@ -100,7 +80,8 @@ TEST(EditDistanceTest, AgreesWithTheTableOnRandomWords) {
   for (int i = 0; i < 20000; ++i) {
     const std::string a = word(12);
     const std::string b = word(i % 50 == 0 ? 40 : 12);
-    ASSERT_EQ(plain_distance(a, b), edit_distance(a, b)) << a << " / " << b;
+    ASSERT_EQ(plain_edit_distance(a, b), edit_distance(a, b))
+        << a << " / " << b;
   }
 }
 

@@ -58,8 +58,22 @@ std::string sound_of(const std::string& folded) {
   return std::string(out, static_cast<std::size_t>(sound_string(folded, out)));
 }
 
-// The fewest edits, each of cost 1.
-int plain_distance(const std::string& a, const std::string& b) {
+// The length of the longest common subsequence of a and b.
+int plain_common_length(std::string_view a, std::string_view b) {
+  std::vector<std::vector<int>> d(a.size() + 1,
+                                  std::vector<int>(b.size() + 1, 0));
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = a[i - 1] == b[j - 1] ? d[i - 1][j - 1] + 1
+                                     : std::max(d[i - 1][j], d[i][j - 1]);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+int plain_edit_distance(std::string_view a, std::string_view b) {
   const std::size_t n = a.size();
   const std::size_t m = b.size();
   std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
@@ -76,21 +90,6 @@ int plain_distance(const std::string& a, const std::string& b) {
   }
   return d[n][m];
 }
-
-// The length of the longest common subsequence of a and b.
-int plain_common_length(std::string_view a, std::string_view b) {
-  std::vector<std::vector<int>> d(a.size() + 1,
-                                  std::vector<int>(b.size() + 1, 0));
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = a[i - 1] == b[j - 1] ? d[i - 1][j - 1] + 1
-                                     : std::max(d[i - 1][j], d[i][j - 1]);
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
-}  // namespace
 
 int plain_edit_cost(std::string_view word, std::string_view typed, int band) {
   const int n = static_cast<int>(word.size());
@@ -208,7 +207,7 @@ std::vector<std::string> PlainSuggester::suggest(std::string_view typed,
     near[i] = shift <= R::kMaxShift && shift >= -R::kMaxShift &&
               common >= static_cast<int>(p.size()) - 2 &&
               common >= static_cast<int>(r.size()) - 2;
-    edits[i] = plain_distance(w, q);
+    edits[i] = plain_edit_distance(w, q);
     if (has_levels_) {
       const int size = levels_[i] == 0 ? R::kUnknownLevel : levels_[i];
       extra[i] += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);

@@ -26,6 +26,9 @@ class PlainSuggester {
   bool has_levels_ = false;
 };
 
+// The fewest insertions, deletions, substitutions and swaps of adjacent
+// letters (edit_distance), by the whole table.
+int plain_edit_distance(std::string_view a, std::string_view b);
 // The edit table of edit_cost, filled in whole (cells more than `band`
 // letters out of step, when band >= 0, unreachable); no bound.
 int plain_edit_cost(std::string_view word, std::string_view typed, int band);
