@@ -17,12 +17,14 @@ which is learned from the same pairs.
 The pairs learned from are never those the engine is measured on: a pair
 whose misspelling also stands in a measured list is dropped.
 
-Learned from (Debian package: list, licence):
-  codespell: dictionary_rare, _code, _informal, _usage (GPL-2.0)
+Learned from (Debian package: list, licence), only lists whose licence
+lets tables derived from them ship in this MIT repository:
   misspell-fixer: its sed rules (BSD-3-clause)
   libreoffice-common: the English autocorrect lists acor_en-*.dat (MPL-2.0)
-Measured on, never learned from (bench/suggest_quality.sh):
+Never learned from: codespell's lists (GPL-2.0), whose terms would reach
+the tables. Measured on, never learned from (bench/suggest_quality.sh):
   codespell: dictionary.txt; lintian: data/spelling/corrections
+Their misspellings are read only to drop the learned pairs that share one.
 """
 
 import glob
@@ -39,8 +41,6 @@ LINTIAN = "/usr/share/lintian/data/spelling/corrections"
 LIBREOFFICE = "/usr/lib/libreoffice/share/autocorr"
 
 # Lists learned from.
-LEARN_CODESPELL = ["dictionary_rare.txt", "dictionary_code.txt",
-                   "dictionary_informal.txt", "dictionary_usage.txt"]
 LEARN_MISSPELL_FIXER = ["safe.0.sed", "safe.1.sed", "safe.2.sed",
                         "safe.3.sed", "not-so-safe.sed"]
 # Lists measured on: their misspellings are never learned from.
@@ -206,9 +206,6 @@ def main():
     measured |= read_lintian(LINTIAN)
     pairs = []
     sources = []
-    for name in LEARN_CODESPELL:
-        pairs += read_codespell(os.path.join(CODESPELL, name))
-        sources.append("codespell " + name)
     for name in LEARN_MISSPELL_FIXER:
         pairs += read_sed(os.path.join(MISSPELL_FIXER, name))
         sources.append("misspell-fixer " + name)

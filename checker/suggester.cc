@@ -1,6 +1,7 @@
 #include "suggester.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,40 +17,11 @@ inline int cost_index(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? c - 'a' : kOther;
 }
 
-// A candidate of the deletion index costs less than this (about two
-// unlikely edits) to be suggested.
-constexpr int kMaxCost = 1800;
-// The same for a word that sounds like the typed one.
-constexpr int kMaxSoundCost = 3000;
-// The most letters by which a candidate of the deletion index may be
-// longer or shorter than the typed word, and the most edits between them;
-// those one edit further are scored only when the others are fewer than
-// asked for or all costly, and those up to kMaxFarEdits when none is good.
-constexpr int kMaxShift = 3;
-constexpr int kMaxEdits = 2;
-constexpr int kMaxFurther = 64;
-// When no word is found, or none costs less than kCostly, words whose
-// sound strings are near the typed word's are tried too, up to
-// kMaxFarEdits edits and kMaxFarCost.
-constexpr int kCostly = 1200;
-constexpr int kMaxFarShift = 5;
-constexpr int kMaxFarEdits = 6;
-constexpr int kMaxFarCost = 4000;
-// The cost of a word that the dictionary writes with capitals, for a word
-// typed without any: names are typed in lower case less often.
-constexpr int kCapitalsCost = 120;
-// What a word that sounds like the typed one (equal sound keys) is spared.
-constexpr int kSoundAlikeBonus = 150;
-// The cost of a SCOWL size step over the most common size (10): a word of
-// size 60 costs 50 steps.
-constexpr int kLevelStepCost = 8;
-constexpr int kMostCommonLevel = 10;
-// The size counted for a word that the levels do not name (an accepted
-// word, or a word missing from the side file).
-constexpr int kUnknownLevel = 60;
+using R = SuggestRules;
 // The most keys a word has in an index, and that a query looks up.
 constexpr int kMaxKeys = 64;
-constexpr int kMaxQueryKeys = 512;
+constexpr int kMaxQueryKeys =
+    1 + kMaxSoundString + kMaxSoundString * (kMaxSoundString - 1) / 2;
 
 // A record: the word's length, its SCOWL size, its sound key (4 bytes), the
 // length of its sound string, then the folded word, the word as written
@@ -96,13 +68,13 @@ bool is_suggestable(std::string_view word) {
 // in bits 8k to 8k + 7; no byte is zero, so equal numbers are equal
 // strings). Returns how many; a string may come more than once.
 constexpr int kMaxDeletionKeys =
-    1 + Suggester::kPrefix + Suggester::kPrefix * (Suggester::kPrefix - 1) / 2;
-static_assert(Suggester::kPrefix <= 8, "a key fits 64 bits");
+    1 + R::kPrefix + R::kPrefix * (R::kPrefix - 1) / 2;
+static_assert(R::kPrefix <= 8, "a key fits 64 bits");
 static_assert(kMaxDeletionKeys <= kMaxKeys);
 
 int deletion_keys(std::string_view folded, std::uint64_t* keys) {
-  const int m = static_cast<int>(
-      std::min<std::size_t>(folded.size(), Suggester::kPrefix));
+  const int m =
+      static_cast<int>(std::min<std::size_t>(folded.size(), R::kPrefix));
   std::uint64_t x = 0;
   for (int k = 0; k < m; ++k) {
     x |= std::uint64_t{static_cast<unsigned char>(folded[k])} << (8 * k);
@@ -221,6 +193,37 @@ int unit_distance(const PatternMasks& p, std::string_view word) {
     pm_before = pm;
   }
   return score;
+}
+
+// The length of the longest common subsequence of the word of `p` and
+// `word`, a row at a time as bits (the bit-parallel computation of Allison
+// and Dix).
+int common_length(const PatternMasks& p, std::string_view word) {
+  const std::uint64_t all =
+      p.size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p.size) - 1;
+  std::uint64_t v = all;
+  for (unsigned char c : word) {
+    const std::uint64_t u = v & p.masks[c];
+    v = ((v + u) | (v - u)) & all;
+  }
+  return p.size - std::popcount(v);
+}
+
+// Whether the first kPrefix letters of the word of `p` (its bits
+// `prefix_bits`) and of `word` have a common subsequence at most two
+// letters shorter than each: whether deletion_keys of the two share a
+// key.
+bool shares_deletion_key(const PatternMasks& p, std::uint64_t prefix_bits,
+                         std::string_view word) {
+  const std::string_view r = word.substr(0, R::kPrefix);
+  std::uint64_t v = prefix_bits;
+  for (unsigned char c : r) {
+    const std::uint64_t u = v & p.masks[c];
+    v = ((v + u) | (v - u)) & prefix_bits;
+  }
+  const int m = std::popcount(prefix_bits);
+  const int common = m - std::popcount(v);
+  return common >= m - 2 && common >= static_cast<int>(r.size()) - 2;
 }
 
 void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
@@ -432,6 +435,8 @@ int weighted_cost(std::string_view word, const TypedLetters& typed, int bound,
   int* prev = rows[1];    // row i - 1
   int* cur = rows[2];
   const int reach = band >= 0 ? band : kMaxWord;
+  // The last cell lies outside the band.
+  if (m - n > reach || n - m > reach) return bound;
   // Row 0: the typed letters all in excess.
   prev[0] = 0;
   for (int j = 1; j <= m; ++j) {
@@ -445,9 +450,10 @@ int weighted_cost(std::string_view word, const TypedLetters& typed, int bound,
                                      : kInsertCost[kOther][typed.codes[j - 1]]);
   }
   for (int j = 0; j <= m; ++j) before[j] = kInf;
+  int prev_min = 0;  // of row 0
   for (int i = 1; i <= n; ++i) {
     const unsigned char c = w[i - 1];
-    const unsigned char next = i < n ? w[i] : 0;
+    const int next = i < n ? w[i] : -1;
     const int ci = cost_index(c);
     const int bi = i >= 2 ? cost_index(w[i - 2]) : kOther;
     const bool doubled_here = (i >= 2 && w[i - 2] == c) || next == c;
@@ -483,13 +489,16 @@ int weighted_cost(std::string_view word, const TypedLetters& typed, int bound,
       row_min = std::min(row_min, best);
     }
     if (hi < m) cur[hi + 1] = kInf;
-    if (row_min >= bound) return bound;
+    // A swap reaches two rows on: the cost is `bound` or more once two rows
+    // are.
+    if (row_min >= bound && prev_min >= bound) return bound;
+    prev_min = row_min;
     int* spare = before;
     before = prev;
     prev = cur;
     cur = spare;
   }
-  return std::min(prev[m], bound);
+  return prev[m] >= kInf ? bound : std::min(prev[m], bound);
 }
 
 }  // namespace
@@ -556,6 +565,7 @@ void Suggester::release_all() {
   near_sounds_tried_ = false;
   near_sounds_made_ = false;
   seen_ = nullptr;
+  further_ = nullptr;
 }
 
 std::uint32_t Suggester::sound_key(std::uint32_t id) const {
@@ -620,13 +630,15 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
   records_ = static_cast<char*>(allocate(bytes));
   seen_ = static_cast<std::uint64_t*>(allocate(8 * kSeenSlots));
+  further_ = static_cast<Further*>(allocate(sizeof(Further) * kMaxFurther));
   // The words by their written form, while loading: open addressing, each
   // cell id + 1 (0: empty).
   std::size_t cells = 2;
   while (cells < 2 * n) cells *= 2;
   auto* by_word =
       static_cast<std::uint32_t*>(memory_.allocate(4 * cells, memory_.context));
-  if (records_ == nullptr || seen_ == nullptr || by_word == nullptr) {
+  if (records_ == nullptr || seen_ == nullptr || further_ == nullptr ||
+      by_word == nullptr) {
     if (by_word != nullptr) memory_.release(by_word, memory_.context);
     release_all();
     return false;
@@ -764,7 +776,7 @@ bool Suggester::build_indexes() {
   while ((std::size_t{1} << id_bits_) < record_bytes_) ++id_bits_;
   std::size_t most = 0;
   for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
-    const auto m = static_cast<std::size_t>(std::min(length(id), kPrefix));
+    const auto m = static_cast<std::size_t>(std::min(length(id), R::kPrefix));
     most += 1 + m + m * (m - 1) / 2;
   }
   const bool made = build_index(&deletions_, most,
@@ -805,13 +817,13 @@ int Suggester::mark_seen(std::uint32_t id, int channels) {
       // Three quarters full: the words past that are not counted.
       if (seen_count_ >= kSeenSlots / 4 * 3) return 0;
       ++seen_count_;
-      seen_[slot] = mine | (std::uint64_t{id} << 2) |
+      seen_[slot] = mine | (std::uint64_t{id} << 3) |
                     static_cast<std::uint64_t>(channels);
       return 0;
     }
-    if (((v >> 2) & 0x3FFFFFFFu) == id) {
+    if (((v >> 3) & 0x1FFFFFFFu) == id) {
       seen_[slot] = v | static_cast<std::uint64_t>(channels);
-      return static_cast<int>(v & 3);
+      return static_cast<int>(v & 7);
     }
     slot = (slot + 1) & kMask;
   }
@@ -822,18 +834,18 @@ void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
                          int max_cost, int band) {
   int extra = 0;
   if (has_levels_) {
-    const int size = level(id) == 0 ? kUnknownLevel : level(id);
-    extra += kLevelStepCost * std::max(0, size - kMostCommonLevel);
+    const int size = level(id) == 0 ? R::kUnknownLevel : level(id);
+    extra += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
   }
   if (typed_lower) {
     for (unsigned char c : written(id)) {
       if (c >= 'A' && c <= 'Z') {
-        extra += kCapitalsCost;
+        extra += R::kCapitalsCost;
         break;
       }
     }
   }
-  if (sound_key(id) == typed_key) extra -= kSoundAlikeBonus;
+  if (sound_key(id) == typed_key) extra -= R::kSoundAlikeBonus;
   int bound = max_cost;
   if (kept_count_ == keep_) {
     bound = std::min(bound, kept_[keep_ - 1].score - extra + 1);
@@ -892,27 +904,29 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   // A few more than asked for, for the words that the typed case makes
   // alike.
   keep_ = std::min(kKept, max + 4);
-  char sound[kMaxSoundString];
+  char sound_bytes[kMaxSoundString];
   int sound_size;
-  const std::uint64_t typed_sound = sound_hash(q, sound, &sound_size);
+  const std::uint64_t typed_sound = sound_hash(q, sound_bytes, &sound_size);
   const auto key = static_cast<std::uint32_t>(typed_sound);
+  const std::string_view sound_of_typed(sound_bytes,
+                                        static_cast<std::size_t>(sound_size));
   const bool typed_lower = !has_upper;
   const int qn = static_cast<int>(q.size());
   PatternMasks masks;
   make_masks(q, &masks);
   TypedLetters letters;
   prepare_typed(q, &letters);
-  constexpr int kDeletionChannel = 1;
-  constexpr int kSoundChannel = 2;
-
-  // Words within kMaxEdits edits, through the deletion index; those one
-  // edit further are kept for later.
-  struct Further {
-    std::uint32_t id;
-    int edits;
+  // The channels of mark_seen.
+  constexpr int kNear = 1;
+  constexpr int kSound = 2;
+  constexpr int kFarSound = 4;
+  const auto score = [&](std::uint32_t id, int max_cost, int band) {
+    consider(id, letters, key, typed_lower, max_cost, band);
   };
-  Further further[kMaxFurther];
-  int further_count = 0;
+
+  // 1. The near words, through the deletion index; those further away are
+  // kept for 3 and 4 (when there are too many to keep, 3 and 4 look for
+  // them again).
   std::uint64_t keys[kMaxQueryKeys];
   const int k = deletion_keys(q, keys);
   // The buckets are fetched all at once, then their entries, then the
@@ -925,70 +939,98 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     __builtin_prefetch(deletions_.entries +
                        deletions_.starts[keys[j] & deletions_.mask]);
   }
-  constexpr int kBatch = 256;
-  std::uint32_t batch[kBatch];
-  int batched = 0;
-  const auto score_batch = [&] {
-    for (int b = 0; b < batched; ++b) {
-      const std::uint32_t id = batch[b];
-      const int d = length(id) - qn;
-      if (d > kMaxShift || d < -kMaxShift) continue;
-      if (mark_seen(id, kDeletionChannel) != 0) continue;
-      const int edits = unit_distance(masks, folded(id));
-      if (edits <= kMaxEdits) {
-        consider(id, letters, key, typed_lower, kMaxCost, kMaxShift);
-      } else if (edits <= kMaxFarEdits && further_count < kMaxFurther) {
-        further[further_count++] = Further{id, edits};
-      }
-    }
-    batched = 0;
-  };
-  for (int j = 0; j < k; ++j) {
-    visit(deletions_, keys[j], [&](std::uint32_t id) {
-      __builtin_prefetch(records_ + id);
-      batch[batched++] = id;
-      if (batched == kBatch) score_batch();
-    });
-  }
-  score_batch();
-  // Words that sound as the typed word.
-  visit(sounds_, mix(key), [&](std::uint32_t id) {
-    if (sound_key(id) != key) return;
-    if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
-    consider(id, letters, key, typed_lower, kMaxSoundCost, -1);
-  });
-  // When that gives fewer words than asked for, those one edit further.
-  if (kept_count_ < max || kept_[0].score > kCostly) {
-    for (int j = 0; j < further_count; ++j) {
-      if (further[j].edits == kMaxEdits + 1) {
-        consider(further[j].id, letters, key, typed_lower, kMaxCost, kMaxShift);
-      }
-    }
-  }
-  // When that gives nothing good, the words of the deletion index up to
-  // kMaxFarEdits away, and words whose sound strings are a deletion or two
-  // from the typed word's (through an index made the first time).
-  const bool nothing_good = kept_count_ == 0 || kept_[0].score > kCostly;
-  if (nothing_good) {
-    for (int j = 0; j < further_count; ++j) {
-      if (further[j].edits > kMaxEdits + 1) {
-        consider(further[j].id, letters, key, typed_lower, kMaxFarCost, -1);
-      }
-    }
-  }
-  if (nothing_good &&
-      (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds()))) {
-    const int n = deletion_hashes(
-        std::string_view(sound, static_cast<std::size_t>(sound_size)), 2, keys,
-        kMaxQueryKeys);
-    for (int j = 0; j < n; ++j) {
-      visit(near_sounds_, keys[j], [&](std::uint32_t id) {
+  // Calls near(id, edits) for each word that shares a deletion key with
+  // the typed word (more than once for some), within kMaxFarEdits edits.
+  const std::uint64_t prefix_bits =
+      (std::uint64_t{1} << std::min(qn, R::kPrefix)) - 1;
+  const auto each_near = [&](auto near) {
+    constexpr int kBatch = 256;
+    std::uint32_t batch[kBatch];
+    int batched = 0;
+    const auto run_batch = [&] {
+      for (int b = 0; b < batched; ++b) {
+        const std::uint32_t id = batch[b];
         const int d = length(id) - qn;
-        if (d > kMaxFarShift || d < -kMaxFarShift) return;
-        if (mark_seen(id, kSoundChannel) & kSoundChannel) return;
-        if (unit_distance(masks, folded(id)) > kMaxFarEdits) return;
-        consider(id, letters, key, typed_lower, kMaxFarCost, -1);
+        if (d > R::kMaxShift || d < -R::kMaxShift) continue;
+        const std::string_view w = folded(id);
+        // The hash bits of other strings may be alike.
+        if (!shares_deletion_key(masks, prefix_bits, w)) continue;
+        near(id, w);
+      }
+      batched = 0;
+    };
+    for (int j = 0; j < k; ++j) {
+      visit(deletions_, keys[j], [&](std::uint32_t id) {
+        __builtin_prefetch(records_ + id);
+        batch[batched++] = id;
+        if (batched == kBatch) run_batch();
       });
+    }
+    run_batch();
+  };
+  int further_count = 0;
+  bool further_lost = false;
+  each_near([&](std::uint32_t id, std::string_view w) {
+    if (mark_seen(id, kNear) & kNear) return;
+    const int edits = unit_distance(masks, w);
+    if (edits <= R::kMaxEdits) {
+      score(id, R::kMaxCost, R::kMaxShift);
+    } else if (edits <= R::kMaxFarEdits) {
+      if (further_count < kMaxFurther) {
+        further_[further_count++] = Further{id, edits};
+      } else {
+        further_lost = true;
+      }
+    }
+  });
+  // 2. The words that sound as the typed word.
+  visit(sounds_, mix(key), [&](std::uint32_t id) {
+    if (sound_key(id) != key || sound(id) != sound_of_typed) return;
+    if (mark_seen(id, kSound) & kSound) return;
+    score(id, R::kMaxSoundCost, -1);
+  });
+  // The near words `edits` away (a range), as 3 and 4 score them.
+  const auto score_further = [&](int low, int high, int max_cost, int band) {
+    if (further_lost) {
+      each_near([&](std::uint32_t id, std::string_view w) {
+        const int edits = unit_distance(masks, w);
+        if (edits >= low && edits <= high) score(id, max_cost, band);
+      });
+      return;
+    }
+    for (int j = 0; j < further_count; ++j) {
+      if (further_[j].edits >= low && further_[j].edits <= high) {
+        score(further_[j].id, max_cost, band);
+      }
+    }
+  };
+  // 3.
+  if (kept_count_ < max || kept_[0].score >= R::kCostly) {
+    score_further(R::kMaxEdits + 1, R::kMaxEdits + 1, R::kMaxCost,
+                  R::kMaxShift);
+  }
+  // 4. (The index of the sound strings is made the first time.)
+  if (kept_count_ == 0 || kept_[0].score >= R::kCostly) {
+    score_further(R::kMaxEdits + 2, R::kMaxFarEdits, R::kMaxFarCost, -1);
+    if (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds())) {
+      PatternMasks sound_masks;
+      make_masks(sound_of_typed, &sound_masks);
+      const int n = deletion_hashes(sound_of_typed, 2, keys, kMaxQueryKeys);
+      for (int j = 0; j < n; ++j) {
+        visit(near_sounds_, keys[j], [&](std::uint32_t id) {
+          const int d = length(id) - qn;
+          if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
+          if (mark_seen(id, kFarSound) & kFarSound) return;
+          const std::string_view them = sound(id);
+          const int common = common_length(sound_masks, them);
+          if (common < sound_size - 2 ||
+              common < static_cast<int>(them.size()) - 1) {
+            return;
+          }
+          if (unit_distance(masks, folded(id)) > R::kMaxFarEdits) return;
+          score(id, R::kMaxFarCost, -1);
+        });
+      }
     }
   }
 

@@ -10,8 +10,8 @@
 //    smaller is more common) and its sound-alike key; a word is known by
 //    the offset of its record, so that one read finds all of it;
 //  - a deletion index: for each word, every string made by deleting up to
-//    two letters of its first kPrefix folded letters, hashed to a bucket
-//    that lists the words (with a few bits of the hash, which skip most
+//    two letters of its first SuggestRules::kPrefix folded letters, hashed to a
+//    bucket that lists the words (with a few bits of the hash, which skip most
 //    words of other strings). Two words within two edits (insertion,
 //    deletion, substitution, swap of adjacent letters) share such a
 //    string, so the deletions of the typed word find them all, and many
@@ -90,11 +90,53 @@ int edit_distance(std::string_view word, std::string_view typed);
 // The typed word as the weighted edit cost reads it.
 struct TypedLetters;
 
+// How Suggester::suggest gathers and ranks its words. Costs are in the
+// units of edit_cost. For the typed word, folded:
+//  1. The near words: those at most kMaxShift letters longer or shorter
+//     whose first kPrefix folded letters and the typed word's first kPrefix
+//     have a common subsequence at most two letters shorter than each
+//     ("share a deletion key"), within kMaxEdits edits (edit_distance),
+//     each at its edit_cost in a band of kMaxShift, if below kMaxCost.
+//  2. The words with the typed word's sound string, at their edit_cost
+//     without a band, if below kMaxSoundCost.
+//  3. If fewer than the words asked for have a score, or none a score
+//     below kCostly: the words of 1 one edit further, as in 1.
+//  4. If then no word has a score below kCostly: the words of 1 from
+//     kMaxEdits + 2 to kMaxFarEdits edits, and the words at most
+//     kMaxFarShift letters longer or shorter and within kMaxFarEdits edits
+//     whose sound string and the typed word's have a common subsequence at
+//     most two symbols shorter than the typed word's and one shorter than
+//     theirs, each at its edit_cost without a band, if below kMaxFarCost.
+// A word's score is its lowest cost by these, plus kLevelStepCost for each
+// SCOWL size over kMostCommonLevel when the dictionary has levels
+// (kUnknownLevel for a word they do not name), plus kCapitalsCost when the
+// word has capitals and the typed word none, less kSoundAlikeBonus when it
+// has the typed word's sound string. The words come by score, then in the
+// order of the dictionary (the accepted words after it).
+struct SuggestRules {
+  static constexpr int kPrefix = 7;
+  static constexpr int kMaxShift = 3;
+  static constexpr int kMaxEdits = 2;
+  // About two unlikely edits.
+  static constexpr int kMaxCost = 1800;
+  static constexpr int kMaxSoundCost = 3000;
+  static constexpr int kCostly = 1200;
+  static constexpr int kMaxFarShift = 5;
+  static constexpr int kMaxFarEdits = 6;
+  static constexpr int kMaxFarCost = 4000;
+  // Names are typed in lower case less often.
+  static constexpr int kCapitalsCost = 120;
+  static constexpr int kSoundAlikeBonus = 150;
+  // About -ln of the ratio of the ranks of words of successive sizes, as
+  // word frequencies fall with rank: a word of size 60 costs 400 more than
+  // one of size 10.
+  static constexpr int kLevelStepCost = 8;
+  static constexpr int kMostCommonLevel = 10;
+  static constexpr int kUnknownLevel = 60;
+};
+
 class Suggester {
  public:
-  // The folded letters of a word that its deletion index keys.
-  static constexpr int kPrefix = 7;
-
   explicit Suggester(SuggestMemory memory = default_suggest_memory());
   ~Suggester();
   Suggester(const Suggester&) = delete;
@@ -127,6 +169,12 @@ class Suggester {
     std::uint32_t id;
   };
   static constexpr int kKept = SuggestionList::kMaxCount + 4;
+  // The near words further than kMaxEdits that a query keeps for later.
+  struct Further {
+    std::uint32_t id;
+    int edits;
+  };
+  static constexpr int kMaxFurther = 2048;
   // The words one query has seen: open addressing, each slot the query's
   // number (upper 32 bits), the id and the channels that saw it.
   static constexpr int kSeenBits = 12;
@@ -198,6 +246,7 @@ class Suggester {
   bool near_sounds_tried_ = false;
   bool near_sounds_made_ = false;
 
+  Further* further_ = nullptr;  // kMaxFurther of them
   std::uint64_t* seen_ = nullptr;
   std::size_t seen_count_ = 0;
   std::uint32_t query_ = 0;

@@ -10,27 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "plain_suggester.h"
 
-// The edit distance written out: the table of the fewest insertions,
-// deletions, substitutions and swaps of adjacent letters.
-int plain_distance(const std::string& a, const std::string& b) {
-  const std::size_t n = a.size();
-  const std::size_t m = b.size();
-  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
-  for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
-  for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
-  for (std::size_t i = 1; i <= n; ++i) {
-    for (std::size_t j = 1; j <= m; ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                          d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[n][m];
-}
+namespace {
 
 // A suggester loaded from `dict` (and `levels`, `accepted`).
 struct Loaded {
@@ -84,7 +66,7 @@ TEST(EditDistanceTest, EachEditKind) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.distance, edit_distance(c.word, c.typed))
         << c.word << " / " << c.typed;
-    EXPECT_EQ(c.distance, plain_distance(c.word, c.typed));
+    EXPECT_EQ(c.distance, plain_edit_distance(c.word, c.typed));
   }
 }
 
@@ -98,7 +80,28 @@ TEST(EditDistanceTest, AgreesWithTheTableOnRandomWords) {
   for (int i = 0; i < 20000; ++i) {
     const std::string a = word(12);
     const std::string b = word(i % 50 == 0 ? 40 : 12);
-    ASSERT_EQ(plain_distance(a, b), edit_distance(a, b)) << a << " / " << b;
+    ASSERT_EQ(plain_edit_distance(a, b), edit_distance(a, b))
+        << a << " / " << b;
+  }
+}
+
+TEST(EditCostTest, AgreesWithTheWholeTable) {
+  // Words of few letters, so that doubled letters, swaps and runs abound.
+  std::mt19937 random(3);
+  const auto word = [&](int most) {
+    std::string w(random() % (most + 1), 'a');
+    const char letters[] = "aabcdeflo7";
+    for (char& c : w) c = letters[random() % 10];
+    return w;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string a = word(10);
+    const std::string b = word(10);
+    const int band = static_cast<int>(random() % 5) - 1;
+    const int whole = plain_edit_cost(a, b, band);
+    const int bound = i % 3 == 0 ? 1 << 27 : static_cast<int>(random() % 3000);
+    ASSERT_EQ(std::min(whole, bound), edit_cost(a, b, bound, band))
+        << a << " / " << b << " band " << band << " bound " << bound;
   }
 }
 
@@ -419,6 +422,78 @@ TEST(SuggesterTest, EveryAllocationFailureGivesNoSuggestions) {
       EXPECT_TRUE(s.suggest("banan").empty());
     }
     EXPECT_EQ(0, m.held) << "allocation " << k;
+  }
+}
+
+TEST(SuggesterTest, AgreesWithThePlainModel) {
+  // Dictionaries of many near words (few letters), some with capitals,
+  // repeated, accepted or with levels; typos of their words and words of
+  // no dictionary; every count of suggestions.
+  std::mt19937 random(11);
+  const char letters[] = "aabcdeeiloprstnm";
+  const auto word = [&](int shortest, int longest) {
+    std::string w(shortest + random() % (longest - shortest + 1), 'a');
+    for (char& c : w) c = letters[random() % 16];
+    return w;
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> words;
+    const int count = 5 + static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i) {
+      std::string w = word(1, round % 4 == 0 ? 14 : 9);
+      if (random() % 10 == 0) w[0] = static_cast<char>(w[0] - 0x20);
+      words.push_back(w);
+      if (random() % 20 == 0) words.push_back(w);  // repeated
+    }
+    std::string dict;
+    for (const std::string& w : words) dict += w + (random() % 5 ? "\n" : " ");
+    std::vector<std::string> accepted;
+    for (int i = static_cast<int>(random() % 4); i > 0; --i) {
+      accepted.push_back(word(3, 8));
+    }
+    std::string levels;
+    const bool with_levels = round % 2 == 0;
+    if (with_levels) {
+      for (const std::string& w : words) {
+        if (random() % 4) {
+          levels += w + " " + std::to_string(10 + 5 * (random() % 18)) + "\n";
+        }
+      }
+    }
+    Loaded engine(dict, levels, accepted);
+    ASSERT_TRUE(engine.ok);
+    const PlainSuggester model(dict, accepted, with_levels ? &levels : nullptr);
+    for (int t = 0; t < 60; ++t) {
+      std::string typed;
+      if (t % 6 == 5) {
+        typed = word(1, 12);
+      } else {
+        typed = words[random() % words.size()];
+        for (int e = 1 + static_cast<int>(random() % 4); e > 0; --e) {
+          const std::size_t at = random() % (typed.size() + 1);
+          switch (random() % 4) {
+            case 0:
+              typed.insert(at, 1, letters[random() % 16]);
+              break;
+            case 1:
+              if (at < typed.size()) typed.erase(at, 1);
+              break;
+            case 2:
+              if (at < typed.size()) typed[at] = letters[random() % 16];
+              break;
+            default:
+              if (at + 1 < typed.size()) std::swap(typed[at], typed[at + 1]);
+          }
+        }
+        if (typed.empty()) typed = "a";
+      }
+      if (t % 7 == 3) {
+        for (char& c : typed) c = static_cast<char>(fold_byte(c) - 0x20);
+      }
+      const int max = std::vector<int>{1, 5, 10, 20}[t % 4];
+      ASSERT_EQ(model.suggest(typed, max), engine.suggest(typed, max))
+          << "round " << round << " typed " << typed << " max " << max;
+    }
   }
 }
 
