@@ -1,6 +1,7 @@
 #include "accepted_words.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "byte_buffer.h"
@@ -56,7 +57,7 @@ bool AcceptedWords::take_line(std::uint64_t number, std::string_view line,
     bad_line(context, number, text, LineProblem::kTooLong);
     return true;
   }
-  return add(text) != kNoMemory;
+  return words_.insert(text) != UniqueWords::kNoMemory;
 }
 
 int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
@@ -98,6 +99,12 @@ int AcceptedWords::load(const char* path, LineFunction bad_line,
                         void* context) {
   int fd = open_input_file(path);
   if (fd < 0) return errno;
+  // A list of words of eight bytes and more on average, without growing
+  // the table while it is read.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    words_.reserve(words_.size() + static_cast<std::size_t>(st.st_size) / 8);
+  }
   const int error = load(read_fd, &fd, bad_line, context);
   close(fd);
   return error;

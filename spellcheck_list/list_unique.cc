@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::size_t kFirstBuckets = 256;
+// The most buckets that reserve() makes at once, whatever it is told.
+constexpr std::size_t kMostReservedBuckets = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -19,8 +21,16 @@ UniqueWords::UniqueWords(Allocator allocate, std::size_t chunk_bytes)
 UniqueWords::~UniqueWords() { std::free(buckets_); }
 
 void UniqueWords::grow() {
-  const std::size_t count =
-      bucket_count_ == 0 ? kFirstBuckets : bucket_count_ * 2;
+  grow_to(bucket_count_ == 0 ? kFirstBuckets : bucket_count_ * 2);
+}
+
+void UniqueWords::reserve(std::size_t words) {
+  std::size_t count = kFirstBuckets;
+  while (count < words && count < kMostReservedBuckets) count *= 2;
+  if (count > bucket_count_) grow_to(count);
+}
+
+void UniqueWords::grow_to(std::size_t count) {
   if (count > SIZE_MAX / sizeof(Node*)) return;
   auto** buckets = static_cast<Node**>(allocate_(count * sizeof(Node*)));
   if (buckets == nullptr) return;  // the chains only grow longer

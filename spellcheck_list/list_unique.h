@@ -32,6 +32,9 @@ class UniqueWords {
     kNoMemory,  // no equal word is recorded, and `word` could not be
   };
   Result insert(std::string_view word);
+  // Makes room for about `words` words in all without the table growing
+  // on the way (up to a bound); where memory is short, it grows later.
+  void reserve(std::size_t words);
   // Whether a word equal to `word` is recorded.
   bool contains(std::string_view word) const;
 
@@ -56,6 +59,7 @@ class UniqueWords {
   };
 
   void grow();
+  void grow_to(std::size_t bucket_count);
   const Node* find(std::string_view word, std::uint64_t hash) const;
 
   Allocator allocate_;
