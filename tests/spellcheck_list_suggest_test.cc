@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@ namespace {
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::under_address_sanitizer;
 
 const std::string kList = SPELLCHECK_LIST_PATH;
+// The default dictionary as built, with its index and levels.
+const std::string kBuiltDict = BUILT_DEFAULT_DICT;
 
 // The dictionary, and its levels: `cat` the most common of the three
 // words one letter from `cxt`.
@@ -131,6 +135,59 @@ TEST_F(SuggestTest, AcceptedWordsAreSuggested) {
           .out);
   // Only the dictionary and accepted words are suggested.
   EXPECT_EQ("sepltools\n", run({"-sw", "--strict"}, "sepltools\n").out);
+}
+
+// Where memory runs short, the words are listed (and answered) all the
+// same, without suggestions, and that is told; nothing else gives way.
+TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
+  if (under_address_sanitizer()) {
+    GTEST_SKIP() << "an address space limit cannot be set under ASan";
+  }
+  const std::string listed = "teh\nwrold\n";
+  // What a run with all the memory it wants writes.
+  RunOptions unlimited;
+  unlimited.cwd = dir_.path();
+  unlimited.input = "teh wrold\n";
+  unlimited.environment = {"HOME=" + dir_.path()};
+  const std::string suggested =
+      run_program(kList, {"-sw", "--dict=" + kBuiltDict}, unlimited).out;
+  ASSERT_EQ(0u, suggested.find("teh -> the, ")) << suggested;
+  ASSERT_NE(std::string::npos, suggested.find("\nwrold -> world, "));
+  int short_runs = 0;
+  int full_runs = 0;
+  for (std::uint64_t mib = 12; mib <= 48; mib += 2) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.input = "teh wrold\n";
+    options.environment = {"HOME=" + dir_.path()};
+    options.address_space_limit = mib << 20;
+    const RunResult r =
+        run_program(kList, {"-sw", "--dict=" + kBuiltDict}, options);
+    if (r.status == 2 && r.out.empty()) continue;  // too short to start
+    if (r.out == listed) {
+      EXPECT_EQ(
+          "spellcheck-list: memory exhausted: words listed without "
+          "suggestions\n",
+          r.err)
+          << mib;
+      EXPECT_EQ(2, r.status) << mib;
+      ++short_runs;
+    } else {
+      EXPECT_EQ(suggested, r.out) << mib;
+      EXPECT_EQ("", r.err) << mib;
+      EXPECT_EQ(1, r.status) << mib;
+      ++full_runs;
+    }
+    // The protocol answers every word.
+    options.input = "^teh wrold\n";
+    const RunResult a =
+        run_program(kList, {"-a", "--dict=" + kBuiltDict}, options);
+    EXPECT_NE(std::string::npos, a.out.find(" teh ")) << mib;
+    EXPECT_NE(std::string::npos, a.out.find(" wrold ")) << mib;
+    EXPECT_EQ(a.status == 2, !a.err.empty()) << mib << a.err;
+  }
+  EXPECT_GT(short_runs, 0);
+  EXPECT_GT(full_runs, 0);
 }
 
 TEST_F(SuggestTest, BadCounts) {
