@@ -27,6 +27,7 @@
 #include "fuzz_io.h"
 #include "list_driver.h"
 #include "list_model.h"
+#include "stand_in_lookup.h"
 #include "test_files.h"
 #include "word_table.h"
 
@@ -35,30 +36,6 @@ namespace {
 using testing_support::memory_file;
 using testing_support::MemoryStream;
 using testing_support::read_all;
-
-// The stand-in dictionary: about two words in three are known.
-bool known(std::string_view word) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : list_model_folded(word)) {
-    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-  }
-  return h % 3 != 0;
-}
-
-class HashLookup : public WordLookup {
- public:
-  int check_word(const FoldedWord& word) override {
-    if (word.original.empty() ||
-        word.original.size() > static_cast<std::size_t>(kMaxWord)) {
-      fuzz_fail("a word outside 1..kMaxWord bytes was looked up");
-    }
-    for (const char c : word.original) {
-      if (!list_model_is_word_byte(c))
-        fuzz_fail("a word with a separator was looked up");
-    }
-    return known(word.original) ? 1 : -1;
-  }
-};
 
 // Delivers the whole text in one read.
 struct WholeInput {
@@ -76,7 +53,7 @@ struct WholeInput {
 void check_run(const ListOptions& options, ByteReader::ReadFunction read,
                void* context, const std::string& expected,
                int expected_status) {
-  HashLookup lookup;
+  StandInLookup lookup;
   const int out = memory_file("");
   MemoryStream err;
   const int status =
@@ -103,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   bool found = false;
   const std::string expected = model_list(
       text, "t", options.words, options.unique,
-      [](std::string_view word) { return !known(word); }, &found,
+      [](std::string_view word) { return !stand_in_knows(word); }, &found,
       options.strict);
   const int expected_status = found ? 1 : 0;
 

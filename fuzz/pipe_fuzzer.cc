@@ -29,6 +29,7 @@
 #include "fuzz_io.h"
 #include "list_model.h"
 #include "pipe_protocol.h"
+#include "stand_in_lookup.h"
 #include "test_files.h"
 #include "word_table.h"
 
@@ -40,29 +41,6 @@ using testing_support::read_all;
 
 constexpr char kSuggestionWords[] =
     "a\ncat\ncot\ndog\ndon\nfox\nlazy\nquick\nthe\nword\n";
-
-bool known(std::string_view word) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : list_model_folded(word)) {
-    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-  }
-  return h % 3 != 0;
-}
-
-class HashLookup : public WordLookup {
- public:
-  int check_word(const FoldedWord& word) override {
-    if (word.original.empty() ||
-        word.original.size() > static_cast<std::size_t>(kMaxWord)) {
-      fuzz_fail("a word outside 1..kMaxWord bytes was looked up");
-    }
-    for (const char c : word.original) {
-      if (!list_model_is_word_byte(c))
-        fuzz_fail("a word with a separator was looked up");
-    }
-    return known(word.original) ? 1 : -1;
-  }
-};
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -196,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1,
                                size - 1);
-  HashLookup lookup;
+  StandInLookup lookup;
   DictStream dict;
   if (!dict.assign(kSuggestionWords)) return 0;
   AcceptedWords accepted;

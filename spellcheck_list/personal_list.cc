@@ -14,6 +14,7 @@
 #include "byte_buffer.h"
 #include "byte_reader.h"
 #include "fd_writer.h"
+#include "file_name.h"
 
 namespace {
 
@@ -61,12 +62,8 @@ const char* target_of(const char* path, char** owned) {
 int write_list(const char* path, std::string_view old_bytes, mode_t mode,
                const AcceptedWords& words, std::size_t first,
                const AcceptedWords& held) {
-  static constexpr char kSuffix[] = ".XXXXXX";
-  const std::size_t length = std::strlen(path);
-  char* temp = static_cast<char*>(std::malloc(length + sizeof kSuffix));
+  char* temp = name_with_suffix(path, ".XXXXXX");
   if (temp == nullptr) return ENOMEM;
-  std::memcpy(temp, path, length);
-  std::memcpy(temp + length, kSuffix, sizeof kSuffix);
   const int fd = mkstemp(temp);
   if (fd < 0) {
     const int error = errno;

@@ -1,9 +1,9 @@
 #include "word_suggestions.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "checker_limits.h"
+#include "file_name.h"
 
 WordSuggestions::WordSuggestions(DictStream& dict, const char* dict_path,
                                  const AcceptedWords* const* accepted,
@@ -37,12 +37,8 @@ bool WordSuggestions::load() {
   if (!loaded_) {
     // The levels beside the dictionary, when they are there: without
     // them the words have no commonness.
-    static constexpr char kLevels[] = ".levels";
-    const std::size_t length = std::strlen(dict_path_);
-    char* path = static_cast<char*>(std::malloc(length + sizeof kLevels));
+    char* path = name_with_suffix(dict_path_, ".levels");
     if (path == nullptr) return false;
-    std::memcpy(path, dict_path_, length);
-    std::memcpy(path + length, kLevels, sizeof kLevels);
     levels_open_ = levels_.open(path);
     std::free(path);
   }

@@ -1,0 +1,41 @@
+// The stand-in dictionary of the spellcheck-list fuzzers: it knows a word
+// when a hash of its folded bytes says so (about two words in three), so
+// that any text has known and unknown words in every capitalisation, and it
+// fails the run when a word the lookup may not be asked is asked. The
+// engine's own answers are fuzzed by the checker targets.
+#ifndef FUZZ_STAND_IN_LOOKUP_H_
+#define FUZZ_STAND_IN_LOOKUP_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "checker_limits.h"
+#include "fuzz_io.h"
+#include "list_model.h"
+#include "word_lookup.h"
+
+inline bool stand_in_knows(std::string_view word) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : list_model_folded(word)) {
+    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  }
+  return h % 3 != 0;
+}
+
+class StandInLookup : public WordLookup {
+ public:
+  int check_word(const FoldedWord& word) override {
+    if (word.original.empty() ||
+        word.original.size() > static_cast<std::size_t>(kMaxWord)) {
+      fuzz_fail("a word outside 1..kMaxWord bytes was looked up");
+    }
+    for (const char c : word.original) {
+      if (!list_model_is_word_byte(c))
+        fuzz_fail("a word with a separator was looked up");
+    }
+    return stand_in_knows(word.original) ? 1 : -1;
+  }
+};
+
+#endif  // FUZZ_STAND_IN_LOOKUP_H_
