@@ -227,9 +227,13 @@ def main():
 def one_typo(args, rws, verdicts):
     """The wall time of one typo through the pipe, start-up included."""
     work = args.work
-    typo = "^recieve\n"
+    typo = "^recieve\\n"
     commands = [
         ("spellcheck-list -a", "%s -a -d %s" % (args.list, args.list_dict)),
+        # The same start without a word to suggest for: what the load of the
+        # words to suggest from costs is the difference.
+        ("spellcheck-list -a, a known word",
+         "%s -a -d %s" % (args.list, args.list_dict), "^receive\\n"),
         ("aspell -a normal",
          "aspell -a --master=%s --sug-mode=normal" % rws),
         ("aspell -a slow", "aspell -a --master=%s --sug-mode=slow" % rws),
@@ -238,8 +242,8 @@ def one_typo(args, rws, verdicts):
     subprocess.run(
         ["hyperfine", "--warmup", "3", "--min-runs", "30", "--style", "none",
          "--export-json", out] +
-        ["printf '%s' | %s >/dev/null" % (typo.replace("\n", "\\n"), c)
-         for _, c in commands],
+        ["printf '%s' | %s >/dev/null" % (c[2] if len(c) > 2 else typo, c[1])
+         for c in commands],
         check=True, capture_output=True)
     with open(out) as f:
         results = json.load(f)["results"]
@@ -249,7 +253,7 @@ def one_typo(args, rws, verdicts):
     print("| speller | mean ms | median ms | stddev ms |")
     print("|---|---|---|---|")
     times = {}
-    for (name, _), r in zip(commands, results):
+    for (name, *_), r in zip(commands, results):
         times[name] = r["mean"]
         print("| %s | %.1f | %.1f | %.1f |" % (name, 1000 * r["mean"],
                                               1000 * r["median"],

@@ -46,7 +46,8 @@ class Protocol {
 
   // Takes one line of input, without its line feed.
   void take_line(std::string_view line);
-  // Whether memory ran short for a word accepted, or for the suggestions.
+  // Whether memory ran short for a word to accept; for the words to
+  // suggest from.
   bool memory_short() const { return memory_short_; }
   bool suggestions_short() const { return suggestions_.memory_short(); }
   // Whether a run of text without white space too long for the memory
