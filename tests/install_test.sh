@@ -69,8 +69,10 @@ status=0
 
 # The checker programs and the hyphenator need no C++ runtime library,
 # which every run would otherwise load and link (a call that may throw, such
-# as string_view::substr, brings it in).
-if command -v readelf >/dev/null 2>&1; then
+# as string_view::substr, brings it in); the sanitizers' run-time brings it
+# in, so a build with them is not checked.
+if command -v readelf >/dev/null 2>&1 &&
+  ! readelf -s "$bin/spellcheck" | grep -q __asan_init; then
   for program in spellcheck spellcheck-small spellcheck-list hyphenate; do
     if readelf -d "$bin/$program" | grep NEEDED | grep -q 'libstdc++'; then
       fail "$program needs libstdc++"
