@@ -34,7 +34,7 @@ constexpr char kHelp[] =
     "  -u, --unique   keep only the first of words that compare equal\n"
     "  -c, --check    write nothing; report the first word out of order\n"
     "                 and exit with status 1 (0 when all are in order)\n"
-    "      --help     display this help and exit\n"
+    "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
     "Words over 29 bytes, which the checker does not admit, are warned about\n"
@@ -250,7 +250,7 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
                    UsageError* error) {
   options->files = argc > 0 ? argv + 1 : argv;
   options->file_count = 0;
-  CommandLine line(argc, argv, "-uc", kLongOptions);
+  CommandLine line(argc, argv, "-uch", kLongOptions);
   for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
@@ -266,6 +266,7 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
       case kCheckOption:
         options->check = true;
         break;
+      case 'h':
       case kHelpOption:
         options->help = true;
         break;

@@ -50,6 +50,8 @@ TEST(ParseOptionsTest, OptionsAndFiles) {
       {{"-uc"}, true, true, false, false, ""},
       {{"-cu", "-"}, true, true, false, false, "[-]"},
       {{"--help", "x"}, false, false, true, false, "[x]"},
+      {{"-h"}, false, false, true, false, ""},
+      {{"a", "-uh"}, true, false, true, false, "[a]"},
       {{"--version"}, false, false, false, true, ""},
       {{"--", "-u", "--check", "-"},
        false,
@@ -85,11 +87,12 @@ TEST(ParseOptionsTest, UsageErrors) {
       {{"a", "--uniq"}, "--uniq", '\0'},
       {{"--unique=yes"}, "--unique=yes", '\0'},
       {{"--sort"}, "--sort", '\0'},
-      // Long options are named in full; there is no -h.
+      // Long options are named in full.
       {{"--c"}, "--c", '\0'},
       {{"--uni=x"}, "--uni=x", '\0'},
       {{"---"}, "---", '\0'},
-      {{"-h"}, "-h", 'h'},
+      {{"--h"}, "--h", '\0'},
+      {{"-H"}, "-H", 'H'},
       // Letters that mean something to the option reader itself.
       {{"-u:"}, "-u:", ':'},
       {{"-?"}, "-?", '?'},

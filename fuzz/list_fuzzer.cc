@@ -2,16 +2,19 @@
 // and word lengths, handed over in small chunks and in one piece.
 //
 // The first byte of an input chooses the options (bit 0: --words, bit 1:
-// --unique) and the chunk sizes; the rest is the text. The words are
-// looked up in a stand-in dictionary that knows a word when a hash of its
-// folded bytes says so, so that any text has known and unknown words in
+// --unique, bit 2: --strict) and the chunk sizes; the rest is the text. The
+// words are looked up in a stand-in dictionary that knows a word when a hash of
+// its folded bytes says so, so that any text has known and unknown words in
 // every capitalisation; the engine's own answers are fuzzed by the checker
-// targets. The whole list must equal what a plain model of the text gives:
-// every maximal run of ASCII letters and digits with its line (counted by
-// line feeds) and 1-based byte column, unknown when it is longer than 29
-// bytes or the dictionary lacks it, each distinct one (A-Z folded) once
-// with --unique; the exit status 1 when some word is unknown, else 0, and
-// nothing on standard error.
+// targets. The whole list must equal what a plain model of the text gives
+// (checker/testing/list_model.h): with --strict every maximal run of ASCII
+// letters and digits, by default the words left when numbers, URLs, e-mail
+// addresses and words touching letters outside ASCII (the text read as
+// UTF-8) are skipped; each with its line (counted by line feeds) and 1-based
+// byte column, unknown when it is longer than 29 bytes or the dictionary
+// lacks it, each distinct one (A-Z folded) once with --unique; the exit
+// status 1 when some word is unknown, else 0, and nothing on standard
+// error.
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,13 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   ListOptions options;
   options.words = (flags & 1) != 0;
   options.unique = (flags & 2) != 0;
+  options.strict = (flags & 4) != 0;
   bool found = false;
   const std::string expected = model_list(
       text, "t", options.words, options.unique,
-      [](std::string_view word) { return !known(word); }, &found);
+      [](std::string_view word) { return !known(word); }, &found,
+      options.strict);
   const int expected_status = found ? 1 : 0;
 
-  ChunkedInput chunked(text, flags >> 2);
+  ChunkedInput chunked(text, flags >> 3);
   check_run(options, ChunkedInput::read, &chunked, expected, expected_status);
   WholeInput whole{text};
   check_run(options, WholeInput::read, &whole, expected, expected_status);

@@ -200,8 +200,48 @@ void report_line(std::FILE* out, std::string_view text) {
   std::fputc('\n', out);
 }
 
+namespace {
+
+// The usage, "%s" standing for the program's name.
+constexpr char kHelp[] =
+    "Usage: %s [FILE]...\n"
+    "Copy each FILE to standard output and, under each line that holds a\n"
+    "word missing from the dictionary 'dict' in the current directory, print\n"
+    "a line with '*' under every byte of each such word. A word is a run of\n"
+    "ASCII letters and digits, looked up in any case. Its index 'dictdx' is\n"
+    "written from 'dict' when there is none, and read on later runs.\n"
+    "\n"
+    "  --help     display this help and exit\n"
+    "  --version  output version information and exit\n"
+    "\n"
+    "Either is read only as the one argument; any other argument names a\n"
+    "file.\n"
+    "\n"
+    "Exit status: 1, also after a normal run. A file that cannot be opened\n"
+    "ends the run with \"Can't open NAME!\" on standard error.\n";
+
+// Writes the help or the version of `program` when it is the one argument.
+// Returns false when neither was asked for.
+bool write_help_or_version(const char* program, int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::printf(kHelp, program);
+  } else if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s (spelltools) %s\n", program, SPELLTOOLS_VERSION);
+  } else {
+    return false;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    write_failed(program, errno != 0 ? errno : EIO);
+  }
+  return true;
+}
+
+}  // namespace
+
 int run_checker(const CheckerConfig& config, const char* program, int argc,
                 char** argv) {
+  if (write_help_or_version(program, argc, argv)) return 0;
   // A write past a file size limit fails with EFBIG and is told like any
   // other failed write, instead of killing the run with the index half made.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -14,7 +14,8 @@
 
 // Runs a whole checker program called `program` (the name its messages on
 // standard error begin with) over the files named in argv[1..argc-1].
-// Returns the exit status, which is always 1.
+// Returns the exit status, which is always 1; or, for --help or --version
+// as the one argument, writes the usage or the version and returns 0.
 int run_checker(const CheckerConfig& config, const char* program, int argc,
                 char** argv);
 

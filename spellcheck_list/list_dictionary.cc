@@ -1,5 +1,7 @@
 #include "list_dictionary.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,18 @@
 #include "checker_config.h"
 #include "dictionary_files.h"
 #include "list_report.h"
+
+const char kDefaultDictionary[] = SPELLTOOLS_DEFAULT_DICT;
+
+const char* find_dictionary(const char* given) {
+  if (given != nullptr) return given;
+  // A `dict` that is there but cannot be read is still the one meant, and
+  // its error is told.
+  if (access("dict", F_OK) == 0 || errno != ENOENT) return "dict";
+  const char* named = std::getenv("SPELLCHECK_DICT");
+  if (named != nullptr && *named != '\0') return named;
+  return kDefaultDictionary;
+}
 
 namespace {
 
@@ -79,6 +93,12 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
     std::fputs(" sorts before ", err);
     write_dict_bytes(dict_, result.previous_offset, result.previous_size, err);
     std::fputs("; sort it with dictsort\n", err);
+  }
+  std::uint64_t pos = 0;
+  DictToken first;
+  if (!dict_.next_token(&pos, &first)) {
+    std::fprintf(err, "spellcheck-list: %s: the dictionary holds no words\n",
+                 dict_path);
   }
   return true;
 }

@@ -14,6 +14,15 @@
 #include "word_lookup.h"
 #include "word_table.h"
 
+// The dictionary to read: `given` (--dict) when it is not null; otherwise
+// `dict` in the current directory when there is one (as spellcheck reads
+// it); otherwise the file that the environment variable SPELLCHECK_DICT
+// names, when it is set and not empty; otherwise the installed default,
+// kDefaultDictionary.
+const char* find_dictionary(const char* given);
+
+extern const char kDefaultDictionary[];
+
 class ListDictionary final : public WordLookup {
  public:
   ListDictionary();
@@ -23,7 +32,8 @@ class ListDictionary final : public WordLookup {
 
   // Opens the dictionary `dict_path` and loads or builds its index,
   // telling on `err` what the user must know: an index too large for the
-  // table, a dictionary found out of order. Returns false, after saying
+  // table, a dictionary found out of order, a dictionary without a word.
+  // Returns false, after saying
   // why on `err`, when the dictionary cannot be opened.
   bool open(const char* dict_path, std::FILE* err);
 

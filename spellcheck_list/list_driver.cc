@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,14 +11,17 @@
 #include <cstring>
 #include <optional>
 
+#include "accepted_words.h"
 #include "byte_buffer.h"
 #include "byte_reader.h"
 #include "checker_limits.h"
 #include "fd_writer.h"
+#include "file_walk.h"
 #include "list_dictionary.h"
 #include "list_report.h"
 #include "list_scanner.h"
 #include "list_unique.h"
+#include "skipping_scanner.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"
@@ -35,16 +39,33 @@ constexpr char kHelp[] =
     "LINE counts from 1; COLUMN is the word's first byte in its line,\n"
     "counted in bytes from 1 (a tab is one byte). A word is a run of ASCII\n"
     "letters and digits, looked up as spellcheck looks it up, in any case.\n"
+    "Not listed but with --strict: a word that holds a digit, the parts of\n"
+    "a URL (from scheme:// or www. to the next blank) or of an e-mail\n"
+    "address, and a word that touches a letter outside ASCII (read as\n"
+    "UTF-8; other UTF-8 punctuation and spaces separate words).\n"
     "\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
-    "  -w, --words      write only the words, one per line\n"
-    "  -u, --unique     write each distinct word once, at its first\n"
-    "                   occurrence (Teh and teh are one word)\n"
-    "      --dict=FILE  use the dictionary FILE instead of dict; its index\n"
-    "                   FILEdx is written beside it when missing\n"
-    "  -h, --help       display this help and exit\n"
-    "      --version    output version information and exit\n"
+    "  -w, --words        write only the words, one per line\n"
+    "  -u, --unique       write each distinct word once, at its first\n"
+    "                     occurrence (Teh and teh are one word)\n"
+    "  -r, --recursive    read the files below each directory FILE, as\n"
+    "                     grep -r: no names beginning with a dot, no\n"
+    "                     binary files, no symbolic links below FILE\n"
+    "      --dict=FILE    use the dictionary FILE; its index FILEdx is\n"
+    "                     written beside it when missing\n"
+    "      --accept=FILE  accept the words of FILE too, one a line (# begins\n"
+    "                     a comment line); may be repeated\n"
+    "      --strict       list every occurrence that spellcheck marks:\n"
+    "                     skip nothing, and leave ~/.spellcheck-words unread\n"
+    "  -h, --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
+    "\n"
+    "The dictionary is the FILE of --dict; without it ./dict, when there is\n"
+    "one; else the file that $SPELLCHECK_DICT names; else the installed\n"
+    "default, " SPELLTOOLS_DEFAULT_DICT
+    ".\n"
+    "The words of ~/.spellcheck-words are accepted too, when it exists.\n"
     "\n"
     "Exit status: 0 when no unknown word was found, 1 when some were, 2 on\n"
     "trouble (a file or the dictionary that cannot be opened, a write\n"
@@ -57,8 +78,9 @@ constexpr char kVersion[] =
 // writes the unknown ones.
 class Lister {
  public:
-  Lister(const ListOptions& options, WordLookup& lookup, FdWriter& out)
-      : options_(options), lookup_(lookup), out_(out) {}
+  Lister(const ListOptions& options, WordLookup& lookup,
+         const AcceptedWords* accepted, FdWriter& out)
+      : options_(options), lookup_(lookup), accepted_(accepted), out_(out) {}
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
@@ -68,6 +90,11 @@ class Lister {
   // Whether --unique missed a word for lack of memory, so that a word may
   // have been listed twice.
   bool memory_short() const { return memory_short_; }
+  bool strict() const { return options_.strict; }
+  // A run of text without white space too long for the memory left was
+  // judged in parts.
+  void note_field_cut() { field_cut_ = true; }
+  bool field_cut() const { return field_cut_; }
 
   // The scanner's sink. Each word is looked up when the next one has come,
   // so that what the next lookup reads is fetched meanwhile; the word is
@@ -132,6 +159,9 @@ class Lister {
 
   void settle(const Pending& p) {
     if (lookup_.check_word(*p.folded) == 1) return;
+    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
+      return;
+    }
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
@@ -190,6 +220,7 @@ class Lister {
 
   const ListOptions& options_;
   WordLookup& lookup_;
+  const AcceptedWords* accepted_;
   Pending pending_[2];
   int next_slot_ = 0;
   bool has_pending_ = false;
@@ -198,6 +229,7 @@ class Lister {
   std::string_view name_;
   bool found_ = false;
   bool memory_short_ = false;
+  bool field_cut_ = false;
   // The long word at hand: written as it comes (streaming_), or held whole
   // in long_word_ to be compared with those listed before.
   WordPlace long_place_{};
@@ -208,11 +240,10 @@ class Lister {
 // Lists the words of the text that `read` delivers under `name`. Returns
 // 0, or the errno of a read that failed; what was read before it is
 // listed.
-int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, Lister& lister, FdWriter& out) {
+template <typename Scanner>
+int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
+                Lister& lister, FdWriter& out) {
   static unsigned char block[kIoBlockSize];
-  lister.start_file(name);
-  WordScanner scanner;
   int error = 0;
   for (;;) {
     const long n = read(context, block, sizeof block);
@@ -227,6 +258,19 @@ int list_source(ByteReader::ReadFunction read, void* context,
   }
   scanner.finish(lister);
   lister.flush();
+  return error;
+}
+
+int list_source(ByteReader::ReadFunction read, void* context,
+                std::string_view name, Lister& lister, FdWriter& out) {
+  lister.start_file(name);
+  if (lister.strict()) {
+    WordScanner scanner;
+    return scan_source(read, context, scanner, lister, out);
+  }
+  SkippingScanner scanner;
+  const int error = scan_source(read, context, scanner, lister, out);
+  if (scanner.memory_short()) lister.note_field_cut();
   return error;
 }
 
@@ -252,45 +296,105 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
         err);
     trouble = true;
   }
+  if (lister.field_cut()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a run of text without white space "
+        "was checked in parts\n",
+        err);
+    trouble = true;
+  }
   if (trouble) return kListTrouble;
   return lister.found() ? kListSomeFound : kListNoneFound;
 }
 
 }  // namespace
 
+namespace {
+
+// A run over files, as the callbacks of a walk see it.
+struct FileRun {
+  Lister& lister;
+  FdWriter& out;
+  std::FILE* err;
+  bool trouble;
+};
+
+// Lists the open file `fd` under `shown`.
+void list_open_file(FileRun& run, std::string_view shown, int fd) {
+  const int error = list_source(read_fd, &fd, shown, run.lister, run.out);
+  if (error != 0) {
+    report_read_error(run.err, shown, error, run.out);
+    run.trouble = true;
+  }
+}
+
+// Lists the text files below the directory `dir` (nullptr: the current
+// one).
+void list_directory(FileRun& run, const char* dir) {
+  WalkVisitor visitor;
+  visitor.context = &run;
+  visitor.file = [](void* context, const char* path, int fd) {
+    list_open_file(*static_cast<FileRun*>(context), path, fd);
+  };
+  visitor.trouble = [](void* context, const char* path, int error) {
+    auto& r = *static_cast<FileRun*>(context);
+    report_read_error(r.err, path, error, r.out);
+    r.trouble = true;
+  };
+  visitor.stop = [](void* context) {
+    return static_cast<FileRun*>(context)->out.failed();
+  };
+  walk_directory(dir, visitor);
+}
+
+bool is_directory(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
-                       int out_fd, std::FILE* err) {
+                       int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out);
-  bool trouble = false;
+  Lister lister(options, lookup, accepted, out);
+  FileRun run{lister, out, err, false};
   const char* const stdin_name = "-";
   const int count = options.file_count;
+  // With -r and no file, the current directory, as grep -r reads it.
+  if (count == 0 && options.recursive) {
+    list_directory(run, nullptr);
+    return finish(out, lister, run.trouble, err);
+  }
   for (int i = 0; i == 0 || i < count; ++i) {
     const char* name = count == 0 ? stdin_name : options.files[i];
     const bool is_stdin = std::strcmp(name, "-") == 0;
     const std::string_view shown = is_stdin ? kStandardInputName : name;
+    if (options.recursive && !is_stdin && is_directory(name)) {
+      list_directory(run, name);
+      if (out.failed()) break;
+      continue;
+    }
     int fd = is_stdin ? 0 : open_input_file(name);
     if (fd < 0) {
       report(err, shown, errno);
-      trouble = true;
+      run.trouble = true;
       continue;
     }
-    const int error = list_source(read_fd, &fd, shown, lister, out);
+    list_open_file(run, shown, fd);
     if (!is_stdin) close(fd);
-    if (error != 0) {
-      report_read_error(err, shown, error, out);
-      trouble = true;
-    }
     if (out.failed()) break;
   }
-  return finish(out, lister, trouble, err);
+  return finish(out, lister, run.trouble, err);
 }
 
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
-              std::string_view name, int out_fd, std::FILE* err) {
+              std::string_view name, int out_fd, std::FILE* err,
+              const AcceptedWords* accepted) {
   FdWriter out(out_fd);
-  Lister lister(options, lookup, out);
+  Lister lister(options, lookup, accepted, out);
   const int error = list_source(read, context, name, lister, out);
   if (error != 0) report_read_error(err, name, error, out);
   return finish(out, lister, error != 0, err);
@@ -356,6 +460,69 @@ void hold_standard_descriptors() {
 
 }  // namespace
 
+namespace {
+
+// Where the lines of a list of accepted words that are skipped are told.
+struct ListMessages {
+  std::FILE* err;
+  const char* path;
+};
+
+void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
+                       AcceptedWords::LineProblem problem) {
+  const auto* where = static_cast<const ListMessages*>(context);
+  std::fprintf(where->err, "spellcheck-list: %s:%llu: %s: ", where->path,
+               static_cast<unsigned long long>(line),
+               problem == AcceptedWords::LineProblem::kNotAWord
+                   ? "not a word"
+                   : "longer than any word looked up");
+  std::fwrite(text.data(), 1, text.size(), where->err);
+  std::fputc('\n', where->err);
+}
+
+// Reads the list `path` into *accepted. A list that cannot be read is told
+// and gives false; the personal list (`personal`) is read only where it is,
+// and one that is there but cannot be read (another user's home) is told
+// and left out.
+bool load_accepted_list(const char* path, bool personal,
+                        AcceptedWords* accepted, std::FILE* err) {
+  ListMessages where{err, path};
+  const int error = accepted->load(path, tell_skipped_line, &where);
+  if (error == 0) return true;
+  if (personal && (error == ENOENT || error == ENOTDIR)) return true;
+  report(err, path, error);
+  return personal && error != ENOMEM;
+}
+
+// The lists of --accept, then the personal list ~/.spellcheck-words
+// unless --strict. Returns false when one could not be read.
+bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
+                         std::FILE* err) {
+  for (int i = 0; i < options.accept_count; ++i) {
+    if (!load_accepted_list(options.accept_lists[i], false, accepted, err)) {
+      return false;
+    }
+  }
+  const char* home = std::getenv("HOME");
+  if (options.strict || home == nullptr || *home == '\0') return true;
+  static constexpr char kPersonal[] = ".spellcheck-words";
+  const std::size_t length = std::strlen(home);
+  const bool slash = home[length - 1] == '/';
+  char* path = static_cast<char*>(std::malloc(length + sizeof kPersonal + 1));
+  if (path == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return false;
+  }
+  std::memcpy(path, home, length);
+  if (!slash) path[length] = '/';
+  std::memcpy(path + length + (slash ? 0 : 1), kPersonal, sizeof kPersonal);
+  const bool loaded = load_accepted_list(path, true, accepted, err);
+  std::free(path);
+  return loaded;
+}
+
+}  // namespace
+
 int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
   hold_standard_descriptors();
   // A write past a file size limit (the index, the list) then fails with
@@ -382,10 +549,12 @@ int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
     status = write_text(kVersion, out_fd, err);
   } else {
     ListDictionary dictionary;
-    if (!dictionary.open(options.dict, err)) {
+    AcceptedWords accepted;
+    if (!dictionary.open(find_dictionary(options.dict), err) ||
+        !load_accepted_words(options, &accepted, err)) {
       status = kListTrouble;
     } else {
-      status = list_unknown_words(options, dictionary, out_fd, err);
+      status = list_unknown_words(options, dictionary, out_fd, err, &accepted);
     }
   }
   std::free(files);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "accepted_words.h"
 #include "byte_reader.h"
 #include "list_options.h"
 #include "word_lookup.h"
@@ -24,16 +25,19 @@ inline constexpr int kListTrouble = 2;    // a file, the dictionary, a write
 inline constexpr char kStandardInputName[] = "(standard input)";
 
 // Lists the unknown words of the files of `options` on `out_fd` and tells
-// of files that cannot be read on `err`. Returns the exit status.
+// of files that cannot be read on `err`; a word that `lookup` lacks is
+// known all the same when `accepted` holds it. Returns the exit status.
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
-                       int out_fd, std::FILE* err);
+                       int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted = nullptr);
 
 // Lists the one text that `read` delivers (given `context` on every
 // call) under `name`, as list_unknown_words lists a file: for tests and
 // fuzzers that hand a text over in pieces. Returns the exit status.
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
-              std::string_view name, int out_fd, std::FILE* err);
+              std::string_view name, int out_fd, std::FILE* err,
+              const AcceptedWords* accepted = nullptr);
 
 // Runs the whole program over argv[1..argc-1]: the list (or the help text)
 // on `out_fd`, every message on `err`. Returns the exit status.

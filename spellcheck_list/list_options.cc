@@ -1,5 +1,7 @@
 #include "list_options.h"
 
+#include <algorithm>
+
 #include "command_line.h"
 
 namespace {
@@ -12,6 +14,9 @@ enum LongOption {
   kUniqueOption,
   kHelpOption,
   kVersionOption,
+  kAcceptOption,
+  kStrictOption,
+  kRecursiveOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -20,6 +25,9 @@ constexpr option kLongOptions[] = {
     {"unique", no_argument, nullptr, kUniqueOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
+    {"accept", required_argument, nullptr, kAcceptOption},
+    {"strict", no_argument, nullptr, kStrictOption},
+    {"recursive", no_argument, nullptr, kRecursiveOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -29,7 +37,11 @@ bool parse_list_options(int argc, char** argv, const char** files,
                         ListOptions* options, OptionError* error) {
   options->files = files;
   options->file_count = 0;
-  CommandLine line(argc, argv, "-:wuh", kLongOptions);
+  options->accept_count = 0;
+  // The lists are put from the array's end backwards, and turned round at
+  // the end; the files and the lists are at most argc - 1 names together.
+  const char** lists_end = files + argc;
+  CommandLine line(argc, argv, "-:wuhr", kLongOptions);
   for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
@@ -37,6 +49,16 @@ bool parse_list_options(int argc, char** argv, const char** files,
         break;
       case kDictOption:
         options->dict = line.value();
+        break;
+      case kAcceptOption:
+        *(lists_end - ++options->accept_count) = line.value();
+        break;
+      case kStrictOption:
+        options->strict = true;
+        break;
+      case 'r':
+      case kRecursiveOption:
+        options->recursive = true;
         break;
       case 'w':
       case kWordsOption:
@@ -54,7 +76,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
         options->version = true;
         break;
       case ':':
-        // Only --dict takes an argument.
+        // Only --dict and --accept take an argument.
         error->kind = OptionError::kNeedsArgument;
         error->text = line.argument();
         return false;
@@ -72,5 +94,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
         return false;
     }
   }
+  options->accept_lists = lists_end - options->accept_count;
+  std::reverse(options->accept_lists, lists_end);
   return true;
 }

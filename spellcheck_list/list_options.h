@@ -1,8 +1,8 @@
 // The command line of spellcheck-list, read with getopt_long in the usual
 // GNU style: options and file names in any order, short options grouped
 // ("-wu"), "--" ending the options, "-" naming standard input, long options
-// by their whole names only, and --dict taking its file as "--dict=FILE" or
-// "--dict FILE".
+// by their whole names only, and --dict and --accept taking their file as
+// "--dict=FILE" or "--dict FILE".
 #ifndef SPELLCHECK_LIST_LIST_OPTIONS_H_
 #define SPELLCHECK_LIST_LIST_OPTIONS_H_
 
@@ -13,13 +13,22 @@ struct ListOptions {
   bool unique = false;   // -u, --unique: each distinct word once
   bool help = false;     // -h, --help
   bool version = false;  // --version
-  // The dictionary; its index is this name followed by "dx".
-  const char* dict = "dict";
-  // The file names in the order given ("-" is standard input); they point
-  // into argv. Set by parse_list_options to an array of room for argc
-  // names that the caller supplies.
+  // --strict: every word that spellcheck marks, none skipped as a number,
+  // a part of an address or a foreign word.
+  bool strict = false;
+  bool recursive = false;  // -r, --recursive: the files below directories
+  // The dictionary named by --dict, or nullptr to look for one (see
+  // find_dictionary); its index is this name followed by "dx".
+  const char* dict = nullptr;
+  // The file names in the order given ("-" is standard input), and the
+  // lists of accepted words named by --accept, in the order given; they
+  // point into argv. Set by parse_list_options into one array of room for
+  // argc names that the caller supplies: the files from its start, the
+  // lists behind them.
   const char** files = nullptr;
   int file_count = 0;
+  const char** accept_lists = nullptr;
+  int accept_count = 0;
 };
 
 // What is wrong with a command line.

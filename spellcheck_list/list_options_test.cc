@@ -9,7 +9,8 @@
 namespace {
 
 // The options of a command line, written as one string for comparison:
-// the flags set, the dictionary and the files in order, or the error.
+// the flags set, the dictionary (or "(search)" when none is named), the
+// lists of accepted words and the files in order, or the error.
 std::string parse(std::vector<std::string> args) {
   args.insert(args.begin(), "spellcheck-list");
   std::vector<char*> argv;
@@ -38,8 +39,14 @@ std::string parse(std::vector<std::string> args) {
   if (options.unique) out += "u";
   if (options.help) out += "h";
   if (options.version) out += "v";
+  if (options.strict) out += "s";
+  if (options.recursive) out += "r";
   out += " dict=";
-  out += options.dict;
+  out += options.dict != nullptr ? options.dict : "(search)";
+  for (int i = 0; i < options.accept_count; ++i) {
+    out += " accept=";
+    out += options.accept_lists[i];
+  }
   for (int i = 0; i < options.file_count; ++i) {
     out += " ";
     out += options.files[i];
@@ -53,28 +60,36 @@ TEST(ListOptionsTest, CommandLines) {
     std::string expected;
   };
   const Case cases[] = {
-      {{}, " dict=dict"},
-      {{"a", "b"}, " dict=dict a b"},
-      {{"-w"}, "w dict=dict"},
-      {{"--words"}, "w dict=dict"},
-      {{"-u"}, "u dict=dict"},
-      {{"--unique"}, "u dict=dict"},
-      {{"-wu"}, "wu dict=dict"},
-      {{"-uw", "x"}, "wu dict=dict x"},
-      {{"-h"}, "h dict=dict"},
-      {{"--help"}, "h dict=dict"},
-      {{"--version"}, "v dict=dict"},
+      {{}, " dict=(search)"},
+      {{"a", "b"}, " dict=(search) a b"},
+      {{"-w"}, "w dict=(search)"},
+      {{"--words"}, "w dict=(search)"},
+      {{"-u"}, "u dict=(search)"},
+      {{"--unique"}, "u dict=(search)"},
+      {{"-wu"}, "wu dict=(search)"},
+      {{"-uw", "x"}, "wu dict=(search) x"},
+      {{"-h"}, "h dict=(search)"},
+      {{"--help"}, "h dict=(search)"},
+      {{"--version"}, "v dict=(search)"},
       // Options anywhere among the files.
-      {{"a", "-w", "b", "--unique", "c"}, "wu dict=dict a b c"},
+      {{"a", "-w", "b", "--unique", "c"}, "wu dict=(search) a b c"},
       {{"--dict=words.txt", "a"}, " dict=words.txt a"},
       {{"a", "--dict", "words.txt", "b"}, " dict=words.txt a b"},
       {{"--dict=", "a"}, " dict= a"},
       {{"--dict=a=b"}, " dict=a=b"},
       {{"--dict=one", "--dict=two"}, " dict=two"},
+      {{"--strict", "-r", "a"}, "sr dict=(search) a"},
+      {{"--recursive", "-wr"}, "wr dict=(search)"},
+      // --accept may be repeated; the lists stay in order, beside the files.
+      {{"a", "--accept=x", "b", "--accept", "y", "--accept=", "c"},
+       " dict=(search) accept=x accept=y accept= a b c"},
+      {{"--accept=only"}, " dict=(search) accept=only"},
+      {{"--accept=1", "--accept=2", "--accept=3", "--accept=4"},
+       " dict=(search) accept=1 accept=2 accept=3 accept=4"},
       // "-" is standard input; "--" ends the options.
-      {{"-", "a"}, " dict=dict - a"},
-      {{"--", "-w", "--dict=x", "-"}, " dict=dict -w --dict=x -"},
-      {{"-w", "--", "--"}, "w dict=dict --"},
+      {{"-", "a"}, " dict=(search) - a"},
+      {{"--", "-w", "--dict=x", "-"}, " dict=(search) -w --dict=x -"},
+      {{"-w", "--", "--"}, "w dict=(search) --"},
       {{"--dict", "--", "a"}, " dict=-- a"},
       // Errors.
       {{"-x"}, "invalid x"},
@@ -86,6 +101,10 @@ TEST(ListOptionsTest, CommandLines) {
       {{"--dictionary=x"}, "unrecognized --dictionary=x"},
       {{"---"}, "unrecognized ---"},
       {{"a", "--dict"}, "needs argument --dict"},
+      {{"--accept"}, "needs argument --accept"},
+      {{"--strict=yes"}, "no argument --strict"},
+      {{"--recursive=1"}, "no argument --recursive"},
+      {{"-R"}, "invalid R"},
       {{"--words=yes"}, "no argument --words"},
       {{"--help="}, "no argument --help"},
       {{"--version=1"}, "no argument --version"},

@@ -6,18 +6,11 @@
 #include "checker_words.h"
 #include "folded_word.h"
 
-struct UniqueWords::Node {
-  Node* next;
-  std::uint64_t hash;
-  std::size_t size;  // the word's bytes follow the node
-
-  const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
-  char* bytes() { return reinterpret_cast<char*>(this + 1); }
-};
-
 namespace {
 
 constexpr std::size_t kFirstBuckets = 256;
+// The most buckets that reserve() makes at once, whatever it is told.
+constexpr std::size_t kMostReservedBuckets = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -28,8 +21,16 @@ UniqueWords::UniqueWords(Allocator allocate, std::size_t chunk_bytes)
 UniqueWords::~UniqueWords() { std::free(buckets_); }
 
 void UniqueWords::grow() {
-  const std::size_t count =
-      bucket_count_ == 0 ? kFirstBuckets : bucket_count_ * 2;
+  grow_to(bucket_count_ == 0 ? kFirstBuckets : bucket_count_ * 2);
+}
+
+void UniqueWords::reserve(std::size_t words) {
+  std::size_t count = kFirstBuckets;
+  while (count < words && count < kMostReservedBuckets) count *= 2;
+  if (count > bucket_count_) grow_to(count);
+}
+
+void UniqueWords::grow_to(std::size_t count) {
   if (count > SIZE_MAX / sizeof(Node*)) return;
   auto** buckets = static_cast<Node**>(allocate_(count * sizeof(Node*)));
   if (buckets == nullptr) return;  // the chains only grow longer
@@ -48,17 +49,26 @@ void UniqueWords::grow() {
   bucket_count_ = count;
 }
 
-UniqueWords::Result UniqueWords::insert(std::string_view word) {
-  const std::uint64_t hash = folded_hash(word);
-  if (bucket_count_ > 0) {
-    for (Node* n = buckets_[hash & (bucket_count_ - 1)]; n != nullptr;
-         n = n->next) {
-      if (n->hash == hash && n->size == word.size() &&
-          compare_words(std::string_view(n->bytes(), n->size), word) == 0) {
-        return kSeen;
-      }
+const UniqueWords::Node* UniqueWords::find(std::string_view word,
+                                           std::uint64_t hash) const {
+  if (bucket_count_ == 0) return nullptr;
+  for (const Node* n = buckets_[hash & (bucket_count_ - 1)]; n != nullptr;
+       n = n->next) {
+    if (n->hash == hash && n->size == word.size() &&
+        compare_words(n->word(), word) == 0) {
+      return n;
     }
   }
+  return nullptr;
+}
+
+bool UniqueWords::contains(std::string_view word) const {
+  return find(word, folded_hash(word)) != nullptr;
+}
+
+UniqueWords::Result UniqueWords::insert(std::string_view word) {
+  const std::uint64_t hash = folded_hash(word);
+  if (find(word, hash) != nullptr) return kSeen;
   if (count_ >= bucket_count_) grow();
   if (bucket_count_ == 0) return kNoMemory;
   if (word.size() > SIZE_MAX - sizeof(Node)) return kNoMemory;
@@ -71,6 +81,9 @@ UniqueWords::Result UniqueWords::insert(std::string_view word) {
   Node*& head = buckets_[hash & (bucket_count_ - 1)];
   node->next = head;
   head = node;
+  node->later = nullptr;
+  (last_ != nullptr ? last_->later : first_) = node;
+  last_ = node;
   ++count_;
   return kAdded;
 }

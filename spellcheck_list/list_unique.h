@@ -1,8 +1,9 @@
-// The distinct unknown words that spellcheck-list has listed, for --unique:
-// words that compare equal in the checker's word order (so "Teh" and "teh")
-// are one word. Memory grows with the number of distinct words recorded and
-// nothing else; every allocation is checked, and a table that cannot grow
-// only makes the search slower.
+// A set of distinct words as the checker compares them: words that compare
+// equal in the checker's word order (so "Teh" and "teh") are one word. It
+// holds the unknown words that spellcheck-list has listed, for --unique,
+// and the accepted words (accepted_words.h). Memory grows with the number of
+// distinct words recorded and nothing else; every allocation is checked, and a
+// table that cannot grow only makes the search slower.
 #ifndef CHECKER_LIST_UNIQUE_H_
 #define CHECKER_LIST_UNIQUE_H_
 
@@ -31,19 +32,48 @@ class UniqueWords {
     kNoMemory,  // no equal word is recorded, and `word` could not be
   };
   Result insert(std::string_view word);
+  // Makes room for about `words` words in all without the table growing
+  // on the way (up to a bound); where memory is short, it grows later.
+  void reserve(std::size_t words);
+  // Whether a word equal to `word` is recorded.
+  bool contains(std::string_view word) const;
 
   std::size_t size() const { return count_; }
 
+  // Calls f(word) with each recorded word, as it was given, in the order
+  // of recording.
+  template <typename F>
+  void for_each(F f) const;
+
  private:
-  struct Node;
+  struct Node {
+    Node* next;   // in the bucket's chain
+    Node* later;  // the next word recorded
+    std::uint64_t hash;
+    std::size_t size;  // the word's bytes follow the node
+
+    std::string_view word() const {
+      return {reinterpret_cast<const char*>(this + 1), size};
+    }
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
+  };
 
   void grow();
+  void grow_to(std::size_t bucket_count);
+  const Node* find(std::string_view word, std::uint64_t hash) const;
 
   Allocator allocate_;
   WordArena nodes_;
   Node** buckets_ = nullptr;
   std::size_t bucket_count_ = 0;  // zero or a power of two
   std::size_t count_ = 0;
+  Node* first_ = nullptr;
+  Node* last_ = nullptr;
 };
+
+template <typename F>
+void UniqueWords::for_each(F f) const {
+  for (const Node* n = first_; n != nullptr; n = n->later) f(n->word());
+}
 
 #endif  // CHECKER_LIST_UNIQUE_H_

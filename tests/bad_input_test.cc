@@ -496,6 +496,8 @@ TEST(BadInput, ListDictionaries) {
       RunOptions options;
       options.cwd = dir.path();
       options.input = run.input;
+      // No personal list of accepted words.
+      options.environment = {"HOME=" + dir.path()};
       const RunResult r = run_program(kList, run.args, options);
       EXPECT_EQ(run.out, r.out) << c.name << " (run " << i + 1 << ")";
       EXPECT_EQ(run.err, r.err) << c.name << " (run " << i + 1 << ")";

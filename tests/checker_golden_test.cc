@@ -249,6 +249,49 @@ TEST_F(CheckerGoldenTest, ReadableNonRegularFilesAreRead) {
 
 // --- Files that cannot be opened ---------------------------------------------
 
+TEST_F(CheckerGoldenTest, HelpAndVersionAsTheOneArgument) {
+  // Without a dict, so that neither looks at it.
+  struct Case {
+    std::string program;
+    std::string name;
+  };
+  for (const Case& c :
+       {Case{kSpellcheck, "spellcheck"}, Case{kSmall, "spellcheck-small"}}) {
+    RunResult r = run(c.program, {"--help"});
+    EXPECT_EQ(0u, r.out.find("Usage: " + c.name + " [FILE]...\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("--version")) << c.name;
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(0, r.status);
+    r = run(c.program, {"--version"});
+    EXPECT_EQ(c.name + " (spelltools) " + PROJECT_VERSION + "\n", r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(0, r.status);
+    EXPECT_FALSE(exists("dictdx"));
+  }
+  // Beside another argument, or in another spelling, each is a file name.
+  write("dict", "cat\n");
+  write("--help", "cat dgo\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"--help", "--help"}, "cat dgo\n    ***\ncat dgo\n    ***\n", ""},
+      {{"--", "--help"}, "", "Can't open --!\n"},
+      {{"-h"}, "", "Can't open -h!\n"},
+      {{"--version", "--help"}, "", "Can't open --version!\n"},
+      {{"--Help"}, "", "Can't open --Help!\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& program : {kSpellcheck, kSmall}) {
+      const RunResult r = run(program, c.args);
+      EXPECT_EQ(c.out, r.out) << c.args[0] << " " << c.args.size();
+      EXPECT_EQ(c.err, r.err) << c.args[0] << " " << c.args.size();
+      EXPECT_EQ(1, r.status);
+    }
+  }
+}
+
 TEST_F(CheckerGoldenTest, MissingDict) {
   write("text", "cat\n");
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"text"}}) {

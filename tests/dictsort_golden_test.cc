@@ -476,6 +476,14 @@ TEST_F(DictsortGoldenTest, HelpAndVersion) {
   EXPECT_NE(std::string::npos, r.out.find("--unique"));
   EXPECT_NE(std::string::npos, r.out.find("--check"));
   EXPECT_EQ("", r.err);
+  // -h, as the other programs take it, also among other options and names.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"-uh", "missing"}}) {
+    const RunResult h = run(args);
+    EXPECT_EQ(r.out, h.out) << args[0];
+    EXPECT_EQ("", h.err);
+    EXPECT_EQ(0, h.status);
+  }
   r = run({"--version"});
   EXPECT_EQ(std::string("dictsort (spelltools) ") + PROJECT_VERSION + "\n",
             r.out);

@@ -1,9 +1,10 @@
-// spellcheck-list and spellcheck give every word the same answer: on a
-// text whose lines are all shorter than 99 bytes and hold no NUL byte
+// spellcheck-list --strict and spellcheck give every word the same answer:
+// on a text whose lines are all shorter than 99 bytes and hold no NUL byte
 // (where spellcheck neither cuts a line nor drops its end), the
-// occurrences that spellcheck-list lists are exactly those that spellcheck
-// marks with `*`. Both built programs run on real texts (the fortunes and
-// the copyright files of the installed packages) and on random ones.
+// occurrences that spellcheck-list --strict lists are exactly those that
+// spellcheck marks with `*`. Both built programs run on real texts (the
+// fortunes and the copyright files of the installed packages) and on random
+// ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,14 +156,16 @@ void expect_same_answers(const std::string& name, const std::string& text,
   dir.write("text", text);
   RunOptions options;
   options.cwd = dir.path();
+  // No personal list of accepted words, and every word judged: --strict.
+  options.environment = {"HOME=" + dir.path()};
   RunResult listed;
   RunResult checked;
   if (list_first) {
-    listed = run_program(kList, {"text"}, options);
+    listed = run_program(kList, {"--strict", "text"}, options);
     checked = run_program(kSpellcheck, {"text"}, options);
   } else {
     checked = run_program(kSpellcheck, {"text"}, options);
-    listed = run_program(kList, {"text"}, options);
+    listed = run_program(kList, {"--strict", "text"}, options);
   }
   ASSERT_EQ("", listed.err) << name;
   ASSERT_EQ("", checked.err) << name;

@@ -25,6 +25,10 @@ using testing_support::TempDir;
 const std::string kList = SPELLCHECK_LIST_PATH;
 const std::string kSpellcheck = SPELLCHECK_PATH;
 const std::string kFixtures = std::string(FIXTURE_DIR) + "/spellcheck-list";
+// Where spellcheck-list looks for its dictionary last, and the copy of that
+// dictionary in the build tree.
+const std::string kDefaultDict = SPELLTOOLS_DEFAULT_DICT;
+const std::string kBuiltDict = BUILT_DEFAULT_DICT;
 
 // What the fixture letter.txt holds unknown, in text order.
 constexpr char kLetterList[] =
@@ -41,12 +45,22 @@ class ListGoldenTest : public ::testing::Test {
     dir_.write("dict", read_file(kFixtures + "/dict"));
     dir_.write("letter.txt", read_file(kFixtures + "/letter.txt"));
   }
+  // Runs spellcheck-list in the directory, which is also its home, with
+  // SPELLCHECK_DICT unset and the environment changes `environment`.
   RunResult run(const std::vector<std::string>& args,
-                const std::string& input = "") {
+                const std::string& input = "",
+                const std::vector<std::string>& environment = {}) {
+    return run_program(kList, args, in_dir(input, environment));
+  }
+  RunOptions in_dir(const std::string& input = "",
+                    const std::vector<std::string>& environment = {}) {
     RunOptions options;
     options.cwd = dir_.path();
     options.input = input;
-    return run_program(kList, args, options);
+    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    options.environment.insert(options.environment.end(), environment.begin(),
+                               environment.end());
+    return options;
   }
 
   TempDir dir_;
@@ -94,6 +108,56 @@ TEST_F(ListGoldenTest, FormatsAndOptions) {
     EXPECT_EQ(c.status, r.status) << line;
     if (c.status != 2) {
       EXPECT_EQ("", r.err) << line;
+    }
+  }
+}
+
+TEST_F(ListGoldenTest, DefaultSkipsAndStrict) {
+  // The fixture dict knows "the", "cat", "dog" and a few more; every other
+  // word is unknown.
+  struct Case {
+    std::string text;
+    std::string listed;  // by default
+    std::string strict;  // with --strict
+  };
+  const Case cases[] = {
+      {"the 2022 cat 3rd x86 10K dog\n", "", "2022\n3rd\nx86\n10K\n"},
+      {"the https://example.org/teh?x=1. cat\n", "",
+       "https\nexample\norg\nteh\nx\n1\n"},
+      {"(www.teh.org), the\n", "", "www\nteh\norg\n"},
+      {"<jdoe@example.com> the\n", "", "jdoe\nexample\ncom\n"},
+      {"the caf\xc3\xa9 na\xc3\xafve G\xc3\xb6ttsche\n", "",
+       "caf\nna\nve\nG\nttsche\n"},
+      // A typo beside a curly quote, the hyphen U+2010 or a no-break
+      // space is still listed, at its byte column.
+      {"\xe2\x80\x9cwrold\xe2\x80\x9d the\n", "1:4: wrold\n", "1:4: wrold\n"},
+      {"the teh\xe2\x80\x90\nnext cat\xc2\xa0"
+       "dgo\n",
+       "1:5: teh\n2:1: next\n2:11: dgo\n", "1:5: teh\n2:1: next\n2:11: dgo\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool strict : {false, true}) {
+      std::vector<std::string> args = {"-w"};
+      const std::string& expected = strict ? c.strict : c.listed;
+      const bool with_places = expected.find(": ") != std::string::npos;
+      if (with_places) args.clear();
+      if (strict) args.push_back("--strict");
+      const RunResult r = run(args, c.text);
+      std::string out = r.out;
+      if (with_places) {
+        // Without the file name, for short cases.
+        std::string trimmed;
+        for (std::size_t at = 0; at < out.size();) {
+          const std::size_t end = out.find('\n', at) + 1;
+          trimmed += out.substr(at + sizeof "(standard input):" - 1,
+                                end - at - (sizeof "(standard input):" - 1));
+          at = end;
+        }
+        out = trimmed;
+      }
+      EXPECT_EQ(expected, out) << c.text << (strict ? " --strict" : "");
+      EXPECT_EQ("", r.err);
+      EXPECT_EQ(expected.empty() ? 0 : 1, r.status) << c.text;
     }
   }
 }
@@ -186,8 +250,7 @@ TEST_F(ListGoldenTest, UnopenableFilesAreToldAndSkipped) {
 
 TEST_F(ListGoldenTest, ClosedStandardInputIsAFileThatCannotBeRead) {
   dir_.write("last.txt", "helo\n");
-  RunOptions options;
-  options.cwd = dir_.path();
+  RunOptions options = in_dir();
   options.close_stdin = true;
   const RunResult r = run_program(kList, {"-", "last.txt"}, options);
   EXPECT_EQ("last.txt:1:1: helo\n", r.out);
@@ -198,8 +261,7 @@ TEST_F(ListGoldenTest, ClosedStandardInputIsAFileThatCannotBeRead) {
 TEST_F(ListGoldenTest, ClosedStandardOutputIsAWriteError) {
   // Neither the index nor any other file takes the place of the closed
   // standard output.
-  RunOptions options;
-  options.cwd = dir_.path();
+  RunOptions options = in_dir();
   options.close_stdout = true;
   const RunResult r = run_program(kList, {"letter.txt"}, options);
   EXPECT_EQ("spellcheck-list: write error: Bad file descriptor\n", r.err);
@@ -217,8 +279,7 @@ TEST_F(ListGoldenTest, WriteErrorIsToldWithStatusTwo) {
   dir_.write("text", text);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"text"}, {"--version"}, {"--help"}}) {
-    RunOptions options;
-    options.cwd = dir_.path();
+    RunOptions options = in_dir();
     options.stdout_path = "/dev/full";
     const RunResult r = run_program(kList, args, options);
     EXPECT_EQ("spellcheck-list: write error: No space left on device\n", r.err)
@@ -234,16 +295,17 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
                     "limit";
   }
-  // With 16 MiB of address space, a line of 40 MB is read through, and a
-  // word of 30 MB is written whole as it streams by; only --unique, which
-  // must hold the word to compare it, runs short, says so and goes on.
+  // With 16 MiB of address space, a line of 40 MB is read through, and
+  // with --strict a word of 30 MB is written whole as it streams by; only
+  // --unique, which must hold the word to compare it, runs short, says so
+  // and goes on. By default, the word must be held to be judged (a digit
+  // at its end would make it no word): it is judged in parts, and told.
   std::string line;
   for (int i = 0; i < 10000000; ++i) line += "the ";
   dir_.write("line.txt", line + "helo\n");
   dir_.write("word.txt", std::string(30000000, 'y') + " helo\n");
   const auto limited = [this](const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = dir_.path();
+    RunOptions options = in_dir();
     options.address_space_limit = 16 << 20;
     return run_program(kList, args, options);
   };
@@ -251,13 +313,16 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
-  r = limited({"word.txt"});
+  r = limited({"--strict", "line.txt"});
+  EXPECT_EQ("line.txt:1:40000001: helo\n", r.out);
+  EXPECT_EQ(1, r.status);
+  r = limited({"--strict", "word.txt"});
   EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
                 "\nword.txt:1:30000002: helo\n",
             r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
-  r = limited({"-u", "word.txt", "word.txt"});
+  r = limited({"--strict", "-u", "word.txt", "word.txt"});
   EXPECT_EQ("word.txt:1:1: " + std::string(30000000, 'y') +
                 "\nword.txt:1:30000002: helo\n"
                 "word.txt:1:1: " +
@@ -266,6 +331,14 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
   EXPECT_EQ(
       "spellcheck-list: memory exhausted: --unique may have listed a word "
       "more than once\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+  r = limited({"word.txt"});
+  EXPECT_EQ(0u, r.out.find("word.txt:1:1: yyyy")) << r.out.substr(0, 100);
+  EXPECT_NE(std::string::npos, r.out.find("\nword.txt:1:30000002: helo\n"));
+  EXPECT_EQ(
+      "spellcheck-list: memory exhausted: a run of text without white space "
+      "was checked in parts\n",
       r.err);
   EXPECT_EQ(2, r.status);
 }
@@ -329,11 +402,293 @@ TEST_F(ListGoldenTest, DictionaryThatCannotBeOpened) {
     EXPECT_EQ("", r.out);
     EXPECT_EQ(2, r.status);
   }
+  // A ./dict that is there but cannot be read is the one meant.
   unlink(dir_.file("dict").c_str());
-  const RunResult r = run({"letter.txt"});
-  EXPECT_EQ("spellcheck-list: dict: No such file or directory\n", r.err);
+  mkdir(dir_.file("dict").c_str(), 0755);
+  RunResult r = run({"letter.txt"});
+  EXPECT_EQ("spellcheck-list: dict: Is a directory\n", r.err);
   EXPECT_EQ("", r.out);
   EXPECT_EQ(2, r.status);
+  // So is the file that SPELLCHECK_DICT names, without ./dict.
+  rmdir(dir_.file("dict").c_str());
+  r = run({"letter.txt"}, "", {"SPELLCHECK_DICT=nowhere"});
+  EXPECT_EQ("spellcheck-list: nowhere: No such file or directory\n", r.err);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(2, r.status);
+}
+
+TEST_F(ListGoldenTest, DictionarySearchOrder) {
+  // Each place holds other words: the text's unknown words tell which
+  // dictionary was read.
+  mkdir(dir_.file("words").c_str(), 0755);
+  dir_.write("words/given", "alpha\n");
+  dir_.write("words/named", "beta\n");
+  const std::string text = "alpha beta the\n";
+  struct Case {
+    std::string dict;  // what ./dict is: "file", "link to nothing", "none"
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string out;
+  };
+  const std::string named = "SPELLCHECK_DICT=" + dir_.file("words/named");
+  const Case cases[] = {
+      {"file", {"--dict=words/given"}, {named}, "beta\nthe\n"},
+      {"file", {}, {named}, "alpha\nbeta\n"},
+      {"none", {"--dict=words/given"}, {named}, "beta\nthe\n"},
+      {"none", {}, {named}, "alpha\nthe\n"},
+      {"link to nothing", {}, {named}, "alpha\nthe\n"},
+      // The installed default's copy in the build tree, by the variable.
+      {"none", {}, {"SPELLCHECK_DICT=" + kBuiltDict}, ""},
+  };
+  for (const Case& c : cases) {
+    unlink(dir_.file("dict").c_str());
+    if (c.dict == "file") dir_.write("dict", read_file(kFixtures + "/dict"));
+    if (c.dict == "link to nothing") {
+      ASSERT_EQ(0, symlink("nowhere", dir_.file("dict").c_str()));
+    }
+    std::vector<std::string> args = c.args;
+    args.push_back("-w");
+    const RunResult r = run(args, text, c.environment);
+    EXPECT_EQ(c.out, r.out) << c.dict << " " << c.environment[0];
+    EXPECT_EQ("", r.err) << c.dict << " " << c.environment[0];
+    EXPECT_EQ(c.out.empty() ? 0 : 1, r.status) << c.dict;
+  }
+  // Without ./dict and with SPELLCHECK_DICT unset or empty: the installed
+  // default, named in the help.
+  unlink(dir_.file("dict").c_str());
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{}, {"SPELLCHECK_DICT="}}) {
+    const RunResult r = run({"-w"}, "the mispelt\n", environment);
+    if (access(kDefaultDict.c_str(), R_OK) == 0) {
+      EXPECT_EQ("mispelt\n", r.out);
+      EXPECT_EQ(1, r.status);
+    } else {
+      EXPECT_EQ(
+          "spellcheck-list: " + kDefaultDict + ": No such file or directory\n",
+          r.err);
+      EXPECT_EQ(2, r.status);
+    }
+  }
+  EXPECT_NE(std::string::npos,
+            run({"--help"}).out.find("default, " + kDefaultDict + ".\n"));
+}
+
+TEST_F(ListGoldenTest, DictionaryWithoutWordsIsTold) {
+  for (const std::string& words : {""s, "\n\n"s, " \t\r\n"s}) {
+    dir_.write("dict", words);
+    unlink(dir_.file("dictdx").c_str());
+    for (int round = 0; round < 2; ++round) {  // building and reading dictdx
+      const RunResult r = run({"-w"}, "the cat\n");
+      EXPECT_EQ("the\ncat\n", r.out);
+      EXPECT_EQ("spellcheck-list: dict: the dictionary holds no words\n",
+                r.err);
+      EXPECT_EQ(1, r.status);
+    }
+  }
+  dir_.write("words", "");
+  const RunResult r = run({"--dict=words"}, "");
+  EXPECT_EQ("spellcheck-list: words: the dictionary holds no words\n", r.err);
+  EXPECT_EQ(0, r.status);
+}
+
+// --- Directories --------------------------------------------------------
+
+TEST_F(ListGoldenTest, RecursiveAsGrep) {
+  // Each file holds one unknown word that names it.
+  for (const char* d : {"tree", "tree/sub", "tree/.hidden", "tree/B", "away"}) {
+    mkdir(dir_.file(d).c_str(), 0755);
+  }
+  dir_.write("tree/a.txt", "the aaa\n");
+  dir_.write("tree/Z", "zzz\n");
+  dir_.write("tree/B/b", "bbb\n");
+  dir_.write("tree/sub/s.txt", "sss\n");
+  dir_.write("tree/.hidden/h", "hhh\n");
+  dir_.write("tree/.dotfile", "ddd\n");
+  dir_.write("tree/binary", "nul\0 then xxx\n"s);
+  // A zero byte after the first 8 KiB does not make a file binary.
+  dir_.write("tree/late", std::string(8192, ' ') + "lll\0\n"s);
+  dir_.write("away/o", "ooo\n");
+  ASSERT_EQ(0, symlink("../away", dir_.file("tree/linked").c_str()));
+  ASSERT_EQ(0, symlink("a.txt", dir_.file("tree/alias").c_str()));
+  ASSERT_EQ(0, symlink("tree", dir_.file("treelink").c_str()));
+  struct Case {
+    std::vector<std::string> args;
+    std::string cwd;
+    std::string out;
+    int status;
+  };
+  const std::string listed =
+      "tree/B/b:1:1: bbb\n"
+      "tree/Z:1:1: zzz\n"
+      "tree/a.txt:1:5: aaa\n"
+      "tree/late:1:8193: lll\n"
+      "tree/sub/s.txt:1:1: sss\n";
+  const Case cases[] = {
+      {{"-r", "tree"}, "", listed, 1},
+      {{"--recursive", "tree/"}, "", listed, 1},
+      // The operand itself may be a link, and may begin with a dot.
+      {{"-r", "treelink"},
+       "",
+       "treelink/B/b:1:1: bbb\ntreelink/Z:1:1: zzz\ntreelink/a.txt:1:5: aaa\n"
+       "treelink/late:1:8193: lll\ntreelink/sub/s.txt:1:1: sss\n",
+       1},
+      {{"-r", "tree/.hidden", "tree/.dotfile", "tree/binary"},
+       "",
+       "tree/.hidden/h:1:1: hhh\ntree/.dotfile:1:1: ddd\n"
+       "tree/binary:1:1: nul\ntree/binary:1:6: then\ntree/binary:1:11: xxx\n",
+       1},
+      // With no file, the current directory, its files named without "./".
+      {{"-r", "-w"}, "tree/sub", "sss\n", 1},
+      {{"-r"}, "tree/B", "b:1:1: bbb\n", 1},
+      // Without -r a directory is a file that cannot be read.
+      {{"tree", "tree/Z"}, "", "tree/Z:1:1: zzz\n", 2},
+  };
+  for (const Case& c : cases) {
+    RunOptions options = in_dir();
+    if (!c.cwd.empty()) options.cwd = dir_.file(c.cwd);
+    std::vector<std::string> args = c.args;
+    args.push_back("--dict=" + dir_.file("dict"));
+    const RunResult r = run_program(kList, args, options);
+    EXPECT_EQ(c.out, r.out) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(c.status, r.status) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(c.status == 2 ? "spellcheck-list: tree: Is a directory\n" : "",
+              r.err);
+  }
+}
+
+TEST_F(ListGoldenTest, RecursiveToldOfWhatCannotBeRead) {
+  // As the user nobody when run by root, for whom the folder and the file
+  // are locked; the others are read.
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+  }
+  for (const char* d : {"tree", "tree/locked"}) {
+    mkdir(dir_.file(d).c_str(), 0755);
+  }
+  dir_.write("tree/a", "aaa\n");
+  dir_.write("tree/locked/l", "lll\n");
+  dir_.write("tree/m", "mmm\n");
+  dir_.write("tree/z", "zzz\n");
+  ASSERT_EQ(0, chmod(dir_.file("tree/locked").c_str(), 0));
+  ASSERT_EQ(0, chmod(dir_.file("tree/m").c_str(), 0));
+  RunOptions options = in_dir();
+  options.as_user_nobody = true;
+  const RunResult r = run_program(kList, {"-r", "tree"}, options);
+  chmod(dir_.file("tree/locked").c_str(), 0755);
+  if (!r.setup_error.empty()) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.setup_error;
+  }
+  EXPECT_EQ("tree/a:1:1: aaa\ntree/z:1:1: zzz\n", r.out);
+  EXPECT_EQ(
+      "spellcheck-list: tree/locked: Permission denied\n"
+      "spellcheck-list: tree/m: Permission denied\n",
+      r.err);
+  EXPECT_EQ(2, r.status);
+}
+
+// --- Accepted words ----------------------------------------------------------
+
+TEST_F(ListGoldenTest, AcceptedWordLists) {
+  // letter.txt lists Teh, teh, mat, dgo, teh, last.
+  dir_.write("project",
+             "# the project's words\n"
+             "\n"
+             "  mat\t\n"
+             "TEH\r\n"
+             "two words\n"
+             "#dgo\n");
+  dir_.write("more", "last\n" + std::string(30, 'x') + "\n");
+  dir_.write("empty", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string personal;  // ~/.spellcheck-words; "" for none
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::string not_a_word =
+      "spellcheck-list: project:5: not a word: two words\n";
+  const std::string too_long =
+      "spellcheck-list: more:2: longer than any word "
+      "looked up: " +
+      std::string(30, 'x') + "\n";
+  const Case cases[] = {
+      {{"--accept=project"}, "", "dgo\nlast\n", not_a_word, 1},
+      {{"--accept=project", "--accept", "more"},
+       "",
+       "dgo\n",
+       not_a_word + too_long,
+       1},
+      {{"--accept=empty"}, "", "Teh\nteh\nmat\ndgo\nteh\nlast\n", "", 1},
+      // The personal list, with a list of --accept or alone.
+      {{}, "dgo\nlast\n", "Teh\nteh\nmat\nteh\n", "", 1},
+      {{"--accept=project"}, "dgo\nlast\n", "", not_a_word, 0},
+      {{},
+       "ok\nnot ok\n",
+       "Teh\nteh\nmat\ndgo\nteh\nlast\n",
+       "spellcheck-list: " + dir_.file(".spellcheck-words") +
+           ":2: not a word: not ok\n",
+       1},
+      // --strict leaves the personal list unread, not those named.
+      {{"--strict"}, "dgo\nlast\n", "Teh\nteh\nmat\ndgo\nteh\nlast\n", "", 1},
+      {{"--strict", "--accept=project"},
+       "dgo\nlast\n",
+       "dgo\nlast\n",
+       not_a_word,
+       1},
+      // A list that cannot be read ends the run before the text is read.
+      {{"--accept=missing"},
+       "",
+       "",
+       "spellcheck-list: missing: No such file or directory\n",
+       2},
+      {{"--accept=."}, "", "", "spellcheck-list: .: Is a directory\n", 2},
+  };
+  for (const Case& c : cases) {
+    unlink(dir_.file(".spellcheck-words").c_str());
+    if (!c.personal.empty()) dir_.write(".spellcheck-words", c.personal);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-w", "letter.txt"});
+    const RunResult r = run(args);
+    std::string line;
+    for (const std::string& a : args) line += " " + a;
+    EXPECT_EQ(c.out, r.out) << line << " / " << c.personal;
+    EXPECT_EQ(c.err, r.err) << line << " / " << c.personal;
+    EXPECT_EQ(c.status, r.status) << line << " / " << c.personal;
+  }
+  // The personal list is found through HOME, with or without a slash at
+  // its end, and HOME unset reads none.
+  mkdir(dir_.file("home").c_str(), 0755);
+  dir_.write("home/.spellcheck-words", "teh\n");
+  for (const std::string& home : {dir_.file("home"), dir_.file("home") + "/"}) {
+    EXPECT_EQ("mat\ndgo\nlast\n",
+              run({"-w", "letter.txt"}, "", {"HOME=" + home}).out)
+        << home;
+  }
+  EXPECT_EQ("Teh\nteh\nmat\ndgo\nteh\nlast\n",
+            run({"-w", "letter.txt"}, "", {"HOME"}).out);
+}
+
+TEST_F(ListGoldenTest, PersonalListThatCannotBeReadIsToldAndLeftOut) {
+  // As the user nobody when run by root, for whom the list is unreadable.
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+  }
+  dir_.write(".spellcheck-words", "teh\n");
+  ASSERT_EQ(0, chmod(dir_.file(".spellcheck-words").c_str(), 0));
+  RunOptions options = in_dir();
+  options.as_user_nobody = true;
+  const RunResult r = run_program(kList, {"-w", "letter.txt"}, options);
+  if (!r.setup_error.empty()) {
+    GTEST_SKIP() << "the user nobody cannot run the built program here: "
+                 << r.setup_error;
+  }
+  EXPECT_EQ("Teh\nteh\nmat\ndgo\nteh\nlast\n", r.out);
+  EXPECT_EQ("spellcheck-list: " + dir_.file(".spellcheck-words") +
+                ": Permission denied\n",
+            r.err);
+  EXPECT_EQ(1, r.status);
 }
 
 TEST_F(ListGoldenTest, IndexThatCannotBeWrittenIsKeptInMemory) {
@@ -367,7 +722,7 @@ TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
   mkdir(dir_.file("locked").c_str(), 0755);
   dir_.write("locked/dict", read_file(kFixtures + "/dict"));
   chmod(dir_.file("locked").c_str(), 0555);
-  RunOptions options;
+  RunOptions options = in_dir();
   options.cwd = dir_.file("locked");
   options.as_user_nobody = true;
   const RunResult r = run_program(kList, {"../letter.txt"}, options);
@@ -392,8 +747,7 @@ TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
   // SIGXFSZ), the run goes on with the index in memory, says so, and
   // leaves no file behind.
   dir_.write("dict", numbered_words(1000));
-  RunOptions options;
-  options.cwd = dir_.path();
+  RunOptions options = in_dir();
   options.input = "w0000001 w0001000 nosuchword\n";
   options.file_size_limit = 512;
   const RunResult r = run_program(kList, {}, options);

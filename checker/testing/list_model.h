@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "checker_limits.h"
+#include "separating_code_points.h"
 
 inline bool list_model_is_word_byte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -25,34 +28,192 @@ inline std::string list_model_folded(std::string_view word) {
   return out;
 }
 
-// The list for `text` under `name`, when is_unknown(word) tells whether a
-// run of 1 to kMaxWord letters and digits is unknown: every maximal run of
-// letters and digits, with its line (a line ends after each line feed) and
-// the 1-based byte column of its first byte, that is longer than kMaxWord
-// bytes or unknown; with `words` the words alone; with `unique` each distinct
-// one (A-Z folded) once. Sets *found to whether any word is unknown.
-template <typename IsUnknown>
-std::string model_list(std::string_view text, std::string_view name, bool words,
-                       bool unique, IsUnknown is_unknown, bool* found) {
-  std::string out;
-  std::set<std::string> seen;
-  std::uint64_t line = 1;
-  std::size_t line_start = 0;
-  *found = false;
+inline bool list_model_is_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The length of the valid UTF-8 sequence at text[at], setting *code_point;
+// 0 when no valid sequence begins there (a byte that is no lead byte, a
+// sequence cut short or broken, an overlong form, a surrogate, a code point
+// above U+10FFFF).
+inline std::size_t list_model_utf8(std::string_view text, std::size_t at,
+                                   char32_t* code_point) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length;
+  char32_t least;
+  char32_t c;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, least = 0x80, c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, least = 0x800, c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, least = 0x10000, c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(text[at + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  *code_point = c;
+  return length;
+}
+
+inline bool list_model_separates(char32_t code_point) {
+  for (const CodePointRange& range : kSeparatingCodePoints) {
+    if (code_point >= range.first && code_point <= range.last) return true;
+  }
+  return false;
+}
+
+// Where the first URL or e-mail address of the white-space-free `field`
+// begins (field.size() when none does): at the scheme before "://" (the
+// letters, digits and + - . before it, at least one byte); at the name
+// before an "@" that a letter or digit follows (the letters, digits and
+// . _ % + - before it, with a letter or digit among them); at a "www."
+// (any case) after no letter or digit.
+inline std::size_t list_model_address_start(std::string_view field) {
+  const auto scheme_byte = [](char c) {
+    return list_model_is_word_byte(c) || c == '+' || c == '-' || c == '.';
+  };
+  const auto name_byte = [](char c) {
+    return list_model_is_word_byte(c) || c == '.' || c == '_' || c == '%' ||
+           c == '+' || c == '-';
+  };
+  std::size_t first = field.size();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field.substr(i, 3) == "://") {
+      std::size_t s = i;
+      while (s > 0 && scheme_byte(field[s - 1])) --s;
+      if (s < i && s < first) first = s;
+    }
+    if (field[i] == '@' && i + 1 < field.size() &&
+        list_model_is_word_byte(field[i + 1])) {
+      std::size_t s = i;
+      while (s > 0 && name_byte(field[s - 1])) --s;
+      bool has_word_byte = false;
+      for (std::size_t k = s; k < i; ++k) {
+        has_word_byte |= list_model_is_word_byte(field[k]);
+      }
+      if (has_word_byte && s < first) first = s;
+    }
+    if (list_model_folded(field.substr(i, 4)) == "www." &&
+        (i == 0 || !list_model_is_word_byte(field[i - 1])) && i < first) {
+      first = i;
+    }
+  }
+  return first;
+}
+
+// The words that spellcheck-list judges by default, as (offset, length) in
+// `text`: the text is cut into fields at ASCII white space; each field is
+// cut at its first address; what is left is read as units, an ASCII byte,
+// a valid UTF-8 sequence or else a single byte; a separator is an ASCII
+// byte other than a letter or digit or a sequence of a separating code
+// point; a run of other units is a word only when it is all ASCII letters.
+inline std::vector<std::pair<std::size_t, std::size_t>> model_default_words(
+    std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (list_model_is_space(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t field_end = i;
+    while (field_end < text.size() && !list_model_is_space(text[field_end])) {
+      ++field_end;
+    }
+    const std::string_view field =
+        text.substr(i, field_end - i)
+            .substr(0, list_model_address_start(text.substr(i, field_end - i)));
+    std::size_t run_start = 0;
+    bool in_run = false;
+    bool only_letters = true;
+    const auto end_run = [&](std::size_t end) {
+      if (in_run && only_letters)
+        words.emplace_back(i + run_start, end - run_start);
+      in_run = false;
+    };
+    for (std::size_t k = 0; k < field.size();) {
+      const char c = field[k];
+      std::size_t length = 1;
+      bool separator;
+      bool letter = false;
+      if (static_cast<unsigned char>(c) < 0x80) {
+        separator = !list_model_is_word_byte(c);
+        letter = !separator && !(c >= '0' && c <= '9');
+      } else {
+        char32_t code_point = 0;
+        const std::size_t n = list_model_utf8(field, k, &code_point);
+        separator = n > 0 && list_model_separates(code_point);
+        if (n > 0) length = n;
+      }
+      if (separator) {
+        end_run(k);
+      } else {
+        if (!in_run) {
+          in_run = true;
+          only_letters = true;
+          run_start = k;
+        }
+        only_letters &= letter;
+      }
+      k += length;
+    }
+    end_run(field.size());
+    i = field_end;
+  }
+  return words;
+}
+
+// The words that spellcheck-list --strict judges, as model_default_words
+// gives them: every maximal run of ASCII letters and digits.
+inline std::vector<std::pair<std::size_t, std::size_t>> model_strict_words(
+    std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> words;
   for (std::size_t i = 0; i < text.size();) {
     if (!list_model_is_word_byte(text[i])) {
-      if (text[i] == '\n') {
-        ++line;
-        line_start = i + 1;
-      }
       ++i;
       continue;
     }
     std::size_t end = i;
     while (end < text.size() && list_model_is_word_byte(text[end])) ++end;
-    const std::size_t start = i;
-    const std::string_view word = text.substr(start, end - start);
+    words.emplace_back(i, end - i);
     i = end;
+  }
+  return words;
+}
+
+// The list for `text` under `name`, when is_unknown(word) tells whether a
+// run of 1 to kMaxWord letters and digits is unknown: every word of
+// model_strict_words (`strict`) or model_default_words, with its line (a
+// line ends after each line feed) and the 1-based byte column of its first
+// byte, that is longer than kMaxWord bytes or unknown; with `words` the
+// words alone; with `unique` each distinct one (A-Z folded) once. Sets
+// *found to whether any word is unknown.
+template <typename IsUnknown>
+std::string model_list(std::string_view text, std::string_view name, bool words,
+                       bool unique, IsUnknown is_unknown, bool* found,
+                       bool strict = true) {
+  std::string out;
+  std::set<std::string> seen;
+  std::uint64_t line = 1;
+  std::size_t line_start = 0;
+  std::size_t counted = 0;  // the line feeds before it are counted
+  *found = false;
+  for (const auto& [offset, length] :
+       strict ? model_strict_words(text) : model_default_words(text)) {
+    for (; counted < offset; ++counted) {
+      if (text[counted] == '\n') {
+        ++line;
+        line_start = counted + 1;
+      }
+    }
+    const std::string_view word = text.substr(offset, length);
     if (word.size() <= static_cast<std::size_t>(kMaxWord) &&
         !is_unknown(word)) {
       continue;
@@ -61,7 +222,7 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
     if (unique && !seen.insert(list_model_folded(word)).second) continue;
     if (!words) {
       out += std::string(name) + ":" + std::to_string(line) + ":" +
-             std::to_string(start - line_start + 1) + ": ";
+             std::to_string(offset - line_start + 1) + ": ";
     }
     out += std::string(word) + "\n";
   }

@@ -115,6 +115,21 @@ StartedRun::StartedRun(const std::string& program,
   for (auto& a : argv_storage) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The child's environment, made before the fork: the inherited one with
+  // the changes asked for.
+  std::vector<std::string> env_storage;
+  for (char** e = environ; *e != nullptr; ++e) env_storage.emplace_back(*e);
+  for (const std::string& change : options.environment) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(env_storage, [&](const std::string& e) {
+      return e.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (change.find('=') != std::string::npos) env_storage.push_back(change);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env_storage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   int setup[2];
   if (pipe2(setup, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
@@ -158,7 +173,7 @@ StartedRun::StartedRun(const std::string& program,
          setuid(kNobody) != 0)) {
       fail_setup(report, SetupStep::kUser);
     }
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     fail_setup(report, SetupStep::kExec);
   }
   close(setup[1]);

@@ -51,6 +51,9 @@ struct RunOptions {
   // child runs as the user nobody (no supplementary groups); otherwise as
   // the calling user.
   bool as_user_nobody = false;
+  // Changes to the environment that the child inherits: "NAME=VALUE" sets
+  // NAME, "NAME" alone removes it.
+  std::vector<std::string> environment{};
   // A report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer
   // on the child's standard error fails the calling test. The reports end a
   // program with status 1, the checker's normal status, so a test that

@@ -1,0 +1,75 @@
+// The words that spellcheck-list accepts besides its dictionary: the lists
+// named by --accept and the personal list ~/.spellcheck-words, and words
+// added while a run goes on. A list holds one word a line, in any order:
+// blanks around a word are ignored, and blank lines and lines whose first
+// byte that is not blank is `#` are skipped. Words compare as the checker
+// compares them (A-Z folded), and need no index.
+#ifndef SPELLCHECK_LIST_ACCEPTED_WORDS_H_
+#define SPELLCHECK_LIST_ACCEPTED_WORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "byte_reader.h"
+#include "list_unique.h"
+
+class AcceptedWords {
+ public:
+  AcceptedWords() = default;
+  AcceptedWords(const AcceptedWords&) = delete;
+  AcceptedWords& operator=(const AcceptedWords&) = delete;
+
+  // Why a line of a list was skipped.
+  enum class LineProblem {
+    kNotAWord,  // it holds other bytes than ASCII letters and digits
+    kTooLong,   // a word longer than kMaxWord, which is never looked up
+  };
+  // Receives a line that was skipped: its number (from 1) and its text
+  // without the blanks around it.
+  using LineFunction = void (*)(void* context, std::uint64_t line,
+                                std::string_view text, LineProblem problem);
+
+  // Adds the words of the list in the file `path`, handing every line
+  // that is not a word to `bad_line` (given `context`). Returns 0, or the
+  // errno when the file cannot be opened or read (EISDIR for a directory),
+  // or ENOMEM when its words cannot all be held; the words taken before
+  // stay.
+  int load(const char* path, LineFunction bad_line, void* context);
+  // The same for the list that `read` delivers (given `read_context`).
+  int load(ByteReader::ReadFunction read, void* read_context,
+           LineFunction bad_line, void* context);
+
+  enum AddResult {
+    kAdded,     // the word is accepted now
+    kPresent,   // an equal word was accepted before
+    kNotAWord,  // not 1 to kMaxWord ASCII letters and digits: not added
+    kNoMemory,  // not added, for lack of memory
+  };
+  // Accepts `word` for the rest of the run.
+  AddResult add(std::string_view word);
+
+  // Whether a word equal to `word` is accepted.
+  bool contains(std::string_view word) const {
+    return words_.size() != 0 && words_.contains(word);
+  }
+
+  std::size_t size() const { return words_.size(); }
+
+  // Calls f(word) with each accepted word, as it was given, in the order
+  // in which the words were accepted.
+  template <typename F>
+  void for_each(F f) const {
+    words_.for_each(f);
+  }
+
+ private:
+  // Takes line number `number` of a list. Returns false when out of
+  // memory.
+  bool take_line(std::uint64_t number, std::string_view line,
+                 LineFunction bad_line, void* context);
+
+  UniqueWords words_;
+};
+
+#endif  // SPELLCHECK_LIST_ACCEPTED_WORDS_H_
