@@ -25,6 +25,7 @@ void DictStream::release() {
   length_ = 0;
   size_ = 0;
   may_hold_nul_ = false;
+  regular_ = false;
 }
 
 bool DictStream::assign(std::string_view bytes) {
@@ -49,6 +50,7 @@ bool DictStream::open(const char* name, Mode mode, std::size_t window_bytes) {
                                                  : window_bytes;
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    regular_ = true;
     size_ = static_cast<std::uint64_t>(st.st_size);
     if (size_ == 0) {
       close(fd);
@@ -319,6 +321,37 @@ int DictStream::read_forward(std::uint64_t pos, const unsigned char* folded,
       if (a < end) break;
     }
   }
+}
+
+bool DictStream::names_word_slowly(std::uint64_t offset,
+                                   std::string_view word) {
+  if (offset >= size_ || word.empty()) return false;
+  if (offset > 0) {
+    char around[2];
+    if (read_at(offset - 1, around, 2) != 2) return false;
+    if (!is_space_byte(static_cast<unsigned char>(around[0])) &&
+        !is_space_byte(static_cast<unsigned char>(around[1]))) {
+      return false;
+    }
+  }
+  std::uint64_t pos = offset;
+  DictToken token;
+  if (!next_token(&pos, &token) || token.word_size != word.size()) {
+    return false;
+  }
+  if (!token.cut) return compare_words(token.word, word) == 0;
+  // A word longer than the window, compared piece by piece.
+  char piece[512];
+  for (std::size_t done = 0; done < word.size();) {
+    std::size_t n = sizeof piece;
+    if (n > word.size() - done) n = word.size() - done;
+    if (read_at(token.start + done, piece, n) != n ||
+        compare_words({piece, n}, word.substr(done, n)) != 0) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
 }
 
 std::size_t DictStream::read_at(std::uint64_t offset, char* buffer,

@@ -12,8 +12,11 @@
 #ifndef CHECKER_DICT_STREAM_H_
 #define CHECKER_DICT_STREAM_H_
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "checker_words.h"
@@ -62,6 +65,9 @@ class DictStream {
   bool assign(std::string_view bytes);
 
   std::uint64_t size() const { return size_; }
+  // Whether the dictionary is a regular file (mapped or windowed), whose
+  // bytes stay where they are from run to run, unlike those of a pipe.
+  bool regular() const { return regular_; }
   // Whether the stream is read through the window.
   bool windowed() const { return fd_ >= 0; }
 
@@ -82,12 +88,59 @@ class DictStream {
   static_assert(kMaxReadForward + 1 < kMinWindowBytes);
   int read_forward(std::uint64_t pos, const unsigned char* folded,
                    std::size_t size);
+  // Whether `offset` is not inside a token (it is 0, or has a white-space
+  // byte at it or just before it) and the word read from it (up to a NUL
+  // byte) compares equal to `word`, as an index line must name it.
+  // `readable` bytes may be read from word.data() on (at least its size).
+  bool names_word_at(std::uint64_t offset, std::string_view word,
+                     std::size_t readable) {
+    if (fd_ >= 0 || offset >= size_) return names_word_slowly(offset, word);
+    const unsigned char* const bytes =
+        reinterpret_cast<const unsigned char*>(data_);
+    const unsigned char* p = bytes + offset;
+    const unsigned char* const end = bytes + size_;
+    if (is_space_byte(*p)) {
+      do ++p;
+      while (p < end && is_space_byte(*p));
+    } else if (offset > 0 && !is_space_byte(p[-1])) {
+      return false;
+    }
+    const std::size_t n = word.size();
+    if (n == 0 || static_cast<std::size_t>(end - p) < n) return false;
+    const auto* w = reinterpret_cast<const unsigned char*>(word.data());
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time where eight can be read on both sides.
+      const std::size_t most =
+          std::min(static_cast<std::size_t>(end - p), readable);
+      while (i < n && i + 8 <= most) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, w + i, 8);
+        const std::uint64_t mask =
+            n - i >= 8 ? ~std::uint64_t{0}
+                       : (std::uint64_t{1} << (8 * (n - i))) - 1;
+        if (((x ^ y) & mask) != 0 &&
+            ((fold_eight_bytes(x) ^ fold_eight_bytes(y)) & mask) != 0) {
+          return false;
+        }
+        i += 8;
+      }
+    }
+    for (; i < n; ++i) {
+      if (fold_byte(p[i]) != fold_byte(w[i])) return false;
+    }
+    return p + n == end || is_space_byte(p[n]) || p[n] == 0;
+  }
   // Copies at most `size` bytes from `offset` on into `buffer`; returns how
   // many there were.
   std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size);
 
  private:
   void release();
+  // names_word_at through the window.
+  bool names_word_slowly(std::uint64_t offset, std::string_view word);
   // Makes the window start at `offset` (a no-op for bytes held whole).
   // Returns false when nothing could be read there.
   bool load(std::uint64_t offset);
@@ -97,6 +150,7 @@ class DictStream {
   std::size_t length_ = 0;  // bytes in the window
   std::uint64_t size_ = 0;  // bytes of the dictionary
   bool may_hold_nul_ = false;
+  bool regular_ = false;
   void* map_ = nullptr;    // set when data_ is a mapping of size_ bytes
   char* owned_ = nullptr;  // set when data_ is a heap copy
   int fd_ = -1;            // set when reading through the window

@@ -107,6 +107,19 @@ class PieceWriter {
   char buffer_[kIoBlockSize];
 };
 
+// Why the index file was not written, in words.
+const char* refusal_reason(const IndexReport& report) {
+  switch (report.refusal) {
+    case IndexRefusal::kSymbolicLink:
+      return "it is a symbolic link";
+    case IndexRefusal::kNotRegularFile:
+      return "it is not a regular file";
+    case IndexRefusal::kErrno:
+      break;
+  }
+  return std::strerror(report.index_errno);
+}
+
 // Tells that standard output could not be written and ends the run.
 [[noreturn]] void write_failed(const char* program, int error) {
   std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error));
@@ -217,9 +230,13 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   for (std::int64_t i = 0; i < report.build_refused; ++i) {
     report_line(stdout, kBuildRefusedMessage);
   }
+  if (report.mismatch) {
+    std::fprintf(stderr, "%s: %s does not match %s: index built anew\n",
+                 program, options.index_path, options.dict_path);
+  }
   if (report.index_unwritten) {
     std::fprintf(stderr, "%s: %s not written: %s\n", program,
-                 options.index_path, std::strerror(report.index_errno));
+                 options.index_path, refusal_reason(report));
   }
   for (int i = 1; i < argc; ++i) {
     const int fd = open_input_file(argv[i]);

@@ -53,12 +53,24 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
            result.dict_unopened ? result.dict_errno : result.index_errno);
     return false;
   }
-  if (result.index_unwritten && !result.index_unopened) {
-    // Written in part and then refused (a full disk): the run goes on with
-    // the index in memory, but the user should know that every run will
-    // build it again.
+  if (result.mismatch) {
+    std::fprintf(err,
+                 "spellcheck-list: %s does not match %s: index built anew\n",
+                 index_path_, dict_path);
+  }
+  if (result.index_unwritten &&
+      (!result.index_unopened || result.refusal != IndexRefusal::kErrno)) {
+    // Written in part and then refused (a full disk), or a name that is
+    // never written through: the run goes on with the index in memory,
+    // but the user should know that every run will build it again. (Where
+    // the directory cannot be written, building in memory is the way.)
+    const char* reason = result.refusal == IndexRefusal::kSymbolicLink
+                             ? "it is a symbolic link"
+                         : result.refusal == IndexRefusal::kNotRegularFile
+                             ? "it is not a regular file"
+                             : std::strerror(result.index_errno);
     std::fprintf(err, "spellcheck-list: %s: index not written: %s\n",
-                 index_path_, std::strerror(result.index_errno));
+                 index_path_, reason);
   }
   if (result.load_refused > 0) {
     std::fprintf(err,
