@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "checker_words.h"
 
@@ -56,7 +57,8 @@ class DictStream {
 
   // Opens the file `name`. Returns false, with errno set, when it cannot be
   // opened or is a directory (EISDIR), or when a file that is not regular
-  // cannot be held in memory (ENOMEM). A test may make the window smaller,
+  // cannot be held in memory (ENOMEM) or read to its end (read_error() is
+  // then set too). A test may make the window smaller,
   // down to kMinWindowBytes, so that short files meet its edges.
   bool open(const char* name, Mode mode = Mode::kMapped,
             std::size_t window_bytes = kWindowBytes);
@@ -65,6 +67,28 @@ class DictStream {
   bool assign(std::string_view bytes);
 
   std::uint64_t size() const { return size_; }
+
+  // What kept the dictionary from being read on: a read that failed
+  // (read_error(), its errno), or a mapped file cut short under the
+  // mapping or a window read that found it shorter (changed()). From then
+  // on the stream holds no bytes, and every answer read from it since the
+  // last check is to be dropped. A file replaced by another (a rename over
+  // it) is read on as it was when it was opened.
+  int read_error() const { return read_error_; }
+  bool changed() const { return changed_; }
+  bool intact() const { return read_error_ == 0 && !changed_; }
+
+  // Calls fn(context) with the reads of the mapped bytes guarded: a fault
+  // there (the file cut short under the mapping) ends the call at once and
+  // returns false, with changed() or read_error() set. What fn had left
+  // half done is abandoned, so every object whose destructor must run
+  // lives outside it. Returns true when fn returned.
+  bool guarded(void (*fn)(void*), void* context);
+  template <typename Fn>
+  bool guard(Fn&& fn) {
+    using Call = std::remove_reference_t<Fn>;
+    return guarded([](void* f) { (*static_cast<Call*>(f))(); }, &fn);
+  }
   // Whether the dictionary is a regular file (mapped or windowed), whose
   // bytes stay where they are from run to run, unlike those of a pipe.
   bool regular() const { return regular_; }
@@ -139,6 +163,8 @@ class DictStream {
 
  private:
   void release();
+  // Marks the stream as read no further (see changed()).
+  void stop(int error);
   // names_word_at through the window.
   bool names_word_slowly(std::uint64_t offset, std::string_view word);
   // Makes the window start at `offset` (a no-op for bytes held whole).
@@ -151,11 +177,18 @@ class DictStream {
   std::uint64_t size_ = 0;  // bytes of the dictionary
   bool may_hold_nul_ = false;
   bool regular_ = false;
-  void* map_ = nullptr;    // set when data_ is a mapping of size_ bytes
+  int read_error_ = 0;
+  bool changed_ = false;
+  int map_fd_ = -1;      // the mapped file, open to tell a cut from an error
+  void* map_ = nullptr;  // set when data_ is a mapping of mapped_size_
+  std::size_t mapped_size_ = 0;
   char* owned_ = nullptr;  // set when data_ is a heap copy
   int fd_ = -1;            // set when reading through the window
   std::size_t window_bytes_ = kWindowBytes;  // of window_ in use
-  char window_[kWindowBytes];
+  // The window's bytes, on the heap (so that no program needs a large
+  // stack), or the smallest window where the heap has none.
+  char* window_ = nullptr;
+  char small_window_[kMinWindowBytes];
 };
 
 #endif  // CHECKER_DICT_STREAM_H_

@@ -279,7 +279,7 @@ bool open_target(const char* path, IndexTarget* target, IndexReport* report) {
       if (fchown(fd, st.st_uid, st.st_gid) == 0) fchmod(fd, mode);
     }
   };
-  char directory[kTemporaryNameBytes];
+  static char directory[kTemporaryNameBytes];
   if (can_name_unnamed_files() &&
       directory_of(path, directory, sizeof directory)) {
     int fd;
@@ -453,15 +453,13 @@ class IndexCheck {
 // Loads the lines of the index file `fd` into parts.table as long as they
 // pass `check`. Returns false at the first line that does not; the table
 // then holds part of the index.
-bool load_checked(const IndexParts& parts, int fd, bool regular,
-                  IndexReport* report) {
+bool load_checked(const IndexParts& parts, ByteReader& index_stream,
+                  ByteBuffer& word, bool regular, IndexReport* report) {
   IndexCheck check(parts.dict);
   // Only a file that is not regular can go on for ever: in one, a run of
   // white space or digits that no hand-made index needs ends the read.
   const std::uint64_t max_word = check.dict_size();
   const std::uint64_t max_run = regular ? UINT64_MAX : kIoBlockSize;
-  ByteReader index_stream(fd);
-  ByteBuffer word;
   std::uint64_t offset = 0;
   for (;;) {
     // A line that lies whole in the buffer, with a byte after its number,
@@ -546,88 +544,97 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
   bool previous_cut = false;
   std::uint64_t previous_start = 0;
   std::uint64_t previous_size = 0;
-  for (;;) {
-    // The offset is taken in front of the white space before the word, so
-    // that a read from it skips that white space and yields the word.
-    const std::uint64_t offset = pos;
-    if (!dict.next_token(&pos, &token, &line_feeds)) break;
-    ++count;
-    if (count > 1 && !report->out_of_order) {
-      // The first bytes decide; where they tie, the whole words.
-      const std::string_view kept =
-          token.word.substr(0, DictToken::kPrefixBytes);
-      int r = compare_words({previous, previous_kept}, kept);
-      if (r == 0 &&
-          (previous_cut || token.cut || kept.size() < token.word.size())) {
-        r = compare_stored(dict, previous_start, previous_size, token.start,
-                           token.word_size);
-      }
-      if (r > 0) {
-        report->out_of_order = true;
-        report->out_of_order_line = static_cast<std::int64_t>(line_feeds) + 1;
-        report->word_offset = token.start;
-        report->word_size = token.word_size;
-        report->previous_offset = previous_start;
-        report->previous_size = previous_size;
-      }
-    }
-    if (is_sampled(count, interval) == 1) {
-      // The line is written even when the table refuses the entry, so the
-      // index file is always complete.
-      int added;
-      if (!token.cut) {
-        write_index_line(token.word, offset, &writer);
-        added = add_index_entry(table, token.word, offset);
-      } else {
-        // A word longer than the dictionary's window is read whole.
-        char* whole = static_cast<char*>(
-            std::malloc(static_cast<std::size_t>(token.word_size)));
-        if (whole != nullptr &&
-            dict.read_at(token.start, whole,
-                         static_cast<std::size_t>(token.word_size)) ==
-                token.word_size) {
-          const std::string_view word(
-              whole, static_cast<std::size_t>(token.word_size));
-          write_index_line(word, offset, &writer);
-          added = add_index_entry(table, word, offset);
-        } else {
-          // No memory for it: copied to the file piece by piece, and
-          // refused as an entry whose copy cannot be had.
-          char piece[4096];
-          for (std::uint64_t done = 0; done < token.word_size;) {
-            std::size_t n = sizeof piece;
-            if (n > token.word_size - done) {
-              n = static_cast<std::size_t>(token.word_size - done);
-            }
-            const std::size_t got = dict.read_at(token.start + done, piece, n);
-            writer.put(std::string_view(piece, got));
-            if (got < n) break;
-            done += n;
-          }
-          // The line ends after the pieces as every index line does.
-          write_index_line({}, offset, &writer);
-          added = -1;
+  dict.guard([&] {
+    for (;;) {
+      // The offset is taken in front of the white space before the word, so
+      // that a read from it skips that white space and yields the word.
+      const std::uint64_t offset = pos;
+      if (!dict.next_token(&pos, &token, &line_feeds)) break;
+      ++count;
+      if (count > 1 && !report->out_of_order) {
+        // The first bytes decide; where they tie, the whole words.
+        const std::string_view kept =
+            token.word.substr(0, DictToken::kPrefixBytes);
+        int r = compare_words({previous, previous_kept}, kept);
+        if (r == 0 &&
+            (previous_cut || token.cut || kept.size() < token.word.size())) {
+          r = compare_stored(dict, previous_start, previous_size, token.start,
+                             token.word_size);
         }
-        std::free(whole);
+        if (r > 0) {
+          report->out_of_order = true;
+          report->out_of_order_line = static_cast<std::int64_t>(line_feeds) + 1;
+          report->word_offset = token.start;
+          report->word_size = token.word_size;
+          report->previous_offset = previous_start;
+          report->previous_size = previous_size;
+        }
       }
-      if (added == -1) ++report->build_refused;
+      if (is_sampled(count, interval) == 1) {
+        // The line is written even when the table refuses the entry, so the
+        // index file is always complete.
+        int added;
+        if (!token.cut) {
+          write_index_line(token.word, offset, &writer);
+          added = add_index_entry(table, token.word, offset);
+        } else {
+          // A word longer than the dictionary's window is read whole.
+          char* whole = static_cast<char*>(
+              std::malloc(static_cast<std::size_t>(token.word_size)));
+          if (whole != nullptr &&
+              dict.read_at(token.start, whole,
+                           static_cast<std::size_t>(token.word_size)) ==
+                  token.word_size) {
+            const std::string_view word(
+                whole, static_cast<std::size_t>(token.word_size));
+            write_index_line(word, offset, &writer);
+            added = add_index_entry(table, word, offset);
+          } else {
+            // No memory for it: copied to the file piece by piece, and
+            // refused as an entry whose copy cannot be had.
+            char piece[1024];
+            for (std::uint64_t done = 0; done < token.word_size;) {
+              std::size_t n = sizeof piece;
+              if (n > token.word_size - done) {
+                n = static_cast<std::size_t>(token.word_size - done);
+              }
+              const std::size_t got =
+                  dict.read_at(token.start + done, piece, n);
+              writer.put(std::string_view(piece, got));
+              if (got < n) break;
+              done += n;
+            }
+            // The line ends after the pieces as every index line does.
+            write_index_line({}, offset, &writer);
+            added = -1;
+          }
+          std::free(whole);
+        }
+        if (added == -1) ++report->build_refused;
+      }
+      if (!report->out_of_order) {
+        previous_kept = token.word.size() < sizeof previous ? token.word.size()
+                                                            : sizeof previous;
+        std::memcpy(previous, token.word.data(), previous_kept);
+        previous_cut = token.cut || previous_kept < token.word.size();
+        previous_start = token.start;
+        previous_size = token.word_size;
+      }
     }
-    if (!report->out_of_order) {
-      previous_kept = token.word.size() < sizeof previous ? token.word.size()
-                                                          : sizeof previous;
-      std::memcpy(previous, token.word.data(), previous_kept);
-      previous_cut = token.cut || previous_kept < token.word.size();
-      previous_start = token.start;
-      previous_size = token.word_size;
-    }
-  }
+  });
+  // Nothing is saved from a dictionary that could not be read through.
+  const bool intact = dict.intact();
   if (target.fd >= 0) {
-    const int error = close_target(&target, &writer, true);
-    if (error != 0) {
+    const int error = close_target(&target, &writer, intact);
+    if (error != 0 && intact) {
       report->index_unwritten = true;
       report->index_errno = error;
       report->refusal = IndexRefusal::kErrno;
     }
+  }
+  if (!intact) {
+    report->dict_failed = true;
+    return false;
   }
   return true;
 }
@@ -719,8 +726,12 @@ bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report) {
   *report = IndexReport();
   if (!parts.dict.open(options.dict_path)) {
-    report->dict_unopened = true;
     report->dict_errno = errno;
+    if (parts.dict.intact()) {
+      report->dict_unopened = true;
+    } else {
+      report->dict_failed = true;
+    }
     return false;
   }
   if (!parts.dict.regular()) {
@@ -729,8 +740,19 @@ bool load_index(const IndexParts& parts, const IndexOptions& options,
   bool regular = true;
   const int fd = open_index_file(options.index_path, &regular);
   if (fd < 0) return build(parts, options, BuildKind::kFirst, report);
-  const bool matches = load_checked(parts, fd, regular, report);
+  bool matches = false;
+  {
+    ByteReader index_stream(fd);
+    ByteBuffer word;
+    parts.dict.guard([&] {
+      matches = load_checked(parts, index_stream, word, regular, report);
+    });
+  }
   close(fd);
+  if (!parts.dict.intact()) {
+    report->dict_failed = true;
+    return false;
+  }
   if (matches) return true;
   // Built anew, exactly as without an index file.
   parts.table.clear_index();

@@ -52,6 +52,9 @@ struct IndexReport {
   // done and the table is empty.
   bool dict_unopened = false;
   int dict_errno = 0;
+  // `dict` could not be read through (DictStream::read_error() and
+  // changed() say why): no index was saved from what was read.
+  bool dict_failed = false;
   // The index was built from `dict`, since the index file could not be
   // opened for reading or did not match `dict`; false when it was loaded
   // from that file.
@@ -86,9 +89,10 @@ struct IndexReport {
 
 // Opens `dict` as parts.dict and fills the index region of parts.table, from
 // the index file or, when that cannot be opened for reading, by
-// build_index. Returns false when `dict` could not be opened or no index
-// could be had (report->dict_unopened, or index_unopened without
-// build_without_file); true otherwise, whatever else the report says.
+// build_index. Returns false when `dict` could not be opened or read
+// through or no index could be had (report->dict_unopened, dict_failed, or
+// index_unopened without build_without_file); true otherwise, whatever
+// else the report says.
 //
 // An index file is used only when every line that is loaded names the
 // `dict` word found at its offset: the offset is 0 or has a white-space

@@ -72,12 +72,16 @@ int read_piece(ByteReader& in, char* line, bool* crlf) {
 class PieceWriter {
  public:
   explicit PieceWriter(std::FILE* out) : out_(out) {}
+  // Static, so that no program needs a large stack; one run writes
+  // through one PieceWriter at a time.
+  static char buffer_[kIoBlockSize];
   PieceWriter(const PieceWriter&) = delete;
   PieceWriter& operator=(const PieceWriter&) = delete;
 
   // Writes the first `len` bytes of `text`; when the text ends in a line
   // feed that came from a carriage return and line feed, writes that pair.
-  void write_piece(const char* text, int len, bool crlf) {
+  // Returns how many bytes were collected for it.
+  std::size_t write_piece(const char* text, int len, bool crlf) {
     // A piece is at most kMaxPiece bytes, and one more for the pair.
     if (size_ + kMaxPiece + 1 > sizeof buffer_) flush();
     const auto n = static_cast<std::size_t>(crlf ? len - 1 : len);
@@ -87,7 +91,10 @@ class PieceWriter {
       buffer_[size_++] = '\r';
       buffer_[size_++] = '\n';
     }
+    return crlf ? n + 2 : n;
   }
+  // Takes back the last `n` bytes collected (a piece just written).
+  void take_back(std::size_t n) { size_ -= n < size_ ? n : size_; }
 
   // Hands the collected bytes to the stream; false once a write failed.
   bool flush() {
@@ -104,8 +111,9 @@ class PieceWriter {
   std::FILE* out_;
   int error_ = 0;
   std::size_t size_ = 0;
-  char buffer_[kIoBlockSize];
 };
+
+char PieceWriter::buffer_[kIoBlockSize];
 
 // Why the index file was not written, in words.
 const char* refusal_reason(const IndexReport& report) {
@@ -118,6 +126,20 @@ const char* refusal_reason(const IndexReport& report) {
       break;
   }
   return std::strerror(report.index_errno);
+}
+
+// Tells that `dict` could not be read through and ends the run, after
+// what was checked before.
+[[noreturn]] void dict_failed(const char* program, const char* name,
+                              const DictStream& dict) {
+  std::fflush(stdout);
+  if (dict.read_error() != 0) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, name,
+                 std::strerror(dict.read_error()));
+  } else {
+    std::fprintf(stderr, "%s: %s changed while it was read\n", program, name);
+  }
+  std::exit(1);
 }
 
 // Tells that standard output could not be written and ends the run.
@@ -149,7 +171,7 @@ bool check_file(Checker& checker, ByteReader& in) {
     // is neither echoed nor checked.
     const int len = static_cast<int>(std::strlen(line));
     if (len < stored) crlf = false;
-    writer.write_piece(line, len, crlf);
+    const std::size_t echoed = writer.write_piece(line, len, crlf);
 
     int marked = -1;
     int scan = 0;
@@ -163,36 +185,45 @@ bool check_file(Checker& checker, ByteReader& in) {
           std::string_view(line + start, static_cast<std::size_t>(length)),
           sizeof line - static_cast<std::size_t>(start));
     };
-    const WordMap map(line, len);
-    int word_len = find_word(map, &scan, &word_start);
-    FoldedWord word = folded(word_start, word_len);
-    while (word_len > 0) {
-      int next_scan = scan;
-      int next_start = 0;
-      const int next_len = find_word(map, &next_scan, &next_start);
-      const FoldedWord next = folded(next_start, next_len);
-      prefetch(table, next);
-      // A run longer than any word the lookup takes is unknown as a whole.
-      const bool unknown =
-          word_len > kMaxWord || check_word(table, dict, word) == -1;
-      if (unknown) {
-        // The marker line keeps the piece's tabs and line feed so that on a
-        // fixed-width display each marker stands under a byte of its word.
-        // It is made when the piece's first unknown word is found.
-        if (marked != 1) {
-          for (int i = 0; i < len; ++i) {
-            marker[i] = (line[i] == '\t' || line[i] == '\n') ? line[i] : ' ';
+    // The lookups of a piece read the dictionary under its guard: when it
+    // could not be read through, the piece is taken back and the run stops
+    // after what was written before it.
+    const bool intact = dict.guard([&] {
+      const WordMap map(line, len);
+      int word_len = find_word(map, &scan, &word_start);
+      FoldedWord word = folded(word_start, word_len);
+      while (word_len > 0) {
+        int next_scan = scan;
+        int next_start = 0;
+        const int next_len = find_word(map, &next_scan, &next_start);
+        const FoldedWord next = folded(next_start, next_len);
+        prefetch(table, next);
+        // A run longer than any word the lookup takes is unknown as a whole.
+        const bool unknown =
+            word_len > kMaxWord || check_word(table, dict, word) == -1;
+        if (unknown) {
+          // The marker line keeps the piece's tabs and line feed so that on a
+          // fixed-width display each marker stands under a byte of its word.
+          // It is made when the piece's first unknown word is found.
+          if (marked != 1) {
+            for (int i = 0; i < len; ++i) {
+              marker[i] = (line[i] == '\t' || line[i] == '\n') ? line[i] : ' ';
+            }
+            marker[len] = '\0';
           }
-          marker[len] = '\0';
+          marked = 1;
+          std::memset(marker + word_start, kMarker,
+                      static_cast<std::size_t>(scan - word_start));
         }
-        marked = 1;
-        std::memset(marker + word_start, kMarker,
-                    static_cast<std::size_t>(scan - word_start));
+        word_len = next_len;
+        word_start = next_start;
+        scan = next_scan;
+        word = next;
       }
-      word_len = next_len;
-      word_start = next_start;
-      scan = next_scan;
-      word = next;
+    });
+    if (!intact) {
+      writer.take_back(echoed);
+      break;
     }
     if (marked == 1) writer.write_piece(marker, len, crlf);
     if (writer.error() != 0) break;
@@ -224,6 +255,9 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   const IndexOptions options;
   IndexReport report;
   if (!load_index(checker.index_parts(), options, &report)) {
+    if (report.dict_failed) {
+      dict_failed(program, options.dict_path, checker.dict_stream);
+    }
     cannot_open(report.dict_unopened ? options.dict_path : options.index_path);
   }
   if (report.load_refused != 0) report_line(stdout, kLoadRefusedMessage);
@@ -251,6 +285,17 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
     const int error = errno;
     close(fd);
     if (!written) write_failed(program, error);
+    if (!checker.dict_stream.intact()) {
+      dict_failed(program, options.dict_path, checker.dict_stream);
+    }
+    if (in.error() != 0) {
+      // A text that could not be read through is told, after what was
+      // read of it, as a file that could not be opened.
+      if (std::fflush(stdout) != 0) write_failed(program, errno);
+      std::fprintf(stderr, "%s: %s: %s\n", program, argv[i],
+                   std::strerror(in.error()));
+      std::exit(1);
+    }
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     write_failed(program, errno != 0 ? errno : EIO);

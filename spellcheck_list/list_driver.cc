@@ -206,10 +206,12 @@ class Lister {
 };
 
 // Lists the words of the text that `read` delivers under `name`. Returns
-// 0, or the errno of a read that failed; what was read before it is
-// listed.
+// 0, or the errno of a read that failed (what was read before it is
+// listed), or -1 when the dictionary could not be read through (what was
+// listed before it stands).
 int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, Lister& lister, FdWriter& out) {
+                std::string_view name, WordLookup& lookup, Lister& lister,
+                FdWriter& out) {
   static unsigned char block[kIoBlockSize];
   lister.start_file(name);
   WordScanner scanner;
@@ -221,12 +223,20 @@ int list_source(ByteReader::ReadFunction read, void* context,
       break;
     }
     if (n == 0) break;
-    scanner.scan(reinterpret_cast<const char*>(block),
-                 static_cast<std::size_t>(n), lister);
+    if (!lookup.guard([&] {
+          scanner.scan(reinterpret_cast<const char*>(block),
+                       static_cast<std::size_t>(n), lister);
+        })) {
+      return -1;
+    }
     if (out.failed()) return 0;
   }
-  scanner.finish(lister);
-  lister.flush();
+  if (!lookup.guard([&] {
+        scanner.finish(lister);
+        lister.flush();
+      })) {
+    return -1;
+  }
   return error;
 }
 
@@ -275,8 +285,14 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
       trouble = true;
       continue;
     }
-    const int error = list_source(read_fd, &fd, shown, lister, out);
+    const int error = list_source(read_fd, &fd, shown, lookup, lister, out);
     if (!is_stdin) close(fd);
+    if (error < 0) {
+      out.flush();
+      lookup.tell_failure(err);
+      finish(out, lister, true, err);
+      return kListTrouble;
+    }
     if (error != 0) {
       report_read_error(err, shown, error, out);
       trouble = true;
@@ -291,8 +307,13 @@ int list_text(const ListOptions& options, WordLookup& lookup,
               std::string_view name, int out_fd, std::FILE* err) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, out);
-  const int error = list_source(read, context, name, lister, out);
-  if (error != 0) report_read_error(err, name, error, out);
+  const int error = list_source(read, context, name, lookup, lister, out);
+  if (error < 0) {
+    out.flush();
+    lookup.tell_failure(err);
+  } else if (error != 0) {
+    report_read_error(err, name, error, out);
+  }
   return finish(out, lister, error != 0, err);
 }
 
