@@ -355,11 +355,12 @@ TEST(IndexSourceTest, APipedDictionaryHasNoIndexFile) {
   TempDir dir;
   dir.write("text", "apple bat fig\n");
   for (const Case& c : cases) {
+    dir.write("words", c.dict);
     RunOptions options;
     options.cwd = dir.path();
-    options.input = c.dict;
-    const RunResult r =
-        run_program(kList, {"--dict=/dev/stdin", "text"}, options);
+    const RunResult r = run_program(
+        "/bin/sh", {"-c", "cat words | '" + kList + "' --dict=/dev/stdin text"},
+        options);
     EXPECT_EQ(c.out, r.out);
     EXPECT_EQ("", r.err);
     EXPECT_EQ(1, r.status);
