@@ -269,7 +269,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       answers(kSmallConfig, queries, &report);
   const std::string index = read_file(dir + "/dictdx");
   // A given index that does not match `dict` is built anew as if none had
-  // been given.
+  // been given; the lines checked are those the table took, and the one it
+  // refused.
+  if (given && report.mismatch !=
+                   !plain::index_matches(
+                       dict, dictdx,
+                       static_cast<std::size_t>(kSmallConfig.capacity) + 1)) {
+    fuzz_fail("the index check and the plain model disagree");
+  }
   if (given && !report.mismatch) {
     if (index != dictdx) fuzz_fail("a given index file was changed");
     if (report.built || report.build_refused != 0) {

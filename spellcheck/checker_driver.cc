@@ -148,9 +148,10 @@ const char* refusal_reason(const IndexReport& report) {
   std::exit(1);
 }
 
-}  // namespace
-
-bool check_file(Checker& checker, ByteReader& in) {
+// check_file's loop over the pieces, writing through `writer`; *echoed is
+// the size of the last piece's echo.
+void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
+                  std::size_t* echoed) {
   // All of `line` is set once, so that reading past a word inside it (see
   // FoldedWord) reads bytes of earlier pieces, never unset ones. Past the
   // piece's terminating zero it has room for a whole FoldedWord key from
@@ -160,7 +161,6 @@ bool check_file(Checker& checker, ByteReader& in) {
                 kMaxPiece < WordMap::kMaxBytes);
   char line[kMaxPiece + 1 + kPadding] = {};
   char marker[kMaxPiece + 1];
-  PieceWriter writer(checker.out);
   WordTable& table = checker.table;
   DictStream& dict = checker.dict_stream;
   for (;;) {
@@ -171,7 +171,7 @@ bool check_file(Checker& checker, ByteReader& in) {
     // is neither echoed nor checked.
     const int len = static_cast<int>(std::strlen(line));
     if (len < stored) crlf = false;
-    const std::size_t echoed = writer.write_piece(line, len, crlf);
+    *echoed = writer.write_piece(line, len, crlf);
 
     int marked = -1;
     int scan = 0;
@@ -185,48 +185,59 @@ bool check_file(Checker& checker, ByteReader& in) {
           std::string_view(line + start, static_cast<std::size_t>(length)),
           sizeof line - static_cast<std::size_t>(start));
     };
-    // The lookups of a piece read the dictionary under its guard: when it
-    // could not be read through, the piece is taken back and the run stops
-    // after what was written before it.
-    const bool intact = dict.guard([&] {
-      const WordMap map(line, len);
-      int word_len = find_word(map, &scan, &word_start);
-      FoldedWord word = folded(word_start, word_len);
-      while (word_len > 0) {
-        int next_scan = scan;
-        int next_start = 0;
-        const int next_len = find_word(map, &next_scan, &next_start);
-        const FoldedWord next = folded(next_start, next_len);
-        prefetch(table, next);
-        // A run longer than any word the lookup takes is unknown as a whole.
-        const bool unknown =
-            word_len > kMaxWord || check_word(table, dict, word) == -1;
-        if (unknown) {
-          // The marker line keeps the piece's tabs and line feed so that on a
-          // fixed-width display each marker stands under a byte of its word.
-          // It is made when the piece's first unknown word is found.
-          if (marked != 1) {
-            for (int i = 0; i < len; ++i) {
-              marker[i] = (line[i] == '\t' || line[i] == '\n') ? line[i] : ' ';
-            }
-            marker[len] = '\0';
+    const WordMap map(line, len);
+    int word_len = find_word(map, &scan, &word_start);
+    FoldedWord word = folded(word_start, word_len);
+    while (word_len > 0) {
+      int next_scan = scan;
+      int next_start = 0;
+      const int next_len = find_word(map, &next_scan, &next_start);
+      const FoldedWord next = folded(next_start, next_len);
+      prefetch(table, next);
+      // A run longer than any word the lookup takes is unknown as a whole.
+      const bool unknown =
+          word_len > kMaxWord || check_word(table, dict, word) == -1;
+      if (unknown) {
+        // The marker line keeps the piece's tabs and line feed so that on a
+        // fixed-width display each marker stands under a byte of its word.
+        // It is made when the piece's first unknown word is found.
+        if (marked != 1) {
+          for (int i = 0; i < len; ++i) {
+            marker[i] = (line[i] == '\t' || line[i] == '\n') ? line[i] : ' ';
           }
-          marked = 1;
-          std::memset(marker + word_start, kMarker,
-                      static_cast<std::size_t>(scan - word_start));
+          marker[len] = '\0';
         }
-        word_len = next_len;
-        word_start = next_start;
-        scan = next_scan;
-        word = next;
+        marked = 1;
+        std::memset(marker + word_start, kMarker,
+                    static_cast<std::size_t>(scan - word_start));
       }
-    });
-    if (!intact) {
-      writer.take_back(echoed);
+      word_len = next_len;
+      word_start = next_start;
+      scan = next_scan;
+      word = next;
+    }
+    // A dictionary that could not be read on answered wrongly: the piece
+    // is taken back and the check stops after the pieces before it.
+    if (!dict.intact()) {
+      writer.take_back(*echoed);
       break;
     }
     if (marked == 1) writer.write_piece(marker, len, crlf);
     if (writer.error() != 0) break;
+  }
+}
+
+}  // namespace
+
+bool check_file(Checker& checker, ByteReader& in) {
+  PieceWriter writer(checker.out);
+  std::size_t echoed = 0;
+  // The lookups read the dictionary under its guard: when it is cut short
+  // under its mapping, the piece at hand is taken back and the check stops
+  // after the pieces before it.
+  if (!checker.dict_stream.guard(
+          [&] { check_pieces(checker, in, writer, &echoed); })) {
+    writer.take_back(echoed);
   }
   if (writer.flush()) return true;
   errno = writer.error();
