@@ -119,43 +119,49 @@ class DictStream {
   bool names_word_at(std::uint64_t offset, std::string_view word,
                      std::size_t readable) {
     if (fd_ >= 0 || offset >= size_) return names_word_slowly(offset, word);
-    const unsigned char* const bytes =
-        reinterpret_cast<const unsigned char*>(data_);
-    const unsigned char* p = bytes + offset;
-    const unsigned char* const end = bytes + size_;
-    if (is_space_byte(*p)) {
-      do ++p;
-      while (p < end && is_space_byte(*p));
-    } else if (offset > 0 && !is_space_byte(p[-1])) {
+    const unsigned char* p =
+        reinterpret_cast<const unsigned char*>(data_) + offset;
+    std::size_t left = static_cast<std::size_t>(size_ - offset);
+    if (kSpaceBytes[*p]) {
+      std::size_t skipped = 1;
+      while (skipped < left && kSpaceBytes[p[skipped]]) ++skipped;
+      p += skipped;
+      left -= skipped;
+    } else if (offset > 0 && !kSpaceBytes[p[-1]]) {
       return false;
     }
     const std::size_t n = word.size();
-    if (n == 0 || static_cast<std::size_t>(end - p) < n) return false;
+    if (n == 0 || left < n) return false;
     const auto* w = reinterpret_cast<const unsigned char*>(word.data());
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-      // Eight bytes at a time where eight can be read on both sides.
-      const std::size_t most =
-          std::min(static_cast<std::size_t>(end - p), readable);
-      while (i < n && i + 8 <= most) {
+      // Eight bytes at a time, as far as eight can be read on both sides;
+      // the last group masked to the word's end.
+      const std::size_t most = left < readable ? left : readable;
+      while (i + 8 <= most) {
         std::uint64_t x;
         std::uint64_t y;
         std::memcpy(&x, p + i, 8);
         std::memcpy(&y, w + i, 8);
-        const std::uint64_t mask =
-            n - i >= 8 ? ~std::uint64_t{0}
-                       : (std::uint64_t{1} << (8 * (n - i))) - 1;
-        if (((x ^ y) & mask) != 0 &&
-            ((fold_eight_bytes(x) ^ fold_eight_bytes(y)) & mask) != 0) {
-          return false;
+        const std::size_t rest = n - i;
+        const std::uint64_t mask = rest >= 8
+                                       ? ~std::uint64_t{0}
+                                       : ~std::uint64_t{0} >> (64 - 8 * rest);
+        // The bytes as stored first: an index written by the checker
+        // holds them so; folding is for one edited by hand.
+        if (((x ^ y) & mask) != 0) [[unlikely]] {
+          if (((fold_eight_bytes(x) ^ fold_eight_bytes(y)) & mask) != 0) {
+            return false;
+          }
         }
+        if (rest <= 8) return left == n || kSpaceBytes[p[n]] || p[n] == 0;
         i += 8;
       }
     }
     for (; i < n; ++i) {
       if (fold_byte(p[i]) != fold_byte(w[i])) return false;
     }
-    return p + n == end || is_space_byte(p[n]) || p[n] == 0;
+    return left == n || kSpaceBytes[p[n]] || p[n] == 0;
   }
   // Copies at most `size` bytes from `offset` on into `buffer`; returns how
   // many there were.
