@@ -192,33 +192,62 @@ TEST(ReadErrorTest, ADictionaryThatCannotBeReadThroughIsTold) {
   struct Case {
     std::string name;
     std::vector<std::string> faults;
-    bool index;  // an index from an earlier run is there
+    bool index;    // an index from an earlier run is there
+    bool checked;  // some lines were checked before the failure
   };
+  // The check of an index reads the whole of a dictionary of this size
+  // through the window, once.
+  const std::string after_check =
+      "FAULT_READ_AFTER=" + std::to_string(dict.size() + 1000000);
   const std::vector<Case> cases = {
       {"mapped not, first run",
        {"FAULT_NO_MAP=dict", "FAULT_READ_PATH=dict", "FAULT_READ_AFTER=50000"},
+       false,
        false},
       {"mapped not, with an index",
        {"FAULT_NO_MAP=dict", "FAULT_READ_PATH=dict", "FAULT_READ_AFTER=0"},
+       true,
+       false},
+      {"mapped not, while checking",
+       {"FAULT_NO_MAP=dict", "FAULT_READ_PATH=dict", after_check},
+       true,
        true},
   };
   for (const Program& p : kCheckers) {
     for (const Case& c : cases) {
       TempDir dir;
       dir.write("dict", dict);
-      dir.write("text", text_of(100, 20000));
+      dir.write("text", text_of(3000, 20000));
       if (c.index) {
         RunOptions plain;
         plain.cwd = dir.path();
-        run_program(p.path, {"text"}, plain);
+        run_program(p.path, {}, plain);
       }
       const std::string index = dir.read("dictdx");
+      RunResult full;
+      {
+        TempDir undisturbed;
+        undisturbed.write("dict", dict);
+        undisturbed.write("text", text_of(3000, 20000));
+        RunOptions plain;
+        plain.cwd = undisturbed.path();
+        run_program(p.path, {}, plain);
+        full = run_program(p.path, {"text"}, plain);
+      }
       const RunResult r = run_with(p.path, {"text"}, dir.path(), c.faults);
       const std::string what = p.name + ": " + c.name;
-      EXPECT_EQ("", r.out) << what;
+      if (c.checked) {
+        // The lines checked before the failure, each whole.
+        EXPECT_GT(r.out.size(), 0u) << what;
+        EXPECT_LT(r.out.size(), full.out.size()) << what;
+        EXPECT_TRUE(full.out.compare(0, r.out.size(), r.out) == 0) << what;
+        EXPECT_EQ('\n', r.out.back()) << what;
+      } else {
+        EXPECT_EQ("", r.out) << what;
+      }
       EXPECT_EQ(p.name + ": dict: Input/output error\n", r.err) << what;
       EXPECT_EQ(p.list ? 2 : 1, r.status) << what;
-      EXPECT_EQ(index, dir.read("dictdx")) << what;
+      EXPECT_TRUE(index == dir.read("dictdx")) << what;
       EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty());
     }
   }
