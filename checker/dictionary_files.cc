@@ -477,9 +477,10 @@ bool load_checked(const IndexParts& parts, ByteReader& index_stream,
     while (p < end && (kClasses[*p] & kSpace) != 0) ++p;
     std::uint64_t value = 0;
     const unsigned char* const digits = p;
-    while (p < end && (kClasses[*p] & kHex) != 0 &&
-           value <= (~std::uint64_t{0} >> 4)) {
-      value = (value << 4) | static_cast<std::uint64_t>(kHexValues[*p++]);
+    // Sixteen digits fill the number; a line with more is read slowly.
+    const unsigned char* const digits_end = end - p > 16 ? p + 16 : end;
+    for (int digit; p < digits_end && (digit = kHexValues[*p]) >= 0; ++p) {
+      value = (value << 4) | static_cast<std::uint64_t>(digit);
     }
     int read;
     std::string_view found;
