@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-int open_input_file(const char* name) {
+int open_input_file(const char* name, int flags) {
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC);
+    fd = open(name, O_RDONLY | O_CLOEXEC | flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat st;

@@ -11,8 +11,8 @@
 // Opens `name` for reading. Returns the descriptor, or -1 (errno set) when
 // the file cannot be opened or is a directory (a directory has no bytes to
 // read, so it counts as a file that cannot be opened). Pipes and devices are
-// opened like any file.
-int open_input_file(const char* name);
+// opened like any file; `flags` are added to the open (O_NONBLOCK, say).
+int open_input_file(const char* name, int flags = 0);
 
 // read(2) of at most `size` bytes into `buffer`, or pread(2) from `offset`
 // when one is given, tried again when a signal interrupts it. Returns the

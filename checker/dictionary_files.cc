@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_reader.h"
 #include "dict_stream.h"
 #include "fd_writer.h"
 #include "word_table.h"
@@ -395,19 +396,10 @@ int close_target(IndexTarget* target, FdWriter* writer, bool keep) {
 // waiting for a writer when it is a FIFO. Sets *regular to whether it is a
 // regular file.
 int open_index_file(const char* path, bool* regular) {
-  int fd;
-  do {
-    fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_input_file(path, O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  *regular = S_ISREG(st.st_mode);
+  *regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
