@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int open_input_file(const char* name) {
+#include <cstdlib>
+
+int open_input_file(const char* name, int flags) {
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC);
+    fd = open(name, O_RDONLY | O_CLOEXEC | flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat st;
@@ -34,17 +36,39 @@ long read_fd(void* context, unsigned char* buffer, std::size_t size) {
   return read_retrying(*static_cast<const int*>(context), buffer, size);
 }
 
-ByteReader::ByteReader(int fd) : read_(&read_fd), context_(&fd_), fd_(fd) {}
+ByteReader::ByteReader(int fd) : read_(&read_fd), context_(&fd_), fd_(fd) {
+  allocate();
+}
+
+ByteReader::ByteReader(ReadFunction read, void* context)
+    : read_(read), context_(context) {
+  allocate();
+}
+
+ByteReader::~ByteReader() {
+  if (buf_ != fallback_) std::free(buf_);
+}
+
+void ByteReader::allocate() {
+  buf_ = static_cast<unsigned char*>(std::malloc(kBufferSize));
+  capacity_ = kBufferSize;
+  if (buf_ == nullptr) {
+    buf_ = fallback_;
+    capacity_ = sizeof fallback_;
+  }
+}
 
 bool ByteReader::fill() {
   if (at_end_) return false;
-  const long n = read_(context_, buf_, kBufferSize);
+  errno = 0;
+  const long n = read_(context_, buf_, capacity_);
   if (n <= 0) {
     at_end_ = true;  // end of the input, or an error that ends it
+    if (n < 0) error_ = errno != 0 ? errno : EIO;
     return false;
   }
   pos_ = 0;
-  len_ = static_cast<std::size_t>(n) < kBufferSize ? static_cast<std::size_t>(n)
-                                                   : kBufferSize;
+  len_ = static_cast<std::size_t>(n) < capacity_ ? static_cast<std::size_t>(n)
+                                                 : capacity_;
   return true;
 }

@@ -11,8 +11,8 @@
 // Opens `name` for reading. Returns the descriptor, or -1 (errno set) when
 // the file cannot be opened or is a directory (a directory has no bytes to
 // read, so it counts as a file that cannot be opened). Pipes and devices are
-// opened like any file.
-int open_input_file(const char* name);
+// opened like any file; `flags` are added to the open (O_NONBLOCK, say).
+int open_input_file(const char* name, int flags = 0);
 
 // read(2) of at most `size` bytes into `buffer`, or pread(2) from `offset`
 // when one is given, tried again when a signal interrupts it. Returns the
@@ -37,13 +37,13 @@ class ByteReader {
   // Reads `fd`, which stays owned by the caller, with read_retrying.
   explicit ByteReader(int fd);
   // Reads through `read`, which is given `context` on every call.
-  ByteReader(ReadFunction read, void* context)
-      : read_(read), context_(context) {}
+  ByteReader(ReadFunction read, void* context);
+  ~ByteReader();
   ByteReader(const ByteReader&) = delete;
   ByteReader& operator=(const ByteReader&) = delete;
 
   // Next byte as 0..255, or -1 at the end of the input. A read error counts
-  // as the end of the input.
+  // as the end of the input; error() tells it apart.
   int get() {
     if (pos_ == len_ && !fill()) return -1;
     return buf_[pos_++];
@@ -67,17 +67,27 @@ class ByteReader {
   // Takes `n` of the buffered bytes.
   // REQUIRES: n is at most the size that buffered() gave.
   void skip(std::size_t n) { pos_ += n; }
+  // The errno of the read that failed and ended the input, or 0.
+  int error() const { return error_; }
 
  private:
+  // Where the heap has no block of kBufferSize, reads are this small.
+  static constexpr std::size_t kFallbackSize = 512;
+
+  void allocate();
   bool fill();
 
   ReadFunction read_;
   void* context_;
   int fd_ = -1;
   bool at_end_ = false;
+  int error_ = 0;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  unsigned char buf_[kBufferSize];
+  // On the heap, so that no program needs a large stack.
+  unsigned char* buf_ = nullptr;
+  std::size_t capacity_ = 0;
+  unsigned char fallback_[kFallbackSize];
 };
 
 #endif  // CHECKER_BYTE_READER_H_

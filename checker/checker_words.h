@@ -17,6 +17,16 @@ constexpr bool is_space_byte(unsigned char c) {
   return c == 0x20 || (c >= 0x09 && c <= 0x0D);
 }
 
+// is_space_byte as a table, for the loops that test every byte.
+inline constexpr std::array<bool, 256> kSpaceBytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] =
+        is_space_byte(static_cast<unsigned char>(c));
+  }
+  return table;
+}();
+
 // The word characters of a text: the 62 ASCII letters and digits. Every
 // other byte (0x80-0xFF included) separates words.
 inline constexpr std::array<bool, 256> kWordChars = [] {

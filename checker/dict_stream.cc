@@ -1,6 +1,8 @@
 #include "dict_stream.h"
 
 #include <errno.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +13,83 @@
 
 #include "byte_reader.h"
 
+namespace {
+
+// The guard of DictStream::guarded that is in force, and the mapping it
+// guards; set and read in one thread.
+sigjmp_buf* volatile g_guard = nullptr;
+const char* volatile g_mapped = nullptr;
+volatile std::size_t g_mapped_size = 0;
+
+// A fault on the guarded mapping ends the guarded call. Any other SIGBUS
+// takes the default action (the faulting access is made again).
+extern "C" void on_bus_error(int signal_number, siginfo_t* info, void*) {
+  const char* const address = static_cast<const char*>(info->si_addr);
+  sigjmp_buf* const guard = g_guard;
+  if (guard != nullptr && address >= g_mapped &&
+      address < g_mapped + g_mapped_size) {
+    siglongjmp(*guard, 1);
+  }
+  signal(signal_number, SIG_DFL);
+}
+
+}  // namespace
+
 DictStream::~DictStream() { release(); }
 
+void DictStream::stop(int error) {
+  if (error == 0) {
+    changed_ = true;
+  } else if (read_error_ == 0) {
+    read_error_ = error;
+  }
+  // The bytes are not read again: every read finds the end.
+  size_ = 0;
+  length_ = 0;
+  base_ = 0;
+}
+
+bool DictStream::guarded(void (*fn)(void*), void* context) {
+  if (map_ == nullptr) {
+    fn(context);
+    return intact();
+  }
+  sigjmp_buf here;
+  sigjmp_buf* const outer = g_guard;
+  const char* const outer_mapped = g_mapped;
+  const std::size_t outer_size = g_mapped_size;
+  if (sigsetjmp(here, 0) != 0) {
+    g_guard = outer;
+    g_mapped = outer_mapped;
+    g_mapped_size = outer_size;
+    // Cut short under the mapping, or a page that could not be read.
+    struct stat st;
+    const bool shorter = map_fd_ < 0 || fstat(map_fd_, &st) != 0 ||
+                         static_cast<std::uint64_t>(st.st_size) < size_;
+    stop(shorter ? 0 : EIO);
+    return false;
+  }
+  g_mapped = static_cast<const char*>(map_);
+  g_mapped_size = static_cast<std::size_t>(size_);
+  g_guard = &here;
+  fn(context);
+  g_guard = outer;
+  g_mapped = outer_mapped;
+  g_mapped_size = outer_size;
+  return intact();
+}
+
 void DictStream::release() {
-  if (map_ != nullptr) munmap(map_, size_);
+  if (map_ != nullptr) munmap(map_, mapped_size_);
+  if (map_fd_ >= 0) close(map_fd_);
+  map_fd_ = -1;
+  mapped_size_ = 0;
+  read_error_ = 0;
+  changed_ = false;
   std::free(owned_);
   if (fd_ >= 0) close(fd_);
+  if (window_ != small_window_) std::free(window_);
+  window_ = nullptr;
   map_ = nullptr;
   owned_ = nullptr;
   fd_ = -1;
@@ -25,6 +98,7 @@ void DictStream::release() {
   length_ = 0;
   size_ = 0;
   may_hold_nul_ = false;
+  regular_ = false;
 }
 
 bool DictStream::assign(std::string_view bytes) {
@@ -49,6 +123,7 @@ bool DictStream::open(const char* name, Mode mode, std::size_t window_bytes) {
                                                  : window_bytes;
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    regular_ = true;
     size_ = static_cast<std::uint64_t>(st.st_size);
     if (size_ == 0) {
       close(fd);
@@ -59,14 +134,36 @@ bool DictStream::open(const char* name, Mode mode, std::size_t window_bytes) {
                            MAP_PRIVATE, fd, 0)
                     : MAP_FAILED;
     if (map != MAP_FAILED) {
+      // A fault on the mapping (the file cut short) is caught by the
+      // guarded calls, as here.
+      static bool handler_installed = false;
+      if (!handler_installed) {
+        struct sigaction action {};
+        action.sa_sigaction = &on_bus_error;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        handler_installed = sigaction(SIGBUS, &action, nullptr) == 0;
+      }
       map_ = map;
+      mapped_size_ = static_cast<std::size_t>(size_);
+      map_fd_ = fd;
       data_ = static_cast<const char*>(map);
       length_ = static_cast<std::size_t>(size_);
-      may_hold_nul_ = std::memchr(data_, 0, length_) != nullptr;
-      close(fd);
+      guard([this] {
+        may_hold_nul_ = std::memchr(data_, 0, length_) != nullptr;
+      });
+      if (!intact()) {
+        errno = read_error_ != 0 ? read_error_ : EIO;
+        return false;
+      }
       return true;
     }
     // Not mappable: read through the window from here on.
+    window_ = static_cast<char*>(std::malloc(window_bytes_));
+    if (window_ == nullptr) {
+      window_ = small_window_;
+      window_bytes_ = sizeof small_window_;
+    }
     fd_ = fd;
     may_hold_nul_ = true;
     data_ = window_;
@@ -90,7 +187,17 @@ bool DictStream::open(const char* name, Mode mode, std::size_t window_bytes) {
       capacity = grown;
     }
     const long n = read_retrying(fd, bytes + used, capacity - used);
-    if (n <= 0) break;  // the end, or an error that ends the input
+    if (n < 0) {
+      // Told, never taken for the end: a part of a dictionary would
+      // answer that the rest of its words are unknown.
+      const int error = errno;
+      std::free(bytes);
+      close(fd);
+      read_error_ = error;
+      errno = error;
+      return false;
+    }
+    if (n == 0) break;
     used += static_cast<std::size_t>(n);
   }
   close(fd);
@@ -110,12 +217,16 @@ bool DictStream::load(std::uint64_t offset) {
     const long n =
         read_retrying(fd_, window_ + length_, window_bytes_ - length_,
                       static_cast<long long>(base_ + length_));
-    if (n <= 0) break;
+    if (n < 0) {
+      stop(errno != 0 ? errno : EIO);
+      return false;
+    }
+    if (n == 0) break;
     length_ += static_cast<std::size_t>(n);
   }
   if (length_ == 0) {
-    // The file got shorter than it was: what is missing reads as its end.
-    size_ = offset;
+    // The file got shorter than it was.
+    stop(0);
     return false;
   }
   return true;
@@ -321,6 +432,37 @@ int DictStream::read_forward(std::uint64_t pos, const unsigned char* folded,
   }
 }
 
+bool DictStream::names_word_slowly(std::uint64_t offset,
+                                   std::string_view word) {
+  if (offset >= size_ || word.empty()) return false;
+  if (offset > 0) {
+    char around[2];
+    if (read_at(offset - 1, around, 2) != 2) return false;
+    if (!is_space_byte(static_cast<unsigned char>(around[0])) &&
+        !is_space_byte(static_cast<unsigned char>(around[1]))) {
+      return false;
+    }
+  }
+  std::uint64_t pos = offset;
+  DictToken token;
+  if (!next_token(&pos, &token) || token.word_size != word.size()) {
+    return false;
+  }
+  if (!token.cut) return compare_words(token.word, word) == 0;
+  // A word longer than the window, compared piece by piece.
+  char piece[512];
+  for (std::size_t done = 0; done < word.size();) {
+    std::size_t n = sizeof piece;
+    if (n > word.size() - done) n = word.size() - done;
+    if (read_at(token.start + done, piece, n) != n ||
+        compare_words({piece, n}, word.substr(done, n)) != 0) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
 std::size_t DictStream::read_at(std::uint64_t offset, char* buffer,
                                 std::size_t size) {
   if (offset >= size_) return 0;
@@ -333,7 +475,10 @@ std::size_t DictStream::read_at(std::uint64_t offset, char* buffer,
   while (done < size) {
     const long n = read_retrying(fd_, buffer + done, size - done,
                                  static_cast<long long>(offset + done));
-    if (n <= 0) break;
+    if (n <= 0) {
+      stop(n < 0 ? (errno != 0 ? errno : EIO) : 0);
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
   return done;

@@ -40,21 +40,36 @@ struct IndexOptions {
   bool build_without_file = false;
 };
 
+// Why an index file was not written where no errno says it.
+enum class IndexRefusal {
+  kErrno,           // index_errno says why
+  kSymbolicLink,    // its name is a symbolic link, never written through
+  kNotRegularFile,  // its name is a pipe, a device or the like
+};
+
 struct IndexReport {
   // `dict` could not be opened (dict_errno says why): nothing else was
   // done and the table is empty.
   bool dict_unopened = false;
   int dict_errno = 0;
+  // `dict` could not be read through (DictStream::read_error() and
+  // changed() say why): no index was saved from what was read.
+  bool dict_failed = false;
   // The index was built from `dict`, since the index file could not be
-  // opened for reading; false when it was loaded from that file.
+  // opened for reading or did not match `dict`; false when it was loaded
+  // from that file.
   bool built = false;
+  // The index file was read but a line of it does not name the `dict` word
+  // at its offset (see load_index): it was built anew.
+  bool mismatch = false;
   // Building: no index file could be created (index_errno says why).
   bool index_unopened = false;
-  // Building: the index file was not written (index_errno says why); the
-  // index in memory is complete nevertheless, and any previous index file
-  // is left as it was (none is left half-written).
+  // Building: the index file was not written (index_errno or refusal says
+  // why); the index in memory is complete nevertheless, and any previous
+  // index file is left as it was (none is left half-written).
   bool index_unwritten = false;
   int index_errno = 0;
+  IndexRefusal refusal = IndexRefusal::kErrno;
   // Loading: 1 when the table refused an entry (full, or no memory for the
   // copy) and loading stopped there; otherwise 0.
   int load_refused = 0;
@@ -74,18 +89,38 @@ struct IndexReport {
 
 // Opens `dict` as parts.dict and fills the index region of parts.table, from
 // the index file or, when that cannot be opened for reading, by
-// build_index. Returns false when `dict` could not be opened or no index
-// could be had (report->dict_unopened, or index_unopened without
-// build_without_file); true otherwise, whatever else the report says.
+// build_index. Returns false when `dict` could not be opened or read
+// through or no index could be had (report->dict_unopened, dict_failed, or
+// index_unopened without build_without_file); true otherwise, whatever
+// else the report says.
+//
+// An index file is used only when every line that is loaded names the
+// `dict` word found at its offset: the offset is 0 or has a white-space
+// byte at it or just before it; the word read from it is the line's word
+// as compare_words compares (a NUL byte ends both); the offsets do not
+// descend, and the first line names the first word of `dict`; and a
+// `dict` that holds a word has an index of at least one line. Reading
+// stops at the first line that fails (a word longer than `dict`, an
+// offset past its end), so that no index file, however long, can keep a
+// run from going on; the index is then built anew as when there is no
+// index file (report->mismatch), except that where the new file cannot be
+// written the index is kept in memory. A `dict` that is not a regular
+// file (a pipe, a device) has its index in memory only: no index file is
+// read or written for it.
 bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report);
 
 // Builds the index from the open dictionary stream: writes the index file
-// `options.index_path` (through a temporary file beside it that replaces
-// it once complete, or in place where no temporary file can be made) and
-// adds an index entry for every sampled word. Returns false when no index
-// file could be created and options.build_without_file is false; then
-// nothing was read.
+// `options.index_path` and adds an index entry for every sampled word. The
+// file is written unnamed in the index's directory (O_TMPFILE) and given
+// its name once complete, or through a named temporary file that a signal
+// which ends the run removes, or in place where no file can be made beside
+// it. A symbolic link, a directory or another file that is not regular of
+// that name is never written (nor what a link leads to), and neither is
+// an existing index file that could not be opened for writing: its owner
+// and mode stay as they were. A file that replaces an existing one gets
+// its mode. Returns false when no index file could be created and
+// options.build_without_file is false; then nothing was read.
 bool build_index(const IndexParts& parts, const IndexOptions& options,
                  IndexReport* report);
 
@@ -105,8 +140,12 @@ void write_index_line(std::string_view word, std::uint64_t offset,
 // number is left unchanged when no digit follows, and saturates at the
 // largest value instead of overflowing; the first byte not taken stays
 // unread. Returns 0 when the input ends before a word begins, -1 when the
-// word could not be held (no memory; the line is read on regardless), else
-// 1.
-int read_word_and_hex(ByteReader& in, ByteBuffer* word, std::uint64_t* number);
+// word could not be held (no memory; the line is read on regardless), -2
+// when the word (all its bytes, a NUL byte and those after it included)
+// is longer than `max_word` or a run of white space or digits longer than
+// `max_run` (the read stops there), else 1.
+int read_word_and_hex(ByteReader& in, ByteBuffer* word, std::uint64_t* number,
+                      std::uint64_t max_word = UINT64_MAX,
+                      std::uint64_t max_run = UINT64_MAX);
 
 #endif  // CHECKER_DICTIONARY_FILES_H_

@@ -75,6 +75,44 @@ TEST(ReadWordAndHexTest, Cases) {
   }
 }
 
+// Where a word (all its bytes) or a run of white space or digits passes
+// its limit, the read stops there with -2, having taken no more than the
+// limit and a block of input.
+TEST(ReadWordAndHexTest, LimitsEndTheRead) {
+  struct Case {
+    std::string input;
+    std::uint64_t max_word;
+    std::uint64_t max_run;
+    int result;
+    std::string word;  // when the result is 1
+  };
+  const Case cases[] = {
+      {"apple 0\n", 5, 100, 1, "apple"},
+      {"apple 0\n", 4, 100, -2, ""},
+      // The bytes after a NUL count toward the word's limit.
+      {std::string("ab\0cdef 0", 10), 5, 100, -2, ""},
+      {std::string("ab\0cd 0", 8), 5, 100, 1, "ab"},
+      {std::string(300, ' ') + "a 0", 5, 299, -2, ""},
+      {std::string(300, ' ') + "a 0", 5, 300, 1, "a"},
+      {"a " + std::string(200, '0') + "1", 5, 150, -2, ""},
+      {"a " + std::string(200, '0') + "1", 5, 201, 1, "a"},
+      {"a" + std::string(100, ' ') + "1", 5, 99, -2, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryFile file(c.input);
+    ByteReader in(file.fd());
+    ByteBuffer word;
+    std::uint64_t number = 0;
+    EXPECT_EQ(c.result,
+              read_word_and_hex(in, &word, &number, c.max_word, c.max_run))
+        << c.input.size() << " bytes, limits " << c.max_word << " "
+        << c.max_run;
+    if (c.result == 1) {
+      EXPECT_EQ(c.word, word.view());
+    }
+  }
+}
+
 TEST(IsSampledTest, EveryIntervalthWordFromTheFirst) {
   struct Case {
     std::int64_t count;

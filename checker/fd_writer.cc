@@ -3,6 +3,21 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+FdWriter::FdWriter(int fd) : fd_(fd) {
+  buffer_ = static_cast<char*>(std::malloc(kBufferSize));
+  capacity_ = kBufferSize;
+  if (buffer_ == nullptr) {
+    buffer_ = fallback_;
+    capacity_ = sizeof fallback_;
+  }
+}
+
+FdWriter::~FdWriter() {
+  if (buffer_ != fallback_) std::free(buffer_);
+}
+
 void FdWriter::write_all(const char* data, std::size_t size) {
   while (size > 0 && error_ == 0) {
     const ssize_t n = write(fd_, data, size);
@@ -25,7 +40,7 @@ bool FdWriter::flush() {
 
 void FdWriter::put_slow(std::string_view bytes) {
   flush();
-  if (bytes.size() >= kBufferSize) {
+  if (bytes.size() >= capacity_) {
     write_all(bytes.data(), bytes.size());
   } else {
     std::memcpy(buffer_, bytes.data(), bytes.size());

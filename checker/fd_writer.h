@@ -17,13 +17,14 @@ class FdWriter {
   static constexpr std::size_t kBufferSize = kIoBlockSize;
 
   // Writes to `fd`, which stays owned by the caller.
-  explicit FdWriter(int fd) : fd_(fd) {}
+  explicit FdWriter(int fd);
+  ~FdWriter();
   FdWriter(const FdWriter&) = delete;
   FdWriter& operator=(const FdWriter&) = delete;
 
   void put(std::string_view bytes) {
     if (bytes.empty()) return;  // its data may be null
-    if (bytes.size() <= kBufferSize - size_) {
+    if (bytes.size() <= capacity_ - size_) {
       std::memcpy(buffer_ + size_, bytes.data(), bytes.size());
       size_ += bytes.size();
     } else {
@@ -31,7 +32,7 @@ class FdWriter {
     }
   }
   void put(char c) {
-    if (size_ == kBufferSize) flush();
+    if (size_ == capacity_) flush();
     buffer_[size_++] = c;
   }
   // Writes `n` in decimal.
@@ -41,8 +42,8 @@ class FdWriter {
   // be: write into it and hand the end of what was written to commit().
   // Returns nullptr when `size` exceeds the buffer.
   char* reserve(std::size_t size) {
-    if (size > kBufferSize) return nullptr;
-    if (size > kBufferSize - size_) flush();
+    if (size > capacity_) return nullptr;
+    if (size > capacity_ - size_) flush();
     return buffer_ + size_;
   }
   void commit(const char* end) {
@@ -69,10 +70,16 @@ class FdWriter {
   void put_slow(std::string_view bytes);
   void write_all(const char* data, std::size_t size);
 
+  // Where the heap has no block of kBufferSize, writes are this small.
+  static constexpr std::size_t kFallbackSize = 512;
+
   int fd_;
   int error_ = 0;
   std::size_t size_ = 0;
-  char buffer_[kBufferSize];
+  // On the heap, so that no program needs a large stack.
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+  char fallback_[kFallbackSize];
 };
 
 #endif  // CHECKER_FD_WRITER_H_

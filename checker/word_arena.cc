@@ -7,12 +7,14 @@ WordArena::WordArena(Allocator allocate, std::size_t chunk_bytes)
     : allocate_(allocate != nullptr ? allocate : &std::malloc),
       chunk_bytes_(chunk_bytes) {}
 
-WordArena::~WordArena() {
+void WordArena::release() {
   while (blocks_ != nullptr) {
     Block* next = blocks_->next;
     std::free(blocks_);
     blocks_ = next;
   }
+  free_ = nullptr;
+  free_bytes_ = 0;
 }
 
 void* WordArena::allocate_in_new_block(std::size_t size) {

@@ -19,7 +19,9 @@ class WordArena {
   // can refuse single pieces).
   explicit WordArena(Allocator allocate, std::size_t chunk_bytes);
   // Releases every block.
-  ~WordArena();
+  ~WordArena() { release(); }
+  // Releases every block: every piece handed out so far is gone.
+  void release();
   WordArena(const WordArena&) = delete;
   WordArena& operator=(const WordArena&) = delete;
 

@@ -47,6 +47,12 @@ int WordTable::add_index_entry(std::string_view word, std::uint64_t offset) {
   return 1;
 }
 
+void WordTable::clear_index() {
+  index_count_ = 0;
+  entry_count_ = 0;
+  arena_.release();
+}
+
 // --- The unknown-word region -------------------------------------------------
 
 int WordTable::find_unknown(const FoldedWord& word) const {

@@ -103,6 +103,9 @@ class WordTable {
   }
   void prefetch(const FoldedWord& word) const { cache_.prefetch(word); }
   int add_index_entry(std::string_view word, std::uint64_t offset);
+  // Empties the index region, for an index that is loaded anew.
+  // REQUIRES: no word has been looked up yet.
+  void clear_index();
   int find_unknown(const FoldedWord& word) const;
   int find_block(const FoldedWord& word) const;
   void add_unknown_word(const FoldedWord& word);

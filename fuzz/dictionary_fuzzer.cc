@@ -16,7 +16,8 @@
 // - a run answers a repeated word as it did the first time;
 // - a built index file has exactly one line "word offset" for every
 //   sampled word, and the build message once for every one the table
-//   refused; a given one is left as it was;
+//   refused; a given one is left as it was when it matches `dict`, and
+//   built anew otherwise;
 // - when `dict` is sorted in the checker's order and the index was built
 //   from it, both runs answer exactly whether the word is in `dict` (the
 //   second run only when the index file reads back as it was written).
@@ -267,7 +268,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::vector<int> small_answers =
       answers(kSmallConfig, queries, &report);
   const std::string index = read_file(dir + "/dictdx");
-  if (given) {
+  // A given index that does not match `dict` is built anew as if none had
+  // been given; the lines checked are those the table took, and the one it
+  // refused.
+  if (given && report.mismatch !=
+                   !plain::index_matches(
+                       dict, dictdx,
+                       static_cast<std::size_t>(kSmallConfig.capacity) + 1)) {
+    fuzz_fail("the index check and the plain model disagree");
+  }
+  if (given && !report.mismatch) {
     if (index != dictdx) fuzz_fail("a given index file was changed");
     if (report.built || report.build_refused != 0) {
       fuzz_fail("a report of a load");
@@ -288,7 +298,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The second run loads the index file that the first one left.
   const std::vector<int> large_answers =
       answers(kLargeConfig, queries, &report);
-  if (read_file(dir + "/dictdx") != index) fuzz_fail("an index was changed");
+  // A built index matches `dict` unless a sampled token begins with a
+  // zero byte (an index line cannot hold an empty word).
+  if (report.mismatch) {
+    bool empty_sampled = false;
+    for (std::size_t i = 0; i < words.size(); i += 3) {
+      empty_sampled |= words[i].word.empty();
+    }
+    if (!given && !empty_sampled) fuzz_fail("a built index did not match");
+  } else if (read_file(dir + "/dictdx") != index) {
+    fuzz_fail("an index was changed");
+  }
 
   // A token that begins with a zero byte is an empty word; its index line
   // holds no word, so the next run reads that line otherwise. Only an index

@@ -72,12 +72,16 @@ int read_piece(ByteReader& in, char* line, bool* crlf) {
 class PieceWriter {
  public:
   explicit PieceWriter(std::FILE* out) : out_(out) {}
+  // Static, so that no program needs a large stack; one run writes
+  // through one PieceWriter at a time.
+  static char buffer_[kIoBlockSize];
   PieceWriter(const PieceWriter&) = delete;
   PieceWriter& operator=(const PieceWriter&) = delete;
 
   // Writes the first `len` bytes of `text`; when the text ends in a line
   // feed that came from a carriage return and line feed, writes that pair.
-  void write_piece(const char* text, int len, bool crlf) {
+  // Returns how many bytes were collected for it.
+  std::size_t write_piece(const char* text, int len, bool crlf) {
     // A piece is at most kMaxPiece bytes, and one more for the pair.
     if (size_ + kMaxPiece + 1 > sizeof buffer_) flush();
     const auto n = static_cast<std::size_t>(crlf ? len - 1 : len);
@@ -87,7 +91,10 @@ class PieceWriter {
       buffer_[size_++] = '\r';
       buffer_[size_++] = '\n';
     }
+    return crlf ? n + 2 : n;
   }
+  // Takes back the last `n` bytes collected (a piece just written).
+  void take_back(std::size_t n) { size_ -= n < size_ ? n : size_; }
 
   // Hands the collected bytes to the stream; false once a write failed.
   bool flush() {
@@ -104,8 +111,36 @@ class PieceWriter {
   std::FILE* out_;
   int error_ = 0;
   std::size_t size_ = 0;
-  char buffer_[kIoBlockSize];
 };
+
+char PieceWriter::buffer_[kIoBlockSize];
+
+// Why the index file was not written, in words.
+const char* refusal_reason(const IndexReport& report) {
+  switch (report.refusal) {
+    case IndexRefusal::kSymbolicLink:
+      return "it is a symbolic link";
+    case IndexRefusal::kNotRegularFile:
+      return "it is not a regular file";
+    case IndexRefusal::kErrno:
+      break;
+  }
+  return std::strerror(report.index_errno);
+}
+
+// Tells that `dict` could not be read through and ends the run, after
+// what was checked before.
+[[noreturn]] void dict_failed(const char* program, const char* name,
+                              const DictStream& dict) {
+  std::fflush(stdout);
+  if (dict.read_error() != 0) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, name,
+                 std::strerror(dict.read_error()));
+  } else {
+    std::fprintf(stderr, "%s: %s changed while it was read\n", program, name);
+  }
+  std::exit(1);
+}
 
 // Tells that standard output could not be written and ends the run.
 [[noreturn]] void write_failed(const char* program, int error) {
@@ -113,9 +148,10 @@ class PieceWriter {
   std::exit(1);
 }
 
-}  // namespace
-
-bool check_file(Checker& checker, ByteReader& in) {
+// check_file's loop over the pieces, writing through `writer`; *echoed is
+// the size of the last piece's echo.
+void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
+                  std::size_t* echoed) {
   // All of `line` is set once, so that reading past a word inside it (see
   // FoldedWord) reads bytes of earlier pieces, never unset ones. Past the
   // piece's terminating zero it has room for a whole FoldedWord key from
@@ -125,7 +161,6 @@ bool check_file(Checker& checker, ByteReader& in) {
                 kMaxPiece < WordMap::kMaxBytes);
   char line[kMaxPiece + 1 + kPadding] = {};
   char marker[kMaxPiece + 1];
-  PieceWriter writer(checker.out);
   WordTable& table = checker.table;
   DictStream& dict = checker.dict_stream;
   for (;;) {
@@ -136,7 +171,7 @@ bool check_file(Checker& checker, ByteReader& in) {
     // is neither echoed nor checked.
     const int len = static_cast<int>(std::strlen(line));
     if (len < stored) crlf = false;
-    writer.write_piece(line, len, crlf);
+    *echoed = writer.write_piece(line, len, crlf);
 
     int marked = -1;
     int scan = 0;
@@ -181,8 +216,28 @@ bool check_file(Checker& checker, ByteReader& in) {
       scan = next_scan;
       word = next;
     }
+    // A dictionary that could not be read on answered wrongly: the piece
+    // is taken back and the check stops after the pieces before it.
+    if (!dict.intact()) {
+      writer.take_back(*echoed);
+      break;
+    }
     if (marked == 1) writer.write_piece(marker, len, crlf);
     if (writer.error() != 0) break;
+  }
+}
+
+}  // namespace
+
+bool check_file(Checker& checker, ByteReader& in) {
+  PieceWriter writer(checker.out);
+  std::size_t echoed = 0;
+  // The lookups read the dictionary under its guard: when it is cut short
+  // under its mapping, the piece at hand is taken back and the check stops
+  // after the pieces before it.
+  if (!checker.dict_stream.guard(
+          [&] { check_pieces(checker, in, writer, &echoed); })) {
+    writer.take_back(echoed);
   }
   if (writer.flush()) return true;
   errno = writer.error();
@@ -251,15 +306,22 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   const IndexOptions options;
   IndexReport report;
   if (!load_index(checker.index_parts(), options, &report)) {
+    if (report.dict_failed) {
+      dict_failed(program, options.dict_path, checker.dict_stream);
+    }
     cannot_open(report.dict_unopened ? options.dict_path : options.index_path);
   }
   if (report.load_refused != 0) report_line(stdout, kLoadRefusedMessage);
   for (std::int64_t i = 0; i < report.build_refused; ++i) {
     report_line(stdout, kBuildRefusedMessage);
   }
+  if (report.mismatch) {
+    std::fprintf(stderr, "%s: %s does not match %s: index built anew\n",
+                 program, options.index_path, options.dict_path);
+  }
   if (report.index_unwritten) {
     std::fprintf(stderr, "%s: %s not written: %s\n", program,
-                 options.index_path, std::strerror(report.index_errno));
+                 options.index_path, refusal_reason(report));
   }
   for (int i = 1; i < argc; ++i) {
     const int fd = open_input_file(argv[i]);
@@ -274,6 +336,17 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
     const int error = errno;
     close(fd);
     if (!written) write_failed(program, error);
+    if (!checker.dict_stream.intact()) {
+      dict_failed(program, options.dict_path, checker.dict_stream);
+    }
+    if (in.error() != 0) {
+      // A text that could not be read through is told, after what was
+      // read of it, as a file that could not be opened.
+      if (std::fflush(stdout) != 0) write_failed(program, errno);
+      std::fprintf(stderr, "%s: %s: %s\n", program, argv[i],
+                   std::strerror(in.error()));
+      std::exit(1);
+    }
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     write_failed(program, errno != 0 ? errno : EIO);

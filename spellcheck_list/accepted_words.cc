@@ -78,7 +78,7 @@ int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
         if (!partial.append(rest.data(), rest.size())) return ENOMEM;
         break;
       }
-      std::string_view line = rest.substr(0, end);
+      std::string_view line(rest.data(), end);
       if (partial.size() > 0) {
         if (!partial.append(line.data(), line.size())) return ENOMEM;
         line = partial.view();

@@ -87,17 +87,34 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   options.build_without_file = true;
   IndexReport result;
   const IndexParts parts{table_, dict_, kSpellcheckConfig.sample_interval};
+  dict_path_ = dict_path;
   if (!load_index(parts, options, &result)) {
+    if (result.dict_failed) {
+      tell_failure(err);
+      return false;
+    }
     report(err, result.dict_unopened ? dict_path : index_path_,
            result.dict_unopened ? result.dict_errno : result.index_errno);
     return false;
   }
-  if (result.index_unwritten && !result.index_unopened) {
-    // Written in part and then refused (a full disk): the run goes on with
-    // the index in memory, but the user should know that every run will
-    // build it again.
+  if (result.mismatch) {
+    std::fprintf(err,
+                 "spellcheck-list: %s does not match %s: index built anew\n",
+                 index_path_, dict_path);
+  }
+  if (result.index_unwritten &&
+      (!result.index_unopened || result.refusal != IndexRefusal::kErrno)) {
+    // Written in part and then refused (a full disk), or a name that is
+    // never written through: the run goes on with the index in memory,
+    // but the user should know that every run will build it again. (Where
+    // the directory cannot be written, building in memory is the way.)
+    const char* reason = result.refusal == IndexRefusal::kSymbolicLink
+                             ? "it is a symbolic link"
+                         : result.refusal == IndexRefusal::kNotRegularFile
+                             ? "it is not a regular file"
+                             : std::strerror(result.index_errno);
     std::fprintf(err, "spellcheck-list: %s: index not written: %s\n",
-                 index_path_, std::strerror(result.index_errno));
+                 index_path_, reason);
   }
   if (result.load_refused > 0) {
     std::fprintf(err,
@@ -129,7 +146,22 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
 }
 
 int ListDictionary::check_word(const FoldedWord& word) {
-  return ::check_word(table_, dict_, word);
+  const int answer = ::check_word(table_, dict_, word);
+  // Nothing is listed from a dictionary that could not be read on.
+  return dict_.intact() ? answer : 1;
+}
+
+bool ListDictionary::guarded(void (*fn)(void*), void* context) {
+  return dict_.guarded(fn, context);
+}
+
+void ListDictionary::tell_failure(std::FILE* err) {
+  if (dict_.read_error() != 0) {
+    report(err, dict_path_, dict_.read_error());
+  } else {
+    std::fprintf(err, "spellcheck-list: %s changed while it was read\n",
+                 dict_path_);
+  }
 }
 
 void ListDictionary::prefetch(const FoldedWord& word) {

@@ -46,6 +46,8 @@ class ListDictionary final : public WordLookup {
 
   int check_word(const FoldedWord& word) override;
   void prefetch(const FoldedWord& word) override;
+  bool guarded(void (*fn)(void*), void* context) override;
+  void tell_failure(std::FILE* err) override;
 
   // The dictionary's words, for the suggestions.
   DictStream& words() { return dict_; }
@@ -54,6 +56,7 @@ class ListDictionary final : public WordLookup {
   WordTable table_;
   DictStream dict_;
   char* index_path_ = nullptr;
+  const char* dict_path_ = "";
 };
 
 #endif  // SPELLCHECK_LIST_LIST_DICTIONARY_H_

@@ -286,11 +286,12 @@ class Lister {
 };
 
 // Lists the words of the text that `read` delivers under `name`. Returns
-// 0, or the errno of a read that failed; what was read before it is
-// listed.
+// 0, or the errno of a read that failed (what was read before it is
+// listed), or -1 when the dictionary could not be read through (what was
+// listed before it stands).
 template <typename Scanner>
 int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
-                Lister& lister, FdWriter& out) {
+                WordLookup& lookup, Lister& lister, FdWriter& out) {
   static unsigned char block[kIoBlockSize];
   int error = 0;
   for (;;) {
@@ -300,24 +301,33 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
       break;
     }
     if (n == 0) break;
-    scanner.scan(reinterpret_cast<const char*>(block),
-                 static_cast<std::size_t>(n), lister);
+    if (!lookup.guard([&] {
+          scanner.scan(reinterpret_cast<const char*>(block),
+                       static_cast<std::size_t>(n), lister);
+        })) {
+      return -1;
+    }
     if (out.failed()) return 0;
   }
-  scanner.finish(lister);
-  lister.flush();
+  if (!lookup.guard([&] {
+        scanner.finish(lister);
+        lister.flush();
+      })) {
+    return -1;
+  }
   return error;
 }
 
 int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, Lister& lister, FdWriter& out) {
+                std::string_view name, WordLookup& lookup, Lister& lister,
+                FdWriter& out) {
   lister.start_file(name);
   if (lister.strict()) {
     WordScanner scanner;
-    return scan_source(read, context, scanner, lister, out);
+    return scan_source(read, context, scanner, lookup, lister, out);
   }
   SkippingScanner scanner;
-  const int error = scan_source(read, context, scanner, lister, out);
+  const int error = scan_source(read, context, scanner, lookup, lister, out);
   if (scanner.memory_short()) lister.note_field_cut();
   return error;
 }
@@ -368,16 +378,24 @@ namespace {
 
 // A run over files, as the callbacks of a walk see it.
 struct FileRun {
+  WordLookup& lookup;
   Lister& lister;
   FdWriter& out;
   std::FILE* err;
   bool trouble;
+  // The dictionary could not be read through: the run ends.
+  bool dictionary_failed;
 };
 
 // Lists the open file `fd` under `shown`.
 void list_open_file(FileRun& run, std::string_view shown, int fd) {
-  const int error = list_source(read_fd, &fd, shown, run.lister, run.out);
-  if (error != 0) {
+  const int error =
+      list_source(read_fd, &fd, shown, run.lookup, run.lister, run.out);
+  if (error < 0) {
+    run.out.flush();
+    run.lookup.tell_failure(run.err);
+    run.dictionary_failed = true;
+  } else if (error != 0) {
     report_read_error(run.err, shown, error, run.out);
     run.trouble = true;
   }
@@ -397,7 +415,8 @@ void list_directory(FileRun& run, const char* dir) {
     r.trouble = true;
   };
   visitor.stop = [](void* context) {
-    return static_cast<FileRun*>(context)->out.failed();
+    const auto& r = *static_cast<FileRun*>(context);
+    return r.out.failed() || r.dictionary_failed;
   };
   walk_directory(dir, visitor);
 }
@@ -415,13 +434,13 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        WordSuggestions* suggestions) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
-  FileRun run{lister, out, err, false};
+  FileRun run{lookup, lister, out, err, false, false};
   const char* const stdin_name = "-";
   const int count = options.file_count;
   // With -r and no file, the current directory, as grep -r reads it.
   if (count == 0 && options.recursive) {
     list_directory(run, nullptr);
-    return finish(out, lister, run.trouble, err);
+    return finish(out, lister, run.trouble || run.dictionary_failed, err);
   }
   for (int i = 0; i == 0 || i < count; ++i) {
     const char* name = count == 0 ? stdin_name : options.files[i];
@@ -429,7 +448,7 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
     const std::string_view shown = is_stdin ? kStandardInputName : name;
     if (options.recursive && !is_stdin && is_directory(name)) {
       list_directory(run, name);
-      if (out.failed()) break;
+      if (out.failed() || run.dictionary_failed) break;
       continue;
     }
     int fd = is_stdin ? 0 : open_input_file(name);
@@ -440,9 +459,10 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
     }
     list_open_file(run, shown, fd);
     if (!is_stdin) close(fd);
+    if (run.dictionary_failed) break;
     if (out.failed()) break;
   }
-  return finish(out, lister, run.trouble, err);
+  return finish(out, lister, run.trouble || run.dictionary_failed, err);
 }
 
 int list_text(const ListOptions& options, WordLookup& lookup,
@@ -451,8 +471,13 @@ int list_text(const ListOptions& options, WordLookup& lookup,
               const AcceptedWords* accepted, WordSuggestions* suggestions) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
-  const int error = list_source(read, context, name, lister, out);
-  if (error != 0) report_read_error(err, name, error, out);
+  const int error = list_source(read, context, name, lookup, lister, out);
+  if (error < 0) {
+    out.flush();
+    lookup.tell_failure(err);
+  } else if (error != 0) {
+    report_read_error(err, name, error, out);
+  }
   return finish(out, lister, error != 0, err);
 }
 

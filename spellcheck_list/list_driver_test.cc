@@ -69,7 +69,7 @@ struct Listed {
 };
 
 Listed list(const std::vector<std::string>& files, bool words, bool unique,
-            WordLookup& lookup) {
+            WordLookup& lookup, const AcceptedWords* accepted = nullptr) {
   std::vector<const char*> names;
   for (const std::string& f : files) names.push_back(f.c_str());
   ListOptions options;
@@ -80,8 +80,8 @@ Listed list(const std::vector<std::string>& files, bool words, bool unique,
   MemoryStream out;
   MemoryStream err;
   Listed result;
-  result.status =
-      list_unknown_words(options, lookup, fileno(out.file()), err.file());
+  result.status = list_unknown_words(options, lookup, fileno(out.file()),
+                                     err.file(), accepted);
   result.out = out.contents();
   result.err = err.contents();
   return result;
@@ -126,6 +126,34 @@ TEST(ListDriverTest, FormatsAndStatuses) {
     EXPECT_EQ(c.out, r.out) << c.files[0] << " " << c.words << c.unique;
     EXPECT_EQ("", r.err);
     EXPECT_EQ(c.status, r.status);
+  }
+}
+
+TEST(ListDriverTest, AcceptedWordsAreKnownAfterTheDictionary) {
+  Files files;
+  const std::string a = files.add("a", "The cat sat\nteh Teh dog TEH\n");
+  AcceptedWords accepted;
+  struct Step {
+    const char* add;  // accepted before the run; nullptr: nothing more
+    std::string out;
+    int status;
+  };
+  const Step steps[] = {
+      {nullptr, "sat\nteh\nTeh\nTEH\n", 1},
+      {"Teh", "sat\n", 1},
+      // A word added while the program runs counts for the next lookups.
+      {"SAT", "", 0},
+  };
+  for (const Step& s : steps) {
+    if (s.add != nullptr) {
+      ASSERT_EQ(AcceptedWords::kAdded, accepted.add(s.add));
+    }
+    SetLookup lookup({"the", "cat", "dog"});
+    const Listed r = list({a}, true, false, lookup, &accepted);
+    EXPECT_EQ(s.out, r.out) << (s.add != nullptr ? s.add : "");
+    EXPECT_EQ(s.status, r.status);
+    // The dictionary is asked first, for every word.
+    EXPECT_EQ(7, lookup.calls);
   }
 }
 

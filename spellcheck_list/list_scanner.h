@@ -1,6 +1,7 @@
-// The streaming tokenizer of spellcheck-list: cuts a text, handed over in
-// blocks of any size, into words (maximal runs of ASCII letters and digits)
-// with the line and the byte column at which each begins. Lines are never
+// The streaming tokenizer of spellcheck-list --strict: cuts a text, handed
+// over in blocks of any size, into words (maximal runs of ASCII letters and
+// digits, as spellcheck reads them) with the line and the byte column at
+// which each begins. Lines are never
 // cut and never held: a word is whole however long its line is, and a word
 // that runs across two blocks is put together from both. A word of up to
 // kMaxWord bytes is handed over at once; a longer one, which is unknown

@@ -24,9 +24,9 @@ std::size_t run_before(std::string_view field, std::size_t end, InRun in_run) {
   return start;
 }
 
-bool holds_word_byte(std::string_view text) {
-  for (const char c : text) {
-    if (is_word_byte(static_cast<unsigned char>(c))) return true;
+bool holds_word_byte(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (is_word_byte(static_cast<unsigned char>(bytes[i]))) return true;
   }
   return false;
 }
@@ -55,7 +55,7 @@ std::size_t address_start(std::string_view field) {
     } else if (c == '@') {
       if (i + 1 < n && is_word_byte(static_cast<unsigned char>(field[i + 1]))) {
         begins = run_before(field, i, is_name_byte);
-        if (!holds_word_byte(field.substr(begins, i - begins))) begins = n;
+        if (!holds_word_byte(field.data() + begins, i - begins)) begins = n;
       }
     } else if (c == '.') {
       if (i >= 3 && (field[i - 3] | 0x20) == 'w' &&

@@ -4,6 +4,9 @@
 #ifndef SPELLCHECK_LIST_WORD_LOOKUP_H_
 #define SPELLCHECK_LIST_WORD_LOOKUP_H_
 
+#include <cstdio>
+#include <type_traits>
+
 #include "word_table.h"
 
 // The lookup of the text's words, in the engine's folded form.
@@ -15,6 +18,21 @@ class WordLookup {
   // Asks for what a lookup of `word` reads first to be fetched, while the
   // word before it is looked up. Changes nothing.
   virtual void prefetch(const FoldedWord& word) { (void)word; }
+  // Calls fn(context), the lookups of a block of text, with the
+  // dictionary's reads guarded. Returns false when the dictionary could
+  // not be read through (it changed, or a read failed): the lookups since
+  // then answered 1, so that nothing was listed from them, and the listing
+  // stops; tell_failure() says why.
+  virtual bool guarded(void (*fn)(void*), void* context) {
+    fn(context);
+    return true;
+  }
+  virtual void tell_failure(std::FILE* err) { (void)err; }
+  template <typename Fn>
+  bool guard(Fn&& fn) {
+    using Call = std::remove_reference_t<Fn>;
+    return guarded([](void* f) { (*static_cast<Call*>(f))(); }, &fn);
+  }
 
  protected:
   // Not deleted through this interface, so the program needs no deleting

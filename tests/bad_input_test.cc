@@ -91,8 +91,11 @@ struct CheckerCase {
   std::string name{};
   std::string program = kSpellcheck;
   std::string dict = kDict;
-  std::optional<std::string> dictdx{};  // given: loaded, and left unchanged
-  std::string text{};                   // the file `text`
+  // Given: loaded and left unchanged, or, with `rebuilt`, found not to
+  // match `dict` and replaced by the index built anew.
+  std::optional<std::string> dictdx{};
+  bool rebuilt = false;
+  std::string text{};                                        // the file `text`
   std::vector<std::pair<std::string, std::string>> files{};  // more files
   std::vector<std::string> args = {"text"};
   std::string out{};
@@ -114,9 +117,18 @@ void run_checker_cases(const std::vector<CheckerCase>& cases) {
       RunResult r = run_program(c.program, c.args, options);
       EXPECT_TRUE(c.out == r.out)
           << c.name << " (run " << run + 1 << "): " << difference(c.out, r.out);
-      EXPECT_EQ(c.err, r.err) << c.name;
+      // Built anew on the first run, and loaded on the second.
+      const std::string name =
+          c.program == kSmall ? "spellcheck-small" : "spellcheck";
+      const std::string err =
+          c.rebuilt && run == 0
+              ? name + ": dictdx does not match dict: index built anew\n" +
+                    c.err
+              : c.err;
+      EXPECT_EQ(err, r.err) << c.name;
       EXPECT_EQ(1, r.status) << c.name;
-      const std::string& expected_index = c.dictdx ? *c.dictdx : c.built_index;
+      const std::string& expected_index =
+          c.dictdx && !c.rebuilt ? *c.dictdx : c.built_index;
       bool index_exists = false;
       const std::string index = dir.read("dictdx", &index_exists);
       EXPECT_TRUE(index_exists) << c.name;
@@ -369,17 +381,22 @@ TEST(BadInput, CheckerIndexFiles) {
   const std::string five_text = "and cat dog eel fox gnu\n";
   const std::string gnu_marked = five_text + std::string(20, ' ') + "***\n";
   const std::string past_dog = five_text + "        *** *** *** ***\n";
+  // An index whose lines do not all name the dictionary words at their
+  // offsets is built anew, with its message, and the answers are those of
+  // the new index; one whose lines do is used as it is.
   const std::vector<CheckerCase> cases = {
-      {.name = "empty, over a dictionary: lookups read from the start",
+      {.name = "empty, over a dictionary: built anew",
        .dictdx = "",
+       .rebuilt = true,
        .text = "dog cat eel\n",
-       .out = "dog cat eel\n        ***\n"},
+       .out = "dog cat eel\n        ***\n",
+       .twice = true},
       {.name = "edited by hand: tabs, CR LF, upper case, a line feed as blank",
        .dict = "apple\nbanana\ncherry\ndate\nelder\nfig\ngrape\n",
        .dictdx = "apple\t  0\r\nFIG\n1E\n",
        .text = "Apple fig GRAPE banana figs\n",
        .out = "Apple fig GRAPE banana figs\n                       ****\n"},
-      {.name = "a word without a number first",
+      {.name = "a word without a number first: offset 0",
        .dict = five,
        .dictdx = "and\n",
        .text = five_text,
@@ -387,32 +404,36 @@ TEST(BadInput, CheckerIndexFiles) {
       {.name = "a word without a number takes the previous offset",
        .dict = five,
        .dictdx = "and 0\ndog\n",
+       .rebuilt = true,
        .text = five_text,
        .out = gnu_marked},
-      // Words of the blocks that start past the end are all unknown.
       {.name = "an offset past the end",
        .dict = five,
        .dictdx = "and 0\ndog 1000\n",
+       .rebuilt = true,
        .text = five_text,
-       .out = past_dog},
+       .out = gnu_marked},
       {.name = "a 40-digit offset",
        .dict = five,
        .dictdx = "and 0\ndog " + std::string(40, 'f') + "\n",
+       .rebuilt = true,
        .text = five_text,
-       .out = past_dog},
+       .out = gnu_marked},
       {.name = "binary garbage",
        .dict = five,
        .dictdx = std::string("\x01\xff\x00zz 3\n\x80", 9),
+       .rebuilt = true,
        .text = five_text,
-       .out = five_text + "***" + std::string(17, ' ') + "***\n"},
+       .out = gnu_marked,
+       .twice = true},
       {.name = "1 MiB line without a line feed",
        .dictdx = "and 0" + std::string(kMiB, ' ') + "dog 8",
        .text = text,
        .out = marks},
-      // The word is unknown as an index entry but the lookup still starts
-      // at its offset 0 and finds every word.
+      // Longer than `dict`: reading stops at its first bytes.
       {.name = "1 MiB run of letters",
        .dictdx = std::string(kMiB, 'z') + " 0\n",
+       .rebuilt = true,
        .text = text,
        .out = marks},
       {.name = "a NUL inside an index word ends it",
@@ -425,6 +446,7 @@ TEST(BadInput, CheckerIndexFiles) {
        .out = marks},
       {.name = "a NUL byte alone",
        .dictdx = std::string(1, '\0'),
+       .rebuilt = true,
        .text = text,
        .out = marks},
   };
@@ -496,6 +518,8 @@ TEST(BadInput, ListDictionaries) {
       RunOptions options;
       options.cwd = dir.path();
       options.input = run.input;
+      // No personal list of accepted words.
+      options.environment = {"HOME=" + dir.path()};
       const RunResult r = run_program(kList, run.args, options);
       EXPECT_EQ(run.out, r.out) << c.name << " (run " << i + 1 << ")";
       EXPECT_EQ(run.err, r.err) << c.name << " (run " << i + 1 << ")";

@@ -94,7 +94,8 @@ TEST(AddressSpaceTest, IndexOfLongWordsStopsLoading) {
   if (under_address_sanitizer())
     GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   TempDir dir;
-  dir.write("dict", "apple zebra\n");
+  // Every line names the first word of `dict`, so the index is sound.
+  dir.write("dict", std::string(100000, 'a') + "\nzebra\n");
   dir.write("text", "zebra qq\n");
   {
     std::FILE* f = std::fopen(dir.file("dictdx").c_str(), "wb");

@@ -67,6 +67,19 @@ status=0
 [ "$(cat "$stage/out")" = mispel ] || fail "spellcheck-list with the default dictionary listed: $(cat "$stage/out")"
 [ ! -s "$stage/err" ] || fail "spellcheck-list with the default dictionary said: $(cat "$stage/err")"
 
+# The checker programs and the hyphenator need no C++ runtime library,
+# which every run would otherwise load and link (a call that may throw, such
+# as string_view::substr, brings it in); the sanitizers' run-time brings it
+# in, so a build with them is not checked.
+if command -v readelf >/dev/null 2>&1 &&
+  ! readelf -s "$bin/spellcheck" | grep -q __asan_init; then
+  for program in spellcheck spellcheck-small spellcheck-list hyphenate; do
+    if readelf -d "$bin/$program" | grep NEEDED | grep -q 'libstdc++'; then
+      fail "$program needs libstdc++"
+    fi
+  done
+fi
+
 work=$stage/work
 mkdir "$work"
 cd "$work"

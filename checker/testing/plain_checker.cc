@@ -1,5 +1,6 @@
 #include "plain_checker.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -141,6 +142,58 @@ std::string index_file(const std::vector<IndexLine>& lines) {
     file += line.word + hex;
   }
   return file;
+}
+
+bool index_matches(std::string_view dict, std::string_view dictdx,
+                   std::size_t max_lines) {
+  std::size_t first = 0;
+  while (first < dict.size() && is_space(dict[first])) ++first;
+  const bool dict_has_word = first < dict.size();
+  std::size_t pos = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t previous = 0;
+  std::size_t lines = 0;
+  while (lines < max_lines) {
+    while (pos < dictdx.size() && is_space(dictdx[pos])) ++pos;
+    if (pos == dictdx.size()) break;
+    const std::size_t start = pos;
+    while (pos < dictdx.size() && !is_space(dictdx[pos])) ++pos;
+    if (pos - start > dict.size()) return false;
+    std::string word(dictdx.substr(start, pos - start));
+    word.resize(std::strlen(word.c_str()));
+    while (pos < dictdx.size() && is_space(dictdx[pos])) ++pos;
+    bool any = false;
+    std::uint64_t value = 0;
+    for (; pos < dictdx.size(); ++pos) {
+      const char c = dictdx[pos];
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (digit < 0) break;
+      any = true;
+      value = value > (~std::uint64_t{0} >> 4)
+                  ? ~std::uint64_t{0}
+                  : value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    if (any) offset = value;
+    // The line against `dict`.
+    if (lines == 0 ? offset > first : offset < previous) return false;
+    previous = offset;
+    ++lines;
+    if (offset >= dict.size()) return false;
+    if (offset > 0 && !is_space(dict[offset - 1]) && !is_space(dict[offset])) {
+      return false;
+    }
+    std::size_t at = offset;
+    while (at < dict.size() && is_space(dict[at])) ++at;
+    const std::size_t word_start = at;
+    while (at < dict.size() && !is_space(dict[at])) ++at;
+    std::string found(dict.substr(word_start, at - word_start));
+    found.resize(std::strlen(found.c_str()));
+    if (word.empty() || compare_words(found, word) != 0) return false;
+  }
+  return lines > 0 || !dict_has_word;
 }
 
 int is_word_char(unsigned char c) { return is_word_byte(c) ? 1 : -1; }

@@ -57,6 +57,17 @@ struct IndexLine {
 std::vector<IndexLine> sample_index(std::string_view dict, int interval);
 std::string index_file(const std::vector<IndexLine>& lines);
 
+// Whether load_index takes the index file `dictdx` for `dict` (a regular
+// file) as it stands, read line by line as the design reads it (a word
+// without a number keeps the offset before it, 0 at first): each of its
+// first `max_lines` lines names the word of `dict` at its offset (0 or a
+// white-space byte at it or just before it, the word read from there equal
+// up to a NUL byte), the first at or before the first word, none before
+// the one before it; a word longer than `dict` fails at once; and a `dict`
+// with a word needs a line.
+bool index_matches(std::string_view dict, std::string_view dictdx,
+                   std::size_t max_lines);
+
 // 1 for an ASCII letter or digit, -1 for every other byte.
 int is_word_char(unsigned char c);
 // The programs' find_word, a byte at a time over the zero-terminated

@@ -119,7 +119,14 @@ StartedRun::StartedRun(const std::string& program,
   // the changes asked for.
   std::vector<std::string> env_storage;
   for (char** e = environ; *e != nullptr; ++e) env_storage.emplace_back(*e);
-  for (const std::string& change : options.environment) {
+  // The user nobody gets the home that a login as nobody has, not the
+  // caller's, which nobody may not be able to read.
+  std::vector<std::string> changes;
+  if (options.as_user_nobody && geteuid() == 0)
+    changes.emplace_back("HOME=/nonexistent");
+  changes.insert(changes.end(), options.environment.begin(),
+                 options.environment.end());
+  for (const std::string& change : changes) {
     const std::string name = change.substr(0, change.find('='));
     std::erase_if(env_storage, [&](const std::string& e) {
       return e.compare(0, name.size() + 1, name + "=") == 0;

@@ -48,8 +48,9 @@ struct RunOptions {
   std::optional<std::uint64_t> file_size_limit{};
   std::optional<std::uint64_t> stack_limit{};
   // When the test runs as root, whom file permissions do not bind, the
-  // child runs as the user nobody (no supplementary groups); otherwise as
-  // the calling user.
+  // child runs as the user nobody (no supplementary groups, HOME
+  // /nonexistent unless `environment` sets it); otherwise as the calling
+  // user.
   bool as_user_nobody = false;
   // Changes to the environment that the child inherits: "NAME=VALUE" sets
   // NAME, "NAME" alone removes it.

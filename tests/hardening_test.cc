@@ -1,0 +1,411 @@
+// The built programs where the system works against them: a small stack,
+// reads that fail, a dictionary cut short while a run reads it, and
+// signals that end a run while it builds the index. Failures are made at a
+// chosen byte by a library preloaded into the program (support/
+// fault_shim.cc); each outcome is compared with a run that nothing
+// disturbed: standard output, standard error, the exit status and the
+// files left behind.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+using testing_support::numbered_words;
+using testing_support::run_program;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::under_address_sanitizer;
+
+const std::string kSpellcheck = SPELLCHECK_PATH;
+const std::string kSmall = SPELLCHECK_SMALL_PATH;
+const std::string kList = SPELLCHECK_LIST_PATH;
+const std::string kDictsort = DICTSORT_PATH;
+const std::string kHyphenate = HYPHENATE_PATH;
+const std::string kShim = FAULT_SHIM_PATH;
+
+struct Program {
+  std::string path;
+  std::string name;
+  bool list;  // spellcheck-list: status 2 for trouble
+};
+
+const Program kCheckers[] = {{kSpellcheck, "spellcheck", false},
+                             {kSmall, "spellcheck-small", false},
+                             {kList, "spellcheck-list", true}};
+
+// The arguments that check `text`: spellcheck-list reads it with --strict,
+// so that it looks up every word as the checkers do (the numbered words
+// hold digits, which it leaves out by default).
+std::vector<std::string> text_args(const Program& p) {
+  if (p.list) return {"--strict", "text"};
+  return {"text"};
+}
+
+// Runs `program` in `dir` with the fault library preloaded and `faults`
+// (NAME=VALUE) in its environment.
+RunResult run_with(const std::string& program,
+                   const std::vector<std::string>& args, const std::string& dir,
+                   const std::vector<std::string>& faults,
+                   RunOptions options = {}) {
+  options.cwd = dir;
+  std::vector<std::string> env_args = {"LD_PRELOAD=" + kShim};
+  if (under_address_sanitizer()) {
+    env_args.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  }
+  env_args.insert(env_args.end(), faults.begin(), faults.end());
+  env_args.push_back(program);
+  env_args.insert(env_args.end(), args.begin(), args.end());
+  return run_program("/usr/bin/env", env_args, options);
+}
+
+// The names in `dir` other than those given.
+std::vector<std::string> others(const std::string& dir,
+                                const std::vector<std::string>& known) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    bool listed = name == "." || name == "..";
+    for (const std::string& k : known) listed |= name == k;
+    if (!listed) names.push_back(name);
+  }
+  closedir(d);
+  return names;
+}
+
+// A text of `lines` lines of distinct dictionary words and one unknown
+// word each, so that every lookup reads the dictionary.
+std::string text_of(int lines, int words) {
+  std::string text;
+  char word[32];
+  for (int i = 0; i < lines; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      std::snprintf(word, sizeof word, "w%07d ",
+                    1 + (i * 4 + j) * 7919 % words);
+      text += word;
+    }
+    text += "zz" + std::to_string(i) + "\n";
+  }
+  return text;
+}
+
+// --- A small stack ----------------------------------------------------------
+
+TEST(SmallStackTest, EveryProgramGivesItsOutputIn64KiB) {
+  if (under_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer needs a larger stack of its own";
+  }
+  const std::string dict = numbered_words(20000);
+  const std::string text = text_of(3000, 20000);
+  struct Case {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    bool index;  // a first run and a second one, from the index
+  };
+  const std::vector<Case> cases = {
+      {"spellcheck", kSpellcheck, {"text"}, true},
+      {"spellcheck-small", kSmall, {"text"}, true},
+      {"spellcheck-list", kList, {"text"}, true},
+      {"spellcheck-list -u -w", kList, {"-u", "-w", "text"}, false},
+      {"dictsort", kDictsort, {"-u", "text", "dict"}, false},
+      {"dictsort -c", kDictsort, {"-c", "dict"}, false},
+  };
+  for (const Case& c : cases) {
+    TempDir free_dir;
+    TempDir small_dir;
+    for (const TempDir* d : {&free_dir, &small_dir}) {
+      d->write("dict", dict);
+      d->write("text", text);
+    }
+    for (int run = 0; run < (c.index ? 2 : 1); ++run) {
+      RunOptions free_options;
+      free_options.cwd = free_dir.path();
+      const RunResult expected = run_program(c.program, c.args, free_options);
+      RunOptions options;
+      options.cwd = small_dir.path();
+      options.stack_limit = 64 * 1024;
+      const RunResult r = run_program(c.program, c.args, options);
+      EXPECT_TRUE(expected.out == r.out) << c.name << ", run " << run + 1;
+      EXPECT_EQ(expected.err, r.err) << c.name;
+      EXPECT_EQ(expected.status, r.status) << c.name << ", run " << run + 1;
+      EXPECT_EQ(free_dir.read("dictdx"), small_dir.read("dictdx")) << c.name;
+    }
+  }
+  RunOptions options;
+  options.input = text;
+  options.stack_limit = 64 * 1024;
+  const RunResult r = run_program(kHyphenate, {}, options);
+  options.stack_limit.reset();
+  EXPECT_TRUE(run_program(kHyphenate, {}, options).out == r.out);
+  EXPECT_EQ(0, r.status);
+}
+
+// --- Reads that fail --------------------------------------------------------
+
+// A text whose read fails after `after` bytes gives the output of those
+// bytes, then PROG: NAME: REASON, and the run ends (the later file is not
+// read).
+TEST(ReadErrorTest, ATextThatCannotBeReadThroughIsTold) {
+  const std::string dict = numbered_words(5000);
+  const std::string text = text_of(20000, 5000);
+  for (const Program& p : kCheckers) {
+    for (const std::size_t after :
+         {std::size_t{0}, std::size_t{1000}, std::size_t{64 * 1024 + 17},
+          std::size_t{200000}}) {
+      TempDir dir;
+      TempDir cut;
+      for (const TempDir* d : {&dir, &cut}) {
+        d->write("dict", dict);
+        d->write("later", "zzz\n");
+      }
+      dir.write("text", text);
+      cut.write("text", text.substr(0, after));
+      // spellcheck-list goes on with the later file, as for a file that
+      // cannot be opened; the checkers end there.
+      RunOptions plain;
+      plain.cwd = cut.path();
+      const RunResult expected =
+          run_program(p.path,
+                      p.list ? std::vector<std::string>{"text", "later"}
+                             : std::vector<std::string>{"text"},
+                      plain);
+      const RunResult r =
+          run_with(p.path, {"text", "later"}, dir.path(),
+                   {"FAULT_READ_PATH=text",
+                    "FAULT_READ_AFTER=" + std::to_string(after)});
+      const std::string what = p.name + " after " + std::to_string(after);
+      EXPECT_TRUE(expected.out == r.out) << what;
+      EXPECT_EQ(p.name + ": text: Input/output error\n", r.err) << what;
+      EXPECT_EQ(p.list ? 2 : 1, r.status) << what;
+    }
+  }
+}
+
+// A dictionary whose read fails, read from a pipe or through the window
+// (when it cannot be mapped): told as PROG: NAME: REASON, nothing listed or
+// echoed, and no index saved from the part that was read.
+TEST(ReadErrorTest, ADictionaryThatCannotBeReadThroughIsTold) {
+  const std::string dict = numbered_words(20000);
+  struct Case {
+    std::string name;
+    std::vector<std::string> faults;
+    bool index;    // an index from an earlier run is there
+    bool checked;  // some lines were checked before the failure
+  };
+  // The check of an index reads the whole of a dictionary of this size
+  // through the window, once.
+  const std::string after_check =
+      "FAULT_READ_AFTER=" + std::to_string(dict.size() + 1000000);
+  const std::vector<Case> cases = {
+      {"mapped not, first run",
+       {"FAULT_NO_MAP=dict", "FAULT_READ_PATH=dict", "FAULT_READ_AFTER=50000"},
+       false,
+       false},
+      {"mapped not, with an index",
+       {"FAULT_NO_MAP=dict", "FAULT_READ_PATH=dict", "FAULT_READ_AFTER=0"},
+       true,
+       false},
+      {"mapped not, while checking",
+       {"FAULT_NO_MAP=dict", "FAULT_READ_PATH=dict", after_check},
+       true,
+       true},
+  };
+  for (const Program& p : kCheckers) {
+    for (const Case& c : cases) {
+      TempDir dir;
+      dir.write("dict", dict);
+      dir.write("text", text_of(3000, 20000));
+      if (c.index) {
+        RunOptions plain;
+        plain.cwd = dir.path();
+        run_program(p.path, {}, plain);
+      }
+      const std::string index = dir.read("dictdx");
+      RunResult full;
+      {
+        TempDir undisturbed;
+        undisturbed.write("dict", dict);
+        undisturbed.write("text", text_of(3000, 20000));
+        RunOptions plain;
+        plain.cwd = undisturbed.path();
+        run_program(p.path, {}, plain);
+        full = run_program(p.path, text_args(p), plain);
+      }
+      const RunResult r = run_with(p.path, text_args(p), dir.path(), c.faults);
+      const std::string what = p.name + ": " + c.name;
+      if (c.checked) {
+        // The lines checked before the failure, each whole.
+        EXPECT_GT(r.out.size(), 0u) << what;
+        EXPECT_LT(r.out.size(), full.out.size()) << what;
+        EXPECT_TRUE(full.out.compare(0, r.out.size(), r.out) == 0) << what;
+        EXPECT_EQ('\n', r.out.back()) << what;
+      } else {
+        EXPECT_EQ("", r.out) << what;
+      }
+      EXPECT_EQ(p.name + ": dict: Input/output error\n", r.err) << what;
+      EXPECT_EQ(p.list ? 2 : 1, r.status) << what;
+      EXPECT_TRUE(index == dir.read("dictdx")) << what;
+      EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty());
+    }
+  }
+  // From a pipe: spellcheck-list's --dict=/dev/stdin.
+  TempDir dir;
+  dir.write("text", "w0000001 zz\n");
+  dir.write("words", dict);
+  const RunResult r = run_with(
+      "/bin/sh", {"-c", "cat words | '" + kList + "' --dict=/dev/stdin text"},
+      dir.path(), {"FAULT_READ_PATH=/dev/stdin", "FAULT_READ_AFTER=70000"});
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("spellcheck-list: /dev/stdin: Input/output error\n", r.err);
+  EXPECT_EQ(2, r.status);
+}
+
+// --- A dictionary cut short while it is read --------------------------------
+
+// `dict` truncated while the text is checked (after some of the text was
+// read) or while the index is built (after some of it was written): the run
+// ends with PROG: dict changed while it was read, after the output of what
+// was checked before; no index is saved from the changed file and no
+// temporary file is left.
+TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
+  // An index of more than one write's worth, for both checkers.
+  const std::string dict = numbered_words(100000);
+  const std::string text = text_of(40000, 100000);
+  struct Case {
+    std::string name;
+    std::vector<std::string> faults;
+    bool index;  // an index from an earlier run is there
+  };
+  const std::vector<Case> cases = {
+      {"mapped, while checking",
+       {"FAULT_CUT_PATH=dict", "FAULT_CUT_AFTER=300000"},
+       true},
+      {"through the window, while checking",
+       {"FAULT_NO_MAP=dict", "FAULT_CUT_PATH=dict", "FAULT_CUT_AFTER=300000"},
+       true},
+      {"mapped, while the index is built",
+       {"FAULT_CUT_PATH=dict", "FAULT_CUT_ON_WRITE=1", "FAULT_CUT_AFTER=1"},
+       false},
+      {"through the window, while the index is built",
+       {"FAULT_NO_MAP=dict", "FAULT_CUT_PATH=dict", "FAULT_CUT_ON_WRITE=1",
+        "FAULT_CUT_AFTER=1"},
+       false},
+  };
+  for (const Program& p : kCheckers) {
+    RunResult full;
+    {
+      TempDir dir;
+      dir.write("dict", dict);
+      dir.write("text", text);
+      RunOptions plain;
+      plain.cwd = dir.path();
+      run_program(p.path, {}, plain);  // the index, then a run that loads it
+      full = run_program(p.path, text_args(p), plain);
+    }
+    for (const Case& c : cases) {
+      TempDir dir;
+      dir.write("dict", dict);
+      dir.write("text", text);
+      if (c.index) {
+        RunOptions plain;
+        plain.cwd = dir.path();
+        run_program(p.path, {}, plain);
+      }
+      const std::string index = dir.read("dictdx");
+      const RunResult r = run_with(p.path, text_args(p), dir.path(), c.faults);
+      const std::string what = p.name + ": " + c.name;
+      // (After the message that the index is longer than the table.)
+      const std::string told = p.name + ": dict changed while it was read\n";
+      EXPECT_TRUE(
+          r.err.size() >= told.size() &&
+          r.err.compare(r.err.size() - told.size(), told.size(), told) == 0)
+          << what << ": " << r.err;
+      EXPECT_EQ(p.list ? 2 : 1, r.status) << what;
+      // What was written is the start of the full output, to a line's end.
+      EXPECT_LT(r.out.size(), full.out.size()) << what;
+      EXPECT_TRUE(full.out.compare(0, r.out.size(), r.out) == 0) << what;
+      EXPECT_TRUE(r.out.empty() || r.out.back() == '\n') << what;
+      if (c.index) {
+        EXPECT_GT(r.out.size(), 0u) << what;
+      }
+      EXPECT_EQ(index, dir.read("dictdx")) << what;
+      EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
+          << what;
+    }
+  }
+}
+
+// --- Signals while the index is built ---------------------------------------
+
+// Each signal that ends a run, sent at random moments of a large build:
+// what is left is `dict` and the complete index or none, whether the index
+// is written unnamed (O_TMPFILE) or, where there is none, through a named
+// temporary file.
+TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
+  std::string dict;
+  char word[40];
+  for (int i = 0; i < 40000; ++i) {
+    std::snprintf(word, sizeof word, "w%07d", i);
+    dict += word + std::string(600, 'x') + "\n";
+  }
+  const std::string signals[] = {"HUP", "INT", "QUIT", "TERM"};
+  std::mt19937 random(20261224);
+  for (const Program& p : kCheckers) {
+    TempDir dir;
+    dir.write("dict", dict);
+    dir.write("text", "w0000001\n");
+    RunOptions plain;
+    plain.cwd = dir.path();
+    run_program(p.path, {"text"}, plain);
+    const std::string complete = dir.read("dictdx");
+    ASSERT_GT(complete.size(), 1000000u);
+    for (const bool tmpfile : {true, false}) {
+      int killed = 0;
+      for (const std::string& s : signals) {
+        for (int round = 0; round < 4; ++round) {
+          unlink(dir.file("dictdx").c_str());
+          const int delay_us = static_cast<int>(random() % 40000);
+          char delay[32];
+          std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
+                        delay_us % 1000000);
+          const std::string command =
+              // A shell starts a command in the background with SIGINT and
+              // SIGQUIT ignored; env gives them back their default.
+              "ulimit -c 0; " +
+              std::string(tmpfile ? "" : "FAULT_NO_TMPFILE=1 ") +
+              "env --default-signal=INT,QUIT '" + p.path +
+              "' text >/dev/null & pid=$!; sleep " + delay + "; kill -" + s +
+              " $pid; wait $pid; echo $?";
+          RunOptions options;
+          options.cwd = dir.path();
+          const RunResult r = run_program(
+              "/usr/bin/env", {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command},
+              options);
+          const std::string what = p.name + " SIG" + s + " after " + delay +
+                                   (tmpfile ? " s" : " s, named");
+          killed += r.out != "1\n" && r.out != "0\n";
+          bool exists = false;
+          const std::string left = dir.read("dictdx", &exists);
+          EXPECT_TRUE(!exists || left == complete) << what;
+          EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
+              << what;
+        }
+      }
+      // Most signals came while the program ran.
+      EXPECT_GT(killed, 4) << p.name;
+    }
+  }
+}
+
+}  // namespace
