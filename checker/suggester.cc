@@ -25,8 +25,11 @@ constexpr int kMaxQueryKeys =
 
 // A record: the word's length, its SCOWL size, its sound key (4 bytes), the
 // length of its sound string, then the folded word, the word as written
-// and the sound string.
+// and room for the sound string (two symbols a letter at most).
 constexpr std::size_t kRecordHead = 7;
+constexpr std::size_t record_size(int length) {
+  return kRecordHead + 4 * static_cast<std::size_t>(length);
+}
 // Ids (record offsets) take at most this many bits of an index entry.
 constexpr int kMaxIdBits = 26;
 
@@ -249,11 +252,15 @@ bool SuggestionList::append(std::string_view word) {
   return true;
 }
 
-int sound_string(std::string_view folded, char* out) {
-  int n = 0;
+namespace {
+
+// Passes the sound symbols of `folded` in order to `sink(symbol)` (a
+// doubled sound twice), which returns false to end the walk.
+template <typename Sink>
+void walk_sounds(std::string_view folded, Sink sink) {
+  bool going = true;
   const auto emit = [&](char s) {
-    if (n > 0 && out[n - 1] == s) return;  // doubled sounds are one
-    out[n++] = s;
+    if (going) going = sink(s);
   };
   const std::size_t size =
       std::min(folded.size(), static_cast<std::size_t>(kMaxWord));
@@ -282,7 +289,7 @@ int sound_string(std::string_view folded, char* out) {
     emit('s');
     k = 1;
   }
-  for (; k < size; ++k) {
+  for (; k < size && going; ++k) {
     const char c = folded[k];
     const char next = at(k + 1);
     switch (c) {
@@ -395,6 +402,30 @@ int sound_string(std::string_view folded, char* out) {
         break;
     }
   }
+}
+
+// Whether the sound string of `folded` is `sound`: its symbols are compared
+// as they come, so that most words are told apart by their first sounds.
+bool has_sound_string(std::string_view folded, std::string_view sound) {
+  std::size_t n = 0;
+  bool same = true;
+  walk_sounds(folded, [&](char s) {
+    if (n > 0 && sound[n - 1] == s) return true;  // doubled sounds are one
+    if (n == sound.size() || sound[n] != s) return same = false;
+    ++n;
+    return true;
+  });
+  return same && n == sound.size();
+}
+
+}  // namespace
+
+int sound_string(std::string_view folded, char* out) {
+  int n = 0;
+  walk_sounds(folded, [&](char s) {
+    if (n == 0 || out[n - 1] != s) out[n++] = s;  // doubled sounds are one
+    return true;
+  });
   return n;
 }
 
@@ -546,6 +577,14 @@ void* Suggester::allocate(std::size_t bytes) {
   return block;
 }
 
+void Suggester::release_after(int kept_blocks, std::size_t kept_bytes) {
+  for (int i = kept_blocks; i < block_count_; ++i) {
+    memory_.release(blocks_[i], memory_.context);
+  }
+  block_count_ = std::min(block_count_, kept_blocks);
+  memory_bytes_ = kept_bytes;
+}
+
 void Suggester::release_all() {
   for (int i = 0; i < block_count_; ++i) {
     memory_.release(blocks_[i], memory_.context);
@@ -559,6 +598,10 @@ void Suggester::release_all() {
   records_ = nullptr;
   record_bytes_ = 0;
   has_levels_ = false;
+  sounds_made_ = false;
+  queries_ = 0;
+  indexes_made_ = false;
+  indexes_tried_ = false;
   deletions_ = HashIndex();
   sounds_ = HashIndex();
   near_sounds_ = HashIndex();
@@ -586,8 +629,7 @@ std::string_view Suggester::sound(std::uint32_t id) const {
 }
 
 std::uint32_t Suggester::next_record(std::uint32_t id) const {
-  return id + static_cast<std::uint32_t>(kRecordHead + 2 * length(id) +
-                                         sound(id).size());
+  return id + static_cast<std::uint32_t>(record_size(length(id)));
 }
 
 std::string_view Suggester::written(std::uint32_t id) const {
@@ -605,7 +647,65 @@ std::uint64_t sound_hash(std::string_view folded, char* sound, int* size) {
       hash_bytes(std::string_view(sound, static_cast<std::size_t>(*size))));
 }
 
+// Calls f(word, cut) for each white-space-delimited token of `stream` (its
+// bytes up to a NUL byte, cut when the window held only its start): in one
+// pass over the bytes when the stream holds them all.
+template <typename F>
+void each_token(DictStream& stream, F f) {
+  if (!stream.windowed()) {
+    const std::string_view bytes = stream.held_bytes();
+    const bool nul = stream.may_hold_nul();
+    std::uint64_t pos = 0;
+    std::string_view token;
+    while (read_token(bytes, &pos, &token)) {
+      f(nul ? word_of_token(token) : token, false);
+    }
+    return;
+  }
+  DictToken token;
+  std::uint64_t pos = 0;
+  while (stream.next_token(&pos, &token)) f(token.word, token.cut);
+}
+
+// The accepted words that are looked for one by one among the others when
+// the dictionary is in order; more are looked for by hash.
+constexpr std::size_t kMaxAcceptedScanned = 64;
+
 }  // namespace
+
+void Suggester::make_sounds() {
+  if (sounds_made_) return;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    char* r = records_ + id;
+    const auto n = static_cast<std::size_t>(length(id));
+    int size;
+    // A letter sounds as two symbols at most: the room of 2n is enough.
+    const auto key = static_cast<std::uint32_t>(
+        sound_hash(folded(id), r + kRecordHead + 2 * n, &size));
+    std::memcpy(r + 2, &key, sizeof key);
+    r[6] = static_cast<char>(size);
+  }
+  sounds_made_ = true;
+}
+
+bool Suggester::sounds_as(std::uint32_t id, std::string_view sound_string,
+                          std::uint32_t key) const {
+  if (sounds_made_) return sound_key(id) == key && sound(id) == sound_string;
+  return has_sound_string(folded(id), sound_string);
+}
+
+void Suggester::add_record(std::string_view word) {
+  char* r = records_ + record_bytes_;
+  r[0] = static_cast<char>(word.size());
+  std::memset(r + 1, 0, kRecordHead - 1);  // no level, no sound yet
+  char* f = r + kRecordHead;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    f[k] = static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
+  }
+  std::memcpy(f + word.size(), word.data(), word.size());
+  record_bytes_ += record_size(static_cast<int>(word.size()));
+  ++word_count_;
+}
 
 bool Suggester::load(DictStream& dict, const std::string_view* accepted,
                      std::size_t count, DictStream* levels) {
@@ -613,41 +713,43 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   // Counts first, so that each block is allocated once.
   std::size_t n = 0;
   std::size_t bytes = 0;
-  DictToken token;
-  std::uint64_t pos = 0;
-  while (dict.next_token(&pos, &token)) {
-    if (!token.cut && is_suggestable(token.word)) {
+  each_token(dict, [&](std::string_view word, bool cut) {
+    if (!cut && is_suggestable(word)) {
       ++n;
-      bytes += kRecordHead + 4 * token.word.size();
+      bytes += record_size(static_cast<int>(word.size()));
     }
-  }
+  });
   for (std::size_t i = 0; i < count; ++i) {
     if (is_suggestable(accepted[i])) {
       ++n;
-      bytes += kRecordHead + 4 * accepted[i].size();
+      bytes += record_size(static_cast<int>(accepted[i].size()));
     }
   }
   if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
   records_ = static_cast<char*>(allocate(bytes));
   seen_ = static_cast<std::uint64_t*>(allocate(8 * kSeenSlots));
   further_ = static_cast<Further*>(allocate(sizeof(Further) * kMaxFurther));
-  // The words by their written form, while loading: open addressing, each
-  // cell id + 1 (0: empty).
-  std::size_t cells = 2;
-  while (cells < 2 * n) cells *= 2;
-  auto* by_word =
-      static_cast<std::uint32_t*>(memory_.allocate(4 * cells, memory_.context));
+  // The ids in the order of loading, while loading.
+  auto* order =
+      static_cast<std::uint32_t*>(memory_.allocate(4 * n, memory_.context));
   if (records_ == nullptr || seen_ == nullptr || further_ == nullptr ||
-      by_word == nullptr) {
-    if (by_word != nullptr) memory_.release(by_word, memory_.context);
+      order == nullptr) {
+    if (order != nullptr) memory_.release(order, memory_.context);
     release_all();
     return false;
   }
   std::memset(seen_, 0, 8 * kSeenSlots);
-  std::memset(by_word, 0, 4 * cells);
-  const std::size_t cell_mask = cells - 1;
-  // The id of `word` as written, or -1; `*cell` is where it is or would go.
-  const auto find = [&](std::string_view word, std::size_t* cell) {
+
+  // A word repeated is loaded once. While the dictionary's words come in
+  // its order (compare_words), a repeat can only stand among the words
+  // equal to the last one with case folded, and a word is found by binary
+  // search; a dictionary out of order has its words put in a hash table,
+  // open addressing, each cell id + 1 (0: empty).
+  std::uint32_t* by_word = nullptr;
+  std::size_t cell_mask = 0;
+  // The id of `word` in the table, or -1; `*cell` is where it is or would
+  // go.
+  const auto hashed_find = [&](std::string_view word, std::size_t* cell) {
     std::size_t c = hash_bytes(word) & cell_mask;
     while (by_word[c] != 0) {
       if (written(by_word[c] - 1) == word) {
@@ -659,42 +761,108 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     *cell = c;
     return -1L;
   };
-  const auto add = [&](std::string_view word) {
-    std::size_t cell;
-    if (find(word, &cell) >= 0) return;  // a repeated word
-    const std::size_t id = record_bytes_;
-    by_word[cell] = static_cast<std::uint32_t>(id + 1);
-    char* r = records_ + id;
-    r[0] = static_cast<char>(word.size());
-    r[1] = 0;
-    char* f = r + kRecordHead;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-      f[k] = static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
+  const auto make_table = [&] {
+    std::size_t cells = 2;
+    while (cells < 2 * n) cells *= 2;
+    by_word = static_cast<std::uint32_t*>(
+        memory_.allocate(4 * cells, memory_.context));
+    if (by_word == nullptr) return false;
+    std::memset(by_word, 0, 4 * cells);
+    cell_mask = cells - 1;
+    for (std::size_t k = 0; k < word_count_; ++k) {
+      std::size_t cell;
+      hashed_find(written(order[k]), &cell);
+      by_word[cell] = order[k] + 1;
     }
-    std::memcpy(f + word.size(), word.data(), word.size());
-    int size;
-    const auto key = static_cast<std::uint32_t>(sound_hash(
-        std::string_view(f, word.size()), f + 2 * word.size(), &size));
-    std::memcpy(r + 2, &key, sizeof key);
-    r[6] = static_cast<char>(size);
-    record_bytes_ +=
-        kRecordHead + 2 * word.size() + static_cast<std::size_t>(size);
-    ++word_count_;
+    return true;
   };
-  pos = 0;
-  while (dict.next_token(&pos, &token)) {
-    if (!token.cut && is_suggestable(token.word)) add(token.word);
+  bool failed = false;
+  const auto add = [&](std::string_view word) {
+    if (by_word != nullptr) {
+      std::size_t cell;
+      if (hashed_find(word, &cell) >= 0) return;
+      by_word[cell] = static_cast<std::uint32_t>(record_bytes_ + 1);
+    }
+    order[word_count_] = static_cast<std::uint32_t>(record_bytes_);
+    add_record(word);
+  };
+  std::size_t run_start = 0;  // of the words equal to the last, case folded
+  each_token(dict, [&](std::string_view word, bool cut) {
+    if (failed || cut || !is_suggestable(word)) return;
+    if (by_word == nullptr && word_count_ > 0) {
+      const int order_of_last =
+          compare_words(written(order[word_count_ - 1]), word);
+      if (order_of_last > 0) {
+        failed = !make_table();
+        if (failed) return;
+      } else if (order_of_last == 0) {
+        for (std::size_t k = run_start; k < word_count_; ++k) {
+          if (written(order[k]) == word) return;
+        }
+      } else {
+        run_start = word_count_;
+      }
+    }
+    add(word);
+  });
+  const std::size_t dict_count = word_count_;
+  // The id of the word written `word` among the words in order, or -1;
+  // looks at the words after the last one found first (a levels file in
+  // the dictionary's order finds its words there).
+  std::size_t cursor = 0;
+  const auto find_in_order = [&](std::string_view word) {
+    for (std::size_t k = cursor; k < dict_count && k < cursor + 4; ++k) {
+      if (written(order[k]) == word) {
+        cursor = k + 1;
+        return static_cast<long>(order[k]);
+      }
+    }
+    std::size_t lo = 0;
+    std::size_t hi = dict_count;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (compare_words(written(order[mid]), word) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    for (std::size_t k = lo;
+         k < dict_count && compare_words(written(order[k]), word) == 0; ++k) {
+      if (written(order[k]) == word) {
+        cursor = k + 1;
+        return static_cast<long>(order[k]);
+      }
+    }
+    return -1L;
+  };
+  // The id of `word` among all words loaded, or -1.
+  const auto find = [&](std::string_view word) {
+    if (by_word != nullptr) {
+      std::size_t cell;
+      return hashed_find(word, &cell);
+    }
+    const long id = find_in_order(word);
+    if (id >= 0) return id;
+    for (std::size_t k = dict_count; k < word_count_; ++k) {
+      if (written(order[k]) == word) return static_cast<long>(order[k]);
+    }
+    return -1L;
+  };
+  if (!failed && by_word == nullptr && count > kMaxAcceptedScanned) {
+    failed = !make_table();
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (is_suggestable(accepted[i])) add(accepted[i]);
+  for (std::size_t i = 0; i < count && !failed; ++i) {
+    if (is_suggestable(accepted[i]) &&
+        (by_word != nullptr || find(accepted[i]) < 0)) {
+      add(accepted[i]);
+    }
   }
-  if (levels != nullptr) {
+  if (levels != nullptr && !failed) {
     has_levels_ = true;
-    pos = 0;
     long id = -1;  // the word of the line being read
-    while (levels->next_token(&pos, &token)) {
-      const std::string_view t = token.word;
-      bool number = !token.cut && !t.empty() && t.size() <= 3;
+    each_token(*levels, [&](std::string_view t, bool cut) {
+      bool number = !cut && !t.empty() && t.size() <= 3;
       for (unsigned char c : t) {
         if (c < '0' || c > '9') number = false;
       }
@@ -706,18 +874,18 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
         }
         id = -1;
       } else {
-        std::size_t cell;
-        id = token.cut ? -1 : find(t, &cell);
+        id = cut ? -1 : find(t);
       }
-    }
+    });
   }
-  memory_.release(by_word, memory_.context);
-  query_ = 0;
-  seen_count_ = 0;
-  if (!build_indexes()) {
+  if (by_word != nullptr) memory_.release(by_word, memory_.context);
+  memory_.release(order, memory_.context);
+  if (failed) {
     release_all();
     return false;
   }
+  query_ = 0;
+  seen_count_ = 0;
   return true;
 }
 
@@ -772,6 +940,10 @@ void Suggester::visit(const HashIndex& index, std::uint64_t h,
 }
 
 bool Suggester::build_indexes() {
+  indexes_tried_ = true;
+  make_sounds();
+  const int blocks = block_count_;
+  const std::size_t bytes = memory_bytes_;
   id_bits_ = 1;
   while ((std::size_t{1} << id_bits_) < record_bytes_) ++id_bits_;
   std::size_t most = 0;
@@ -785,17 +957,26 @@ bool Suggester::build_indexes() {
                                   for (int j = 0; j < k; ++j)
                                     keys[j] = mix(keys[j]);
                                   return k;
+                                }) &&
+                    build_index(&sounds_, word_count_,
+                                [&](std::uint32_t id, std::uint64_t* keys) {
+                                  keys[0] = mix(sound_key(id));
+                                  return 1;
                                 });
-  if (!made) return false;
-  return build_index(&sounds_, word_count_,
-                     [&](std::uint32_t id, std::uint64_t* keys) {
-                       keys[0] = mix(sound_key(id));
-                       return 1;
-                     });
+  if (!made) {
+    release_after(blocks, bytes);
+    deletions_ = HashIndex();
+    sounds_ = HashIndex();
+    return false;
+  }
+  indexes_made_ = true;
+  return true;
 }
 
 bool Suggester::build_near_sounds() {
   near_sounds_tried_ = true;
+  const int blocks = block_count_;
+  const std::size_t bytes = memory_bytes_;
   std::size_t most = 0;
   for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
     most += 1 + static_cast<std::size_t>(length(id));
@@ -804,6 +985,10 @@ bool Suggester::build_near_sounds() {
       &near_sounds_, most, [&](std::uint32_t id, std::uint64_t* keys) {
         return deletion_hashes(sound(id), 1, keys, kMaxKeys);
       });
+  if (!near_sounds_made_) {
+    release_after(blocks, bytes);
+    near_sounds_ = HashIndex();
+  }
   return near_sounds_made_;
 }
 
@@ -830,8 +1015,8 @@ int Suggester::mark_seen(std::uint32_t id, int channels) {
 }
 
 void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
-                         std::uint32_t typed_key, bool typed_lower,
-                         int max_cost, int band) {
+                         std::string_view typed_sound, std::uint32_t typed_key,
+                         bool typed_lower, int max_cost, int band) {
   int extra = 0;
   if (has_levels_) {
     const int size = level(id) == 0 ? R::kUnknownLevel : level(id);
@@ -845,7 +1030,7 @@ void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
       }
     }
   }
-  if (sound_key(id) == typed_key) extra -= R::kSoundAlikeBonus;
+  if (sounds_as(id, typed_sound, typed_key)) extra -= R::kSoundAlikeBonus;
   int bound = max_cost;
   if (kept_count_ == keep_) {
     bound = std::min(bound, kept_[keep_ - 1].score - extra + 1);
@@ -895,6 +1080,10 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     buffer[k] = static_cast<char>(fold_byte(c));
   }
   const std::string_view q(buffer, typed.size());
+  // The indexes, once the passes over the records have paid for them.
+  if (!indexes_tried_ && queries_ >= index_after_) build_indexes();
+  if (queries_ != ~std::uint32_t{0}) ++queries_;
+  const bool indexed = indexes_made_;
   if (++query_ == 0) {
     std::memset(seen_, 0, 8 * kSeenSlots);
     query_ = 1;
@@ -921,41 +1110,55 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   constexpr int kSound = 2;
   constexpr int kFarSound = 4;
   const auto score = [&](std::uint32_t id, int max_cost, int band) {
-    consider(id, letters, key, typed_lower, max_cost, band);
+    consider(id, letters, sound_of_typed, key, typed_lower, max_cost, band);
   };
 
-  // 1. The near words, through the deletion index; those further away are
-  // kept for 3 and 4 (when there are too many to keep, 3 and 4 look for
-  // them again).
-  std::uint64_t keys[kMaxQueryKeys];
-  const int k = deletion_keys(q, keys);
-  // The buckets are fetched all at once, then their entries, then the
-  // records they name, so that the reads from memory overlap.
-  for (int j = 0; j < k; ++j) {
-    keys[j] = mix(keys[j]);
-    __builtin_prefetch(deletions_.starts + (keys[j] & deletions_.mask));
-  }
-  for (int j = 0; j < k; ++j) {
-    __builtin_prefetch(deletions_.entries +
-                       deletions_.starts[keys[j] & deletions_.mask]);
-  }
-  // Calls near(id, edits) for each word that shares a deletion key with
-  // the typed word (more than once for some), within kMaxFarEdits edits.
+  // 1. The near words: through the deletion index, or by a pass over the
+  // records that puts each word to the test of the index's candidates.
+  // Those further away are kept for 3 and 4 (when there are too many to
+  // keep, 3 and 4 look for them again).
   const std::uint64_t prefix_bits =
       (std::uint64_t{1} << std::min(qn, R::kPrefix)) - 1;
+  // Whether word `id` (folded `w`) is a near word's candidate.
+  const auto near_candidate = [&](std::uint32_t id, std::string_view w) {
+    const int d = length(id) - qn;
+    if (d > R::kMaxShift || d < -R::kMaxShift) return false;
+    // In the index, the hash bits of other strings may be alike.
+    return shares_deletion_key(masks, prefix_bits, w);
+  };
+  std::uint64_t keys[kMaxQueryKeys];
+  int k = 0;
+  if (indexed) {
+    k = deletion_keys(q, keys);
+    // The buckets are fetched all at once, then their entries, then the
+    // records they name, so that the reads from memory overlap.
+    for (int j = 0; j < k; ++j) {
+      keys[j] = mix(keys[j]);
+      __builtin_prefetch(deletions_.starts + (keys[j] & deletions_.mask));
+    }
+    for (int j = 0; j < k; ++j) {
+      __builtin_prefetch(deletions_.entries +
+                         deletions_.starts[keys[j] & deletions_.mask]);
+    }
+  }
+  // Calls near(id, w) for each word that shares a deletion key with the
+  // typed word (more than once for some through the index).
   const auto each_near = [&](auto near) {
+    if (!indexed) {
+      for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+        const std::string_view w = folded(id);
+        if (near_candidate(id, w)) near(id, w);
+      }
+      return;
+    }
     constexpr int kBatch = 256;
     std::uint32_t batch[kBatch];
     int batched = 0;
     const auto run_batch = [&] {
       for (int b = 0; b < batched; ++b) {
         const std::uint32_t id = batch[b];
-        const int d = length(id) - qn;
-        if (d > R::kMaxShift || d < -R::kMaxShift) continue;
         const std::string_view w = folded(id);
-        // The hash bits of other strings may be alike.
-        if (!shares_deletion_key(masks, prefix_bits, w)) continue;
-        near(id, w);
+        if (near_candidate(id, w)) near(id, w);
       }
       batched = 0;
     };
@@ -970,7 +1173,7 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   };
   int further_count = 0;
   bool further_lost = false;
-  each_near([&](std::uint32_t id, std::string_view w) {
+  const auto near_word = [&](std::uint32_t id, std::string_view w) {
     if (mark_seen(id, kNear) & kNear) return;
     const int edits = unit_distance(masks, w);
     if (edits <= R::kMaxEdits) {
@@ -982,13 +1185,25 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
         further_lost = true;
       }
     }
-  });
+  };
   // 2. The words that sound as the typed word.
-  visit(sounds_, mix(key), [&](std::uint32_t id) {
-    if (sound_key(id) != key || sound(id) != sound_of_typed) return;
+  const auto sound_alike = [&](std::uint32_t id) {
     if (mark_seen(id, kSound) & kSound) return;
     score(id, R::kMaxSoundCost, -1);
-  });
+  };
+  if (indexed) {
+    each_near(near_word);
+    visit(sounds_, mix(key), [&](std::uint32_t id) {
+      if (sound_key(id) == key && sound(id) == sound_of_typed) sound_alike(id);
+    });
+  } else {
+    // 1 and 2 in one pass.
+    for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+      const std::string_view w = folded(id);
+      if (near_candidate(id, w)) near_word(id, w);
+      if (sounds_as(id, sound_of_typed, key)) sound_alike(id);
+    }
+  }
   // The near words `edits` away (a range), as 3 and 4 score them.
   const auto score_further = [&](int low, int high, int max_cost, int band) {
     if (further_lost) {
@@ -1009,27 +1224,36 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     score_further(R::kMaxEdits + 1, R::kMaxEdits + 1, R::kMaxCost,
                   R::kMaxShift);
   }
-  // 4. (The index of the sound strings is made the first time.)
+  // 4. Through the index of the sound strings (made the first time), or
+  // by a pass over the records.
   if (kept_count_ == 0 || kept_[0].score >= R::kCostly) {
     score_further(R::kMaxEdits + 2, R::kMaxFarEdits, R::kMaxFarCost, -1);
-    if (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds())) {
-      PatternMasks sound_masks;
-      make_masks(sound_of_typed, &sound_masks);
+    make_sounds();
+    PatternMasks sound_masks;
+    make_masks(sound_of_typed, &sound_masks);
+    const auto far_sound = [&](std::uint32_t id) {
+      const int d = length(id) - qn;
+      if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
+      const std::string_view them = sound(id);
+      const int common = common_length(sound_masks, them);
+      if (common < sound_size - 2 ||
+          common < static_cast<int>(them.size()) - 1) {
+        return;
+      }
+      if (unit_distance(masks, folded(id)) > R::kMaxFarEdits) return;
+      score(id, R::kMaxFarCost, -1);
+    };
+    if (indexed &&
+        (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds()))) {
       const int n = deletion_hashes(sound_of_typed, 2, keys, kMaxQueryKeys);
       for (int j = 0; j < n; ++j) {
         visit(near_sounds_, keys[j], [&](std::uint32_t id) {
-          const int d = length(id) - qn;
-          if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
-          if (mark_seen(id, kFarSound) & kFarSound) return;
-          const std::string_view them = sound(id);
-          const int common = common_length(sound_masks, them);
-          if (common < sound_size - 2 ||
-              common < static_cast<int>(them.size()) - 1) {
-            return;
-          }
-          if (unit_distance(masks, folded(id)) > R::kMaxFarEdits) return;
-          score(id, R::kMaxFarCost, -1);
+          if (!(mark_seen(id, kFarSound) & kFarSound)) far_sound(id);
         });
+      }
+    } else {
+      for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+        far_sound(id);
       }
     }
   }
