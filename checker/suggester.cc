@@ -23,12 +23,18 @@ constexpr int kMaxKeys = 64;
 constexpr int kMaxQueryKeys =
     1 + kMaxSoundString + kMaxSoundString * (kMaxSoundString - 1) / 2;
 
-// A record: the word's length, its SCOWL size, its sound key (4 bytes), the
-// length of its sound string, then the folded word, the word as written
-// and room for the sound string (two symbols a letter at most).
+// A record: the word's length, its SCOWL size, whether it has capitals, the
+// offset of its sound entry (4 bytes), then the folded word and, when it
+// has capitals, the word as written. A sound entry: the sound key (4
+// bytes), the length of the sound string, the sound string (two symbols a
+// letter at most).
 constexpr std::size_t kRecordHead = 7;
-constexpr std::size_t record_size(int length) {
-  return kRecordHead + 4 * static_cast<std::size_t>(length);
+constexpr std::size_t record_size(int length, bool capitals) {
+  return kRecordHead + static_cast<std::size_t>(capitals ? 2 * length : length);
+}
+constexpr std::size_t kSoundHead = 5;
+constexpr std::size_t most_sound_entry(int length) {
+  return kSoundHead + 2 * static_cast<std::size_t>(length);
 }
 // Ids (record offsets) take at most this many bits of an index entry.
 constexpr int kMaxIdBits = 26;
@@ -56,14 +62,18 @@ std::uint64_t hash_bytes(std::string_view s) {
   return h;
 }
 
-bool is_suggestable(std::string_view word) {
+// The size of the record of `word`, or 0 when it is not suggestable.
+std::size_t suggestable_size(std::string_view word) {
   if (word.empty() || word.size() > static_cast<std::size_t>(kMaxWord)) {
-    return false;
+    return 0;
   }
+  bool word_bytes = true;
+  bool capitals = false;
   for (unsigned char c : word) {
-    if (!is_word_byte(c)) return false;
+    word_bytes &= is_word_byte(c);
+    capitals |= c >= 'A' && c <= 'Z';
   }
-  return true;
+  return word_bytes ? record_size(static_cast<int>(word.size()), capitals) : 0;
 }
 
 // The strings made by deleting at most two of the first kPrefix bytes of
@@ -418,6 +428,29 @@ bool has_sound_string(std::string_view folded, std::string_view sound) {
   return same && n == sound.size();
 }
 
+// Whether the string of `p` and the sound string of `folded` have a common
+// subsequence at most two symbols shorter than the first and one shorter
+// than the second. The sound string is compared as it comes, and left once
+// two of its symbols are outside the longest common subsequence so far.
+bool sounds_near(const PatternMasks& p, std::string_view folded) {
+  const std::uint64_t all =
+      p.size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p.size) - 1;
+  std::uint64_t v = all;
+  int n = 0;
+  char last = 0;
+  bool near = true;
+  walk_sounds(folded, [&](char s) {
+    if (n > 0 && last == s) return true;  // doubled sounds are one
+    last = s;
+    ++n;
+    const std::uint64_t u = v & p.masks[static_cast<unsigned char>(s)];
+    v = ((v + u) | (v - u)) & all;
+    if (n - (p.size - std::popcount(v)) > 1) near = false;
+    return near;
+  });
+  return near && p.size - std::popcount(v) >= p.size - 2;
+}
+
 }  // namespace
 
 int sound_string(std::string_view folded, char* out) {
@@ -599,6 +632,8 @@ void Suggester::release_all() {
   record_bytes_ = 0;
   has_levels_ = false;
   sounds_made_ = false;
+  sounds_tried_ = false;
+  sound_block_ = nullptr;
   queries_ = 0;
   indexes_made_ = false;
   indexes_tried_ = false;
@@ -613,7 +648,7 @@ void Suggester::release_all() {
 
 std::uint32_t Suggester::sound_key(std::uint32_t id) const {
   std::uint32_t key;
-  std::memcpy(&key, records_ + id + 2, sizeof key);
+  std::memcpy(&key, sound_entry(id), sizeof key);
   return key;
 }
 
@@ -624,17 +659,20 @@ std::string_view Suggester::folded(std::uint32_t id) const {
 
 std::string_view Suggester::sound(std::uint32_t id) const {
   const auto n = static_cast<std::size_t>(length(id));
-  return std::string_view(records_ + id + kRecordHead + 2 * n,
-                          static_cast<unsigned char>(records_[id + 6]));
+  static_cast<void>(n);
+  const char* e = sound_entry(id);
+  return std::string_view(e + kSoundHead, static_cast<unsigned char>(e[4]));
 }
 
 std::uint32_t Suggester::next_record(std::uint32_t id) const {
-  return id + static_cast<std::uint32_t>(record_size(length(id)));
+  return id + static_cast<std::uint32_t>(
+                  record_size(length(id), records_[id + 2] != 0));
 }
 
 std::string_view Suggester::written(std::uint32_t id) const {
   const auto n = static_cast<std::size_t>(length(id));
-  return std::string_view(records_ + id + kRecordHead + n, n);
+  return std::string_view(
+      records_ + id + kRecordHead + (records_[id + 2] ? n : 0), n);
 }
 
 namespace {
@@ -673,19 +711,36 @@ constexpr std::size_t kMaxAcceptedScanned = 64;
 
 }  // namespace
 
-void Suggester::make_sounds() {
-  if (sounds_made_) return;
+bool Suggester::make_sounds() {
+  if (sounds_made_ || sounds_tried_) return sounds_made_;
+  sounds_tried_ = true;
+  std::size_t most = 0;
   for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
-    char* r = records_ + id;
-    const auto n = static_cast<std::size_t>(length(id));
-    int size;
-    // A letter sounds as two symbols at most: the room of 2n is enough.
-    const auto key = static_cast<std::uint32_t>(
-        sound_hash(folded(id), r + kRecordHead + 2 * n, &size));
-    std::memcpy(r + 2, &key, sizeof key);
-    r[6] = static_cast<char>(size);
+    most += most_sound_entry(length(id));
   }
+  char* block = static_cast<char*>(allocate(most));
+  if (block == nullptr) return false;
+  std::size_t at = 0;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    char* e = block + at;
+    int size;
+    const auto key = static_cast<std::uint32_t>(
+        sound_hash(folded(id), e + kSoundHead, &size));
+    std::memcpy(e, &key, sizeof key);
+    e[4] = static_cast<char>(size);
+    const auto offset = static_cast<std::uint32_t>(at);
+    std::memcpy(records_ + id + 3, &offset, sizeof offset);
+    at += kSoundHead + static_cast<std::size_t>(size);
+  }
+  sound_block_ = block;
   sounds_made_ = true;
+  return true;
+}
+
+const char* Suggester::sound_entry(std::uint32_t id) const {
+  std::uint32_t offset;
+  std::memcpy(&offset, records_ + id + 3, sizeof offset);
+  return sound_block_ + offset;
 }
 
 bool Suggester::sounds_as(std::uint32_t id, std::string_view sound_string,
@@ -694,17 +749,22 @@ bool Suggester::sounds_as(std::uint32_t id, std::string_view sound_string,
   return has_sound_string(folded(id), sound_string);
 }
 
-void Suggester::add_record(std::string_view word) {
+std::size_t Suggester::write_record(std::string_view word) {
   char* r = records_ + record_bytes_;
   r[0] = static_cast<char>(word.size());
   std::memset(r + 1, 0, kRecordHead - 1);  // no level, no sound yet
   char* f = r + kRecordHead;
+  bool capitals = false;
   for (std::size_t k = 0; k < word.size(); ++k) {
-    f[k] = static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
+    const auto c = static_cast<unsigned char>(word[k]);
+    f[k] = static_cast<char>(fold_byte(c));
+    capitals |= f[k] != word[k];
   }
-  std::memcpy(f + word.size(), word.data(), word.size());
-  record_bytes_ += record_size(static_cast<int>(word.size()));
-  ++word_count_;
+  if (capitals) {
+    r[2] = 1;
+    std::memcpy(f + word.size(), word.data(), word.size());
+  }
+  return record_size(static_cast<int>(word.size()), capitals);
 }
 
 bool Suggester::load(DictStream& dict, const std::string_view* accepted,
@@ -713,18 +773,15 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   // Counts first, so that each block is allocated once.
   std::size_t n = 0;
   std::size_t bytes = 0;
+  const auto count_word = [&](std::string_view word) {
+    const std::size_t size = suggestable_size(word);
+    n += size != 0;
+    bytes += size;
+  };
   each_token(dict, [&](std::string_view word, bool cut) {
-    if (!cut && is_suggestable(word)) {
-      ++n;
-      bytes += record_size(static_cast<int>(word.size()));
-    }
+    if (!cut) count_word(word);
   });
-  for (std::size_t i = 0; i < count; ++i) {
-    if (is_suggestable(accepted[i])) {
-      ++n;
-      bytes += record_size(static_cast<int>(accepted[i].size()));
-    }
-  }
+  for (std::size_t i = 0; i < count; ++i) count_word(accepted[i]);
   if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
   records_ = static_cast<char*>(allocate(bytes));
   seen_ = static_cast<std::uint64_t*>(allocate(8 * kSeenSlots));
@@ -777,21 +834,30 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     return true;
   };
   bool failed = false;
-  const auto add = [&](std::string_view word) {
+  // Adds the record written at the end (`size` bytes, of `word`) unless
+  // the table holds the word.
+  const auto add_written = [&](std::string_view word, std::size_t size) {
+    const auto id = static_cast<std::uint32_t>(record_bytes_);
     if (by_word != nullptr) {
       std::size_t cell;
       if (hashed_find(word, &cell) >= 0) return;
-      by_word[cell] = static_cast<std::uint32_t>(record_bytes_ + 1);
+      by_word[cell] = id + 1;
     }
-    order[word_count_] = static_cast<std::uint32_t>(record_bytes_);
-    add_record(word);
+    order[word_count_++] = id;
+    record_bytes_ += size;
+  };
+  const auto add = [&](std::string_view word) {
+    add_written(word, write_record(word));
   };
   std::size_t run_start = 0;  // of the words equal to the last, case folded
   each_token(dict, [&](std::string_view word, bool cut) {
-    if (failed || cut || !is_suggestable(word)) return;
+    if (failed || cut || suggestable_size(word) == 0) return;
+    const std::size_t size = write_record(word);
     if (by_word == nullptr && word_count_ > 0) {
-      const int order_of_last =
-          compare_words(written(order[word_count_ - 1]), word);
+      // The folded words in the order of compare_words.
+      const std::string_view mine(records_ + record_bytes_ + kRecordHead,
+                                  word.size());
+      const int order_of_last = folded(order[word_count_ - 1]).compare(mine);
       if (order_of_last > 0) {
         failed = !make_table();
         if (failed) return;
@@ -803,7 +869,7 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
         run_start = word_count_;
       }
     }
-    add(word);
+    add_written(word, size);
   });
   const std::size_t dict_count = word_count_;
   // The id of the word written `word` among the words in order, or -1;
@@ -853,7 +919,7 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     failed = !make_table();
   }
   for (std::size_t i = 0; i < count && !failed; ++i) {
-    if (is_suggestable(accepted[i]) &&
+    if (suggestable_size(accepted[i]) != 0 &&
         (by_word != nullptr || find(accepted[i]) < 0)) {
       add(accepted[i]);
     }
@@ -941,7 +1007,7 @@ void Suggester::visit(const HashIndex& index, std::uint64_t h,
 
 bool Suggester::build_indexes() {
   indexes_tried_ = true;
-  make_sounds();
+  if (!make_sounds()) return false;
   const int blocks = block_count_;
   const std::size_t bytes = memory_bytes_;
   id_bits_ = 1;
@@ -1228,16 +1294,19 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   // by a pass over the records.
   if (kept_count_ == 0 || kept_[0].score >= R::kCostly) {
     score_further(R::kMaxEdits + 2, R::kMaxFarEdits, R::kMaxFarCost, -1);
-    make_sounds();
     PatternMasks sound_masks;
     make_masks(sound_of_typed, &sound_masks);
     const auto far_sound = [&](std::uint32_t id) {
       const int d = length(id) - qn;
       if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
-      const std::string_view them = sound(id);
-      const int common = common_length(sound_masks, them);
-      if (common < sound_size - 2 ||
-          common < static_cast<int>(them.size()) - 1) {
+      if (sounds_made_) {
+        const std::string_view them = sound(id);
+        const int common = common_length(sound_masks, them);
+        if (common < sound_size - 2 ||
+            common < static_cast<int>(them.size()) - 1) {
+          return;
+        }
+      } else if (!sounds_near(sound_masks, folded(id))) {
         return;
       }
       if (unit_distance(masks, folded(id)) > R::kMaxFarEdits) return;

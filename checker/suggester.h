@@ -7,9 +7,9 @@
 // asked for:
 //  - each word's record in one block of bytes: the word folded and as
 //    written, its commonness (the SCOWL size of a `FILE.levels` side file,
-//    smaller is more common) and room for its sound-alike string and key,
-//    worked out when first needed; a word is known by the offset of its
-//    record, so that one read finds all of it.
+//    smaller is more common); a word is known by the offset of its record,
+//    so that one read finds all of it. Each word's sound-alike string and
+//    key are worked out when first needed, in a block of their own.
 // The first queries (index_after() of them) are answered by one pass over
 // the records that puts each word to the tests that SuggestRules states;
 // the indexes below are made on the query after, when they have been paid
@@ -222,16 +222,21 @@ class Suggester {
   // The id of the record after that of `id`.
   std::uint32_t next_record(std::uint32_t id) const;
 
-  // Works out the sound string and key of every record, once.
-  void make_sounds();
+  // Works out the sound string and key of every record, once; false when
+  // the memory for them cannot be had.
+  bool make_sounds();
+  // The sound entry of word `id`.
+  // REQUIRES: sounds_made_.
+  const char* sound_entry(std::uint32_t id) const;
   // Makes the deletion and sound-alike indexes; false, with the memory
   // they took given back, when it cannot be had.
   bool build_indexes();
   // Frees the blocks allocated after the first `kept_blocks`, which held
   // `kept_bytes`.
   void release_after(int kept_blocks, std::size_t kept_bytes);
-  // Adds the word `word` to the records.
-  void add_record(std::string_view word);
+  // Writes the record of `word` after the last one, not yet counted as a
+  // record; returns its size.
+  std::size_t write_record(std::string_view word);
   // Makes `index` over the keys (hashes) that keys_of(id, out) writes for
   // each word, at most `most` in all.
   template <typename KeysOf>
@@ -262,6 +267,9 @@ class Suggester {
   std::size_t record_bytes_ = 0;
   bool has_levels_ = false;
   bool sounds_made_ = false;
+  bool sounds_tried_ = false;
+  // The sound entries, when made.
+  char* sound_block_ = nullptr;
   std::uint32_t index_after_ = kIndexAfter;
   std::uint32_t queries_ = 0;  // since the load
   bool indexes_made_ = false;
