@@ -1,7 +1,6 @@
 #include "suggester.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -162,6 +161,15 @@ int deletion_hashes(std::string_view s, int deletions, std::uint64_t* out,
   return count;
 }
 
+// The bits set in x, counted in a few instructions (std::popcount is a
+// call on targets built without an instruction for it).
+inline int count_bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 // The typed word's letters as bit masks, for unit_distance: bit j of
 // masks[c] is set when letter j of the word is c.
 struct PatternMasks {
@@ -219,7 +227,7 @@ int common_length(const PatternMasks& p, std::string_view word) {
     const std::uint64_t u = v & p.masks[c];
     v = ((v + u) | (v - u)) & all;
   }
-  return p.size - std::popcount(v);
+  return p.size - count_bits(v);
 }
 
 // Whether the first kPrefix letters of the word of `p` (its bits
@@ -234,9 +242,13 @@ bool shares_deletion_key(const PatternMasks& p, std::uint64_t prefix_bits,
     const std::uint64_t u = v & p.masks[c];
     v = ((v + u) | (v - u)) & prefix_bits;
   }
-  const int m = std::popcount(prefix_bits);
-  const int common = m - std::popcount(v);
-  return common >= m - 2 && common >= static_cast<int>(r.size()) - 2;
+  // The bits left in v are the prefix's letters outside the longest common
+  // subsequence: at most two of them.
+  const std::uint64_t v1 = v & (v - 1);
+  if ((v1 & (v1 - 1)) != 0) return false;
+  const int m = std::min(p.size, R::kPrefix);
+  const int common = m - (v != 0) - (v1 != 0);
+  return common >= static_cast<int>(r.size()) - 2;
 }
 
 void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
@@ -445,10 +457,10 @@ bool sounds_near(const PatternMasks& p, std::string_view folded) {
     ++n;
     const std::uint64_t u = v & p.masks[static_cast<unsigned char>(s)];
     v = ((v + u) | (v - u)) & all;
-    if (n - (p.size - std::popcount(v)) > 1) near = false;
+    if (n - (p.size - count_bits(v)) > 1) near = false;
     return near;
   });
-  return near && p.size - std::popcount(v) >= p.size - 2;
+  return near && p.size - count_bits(v) >= p.size - 2;
 }
 
 }  // namespace
@@ -770,7 +782,10 @@ std::size_t Suggester::write_record(std::string_view word) {
 bool Suggester::load(DictStream& dict, const std::string_view* accepted,
                      std::size_t count, DictStream* levels) {
   release_all();
-  // Counts first, so that each block is allocated once.
+  // Each block is allocated once: for bytes held whole, as large as their
+  // words could need (a word of L bytes and the byte after it take L + 1
+  // bytes and need at most 4.5 (L + 1) bytes of record, of which only
+  // those written are touched); else as the words need, counted first.
   std::size_t n = 0;
   std::size_t bytes = 0;
   const auto count_word = [&](std::string_view word) {
@@ -778,11 +793,20 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     n += size != 0;
     bytes += size;
   };
-  each_token(dict, [&](std::string_view word, bool cut) {
-    if (!cut) count_word(word);
-  });
   for (std::size_t i = 0; i < count; ++i) count_word(accepted[i]);
-  if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
+  constexpr std::size_t kMostBytes = std::size_t{1} << kMaxIdBits;
+  // At most this many words, of at most 9 bytes of record each.
+  const std::size_t most_words = (dict.held_bytes().size() + 2) / 2;
+  if (!dict.windowed() && bytes < kMostBytes &&
+      most_words < (kMostBytes - bytes) / 9) {
+    n += most_words;
+    bytes += 9 * most_words;
+  } else {
+    each_token(dict, [&](std::string_view word, bool cut) {
+      if (!cut) count_word(word);
+    });
+    if (n == 0 || bytes >= kMostBytes) return false;
+  }
   records_ = static_cast<char*>(allocate(bytes));
   seen_ = static_cast<std::uint64_t*>(allocate(8 * kSeenSlots));
   further_ = static_cast<Further*>(allocate(sizeof(Further) * kMaxFurther));
@@ -946,7 +970,7 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   }
   if (by_word != nullptr) memory_.release(by_word, memory_.context);
   memory_.release(order, memory_.context);
-  if (failed) {
+  if (failed || word_count_ == 0) {
     release_all();
     return false;
   }
