@@ -5,11 +5,12 @@
 // The lookup's word table is a sparse index, so the suggester holds the
 // words itself, loaded once into compact memory when suggestions are first
 // asked for:
-//  - each word's record in one block of bytes: the word folded and as
-//    written, its commonness (the SCOWL size of a `FILE.levels` side file,
-//    smaller is more common); a word is known by the offset of its record,
-//    so that one read finds all of it. Each word's sound-alike string and
-//    key are worked out when first needed, in a block of their own.
+//  - each word's record in one block of bytes: the word folded and, when it
+//    has capitals, as written, its commonness (the SCOWL size of a
+//    `FILE.levels` side file, smaller is more common); a word is known by
+//    the offset of its record, so that one read finds all of it. Each
+//    word's sound-alike string and key are worked out when first needed, in
+//    a block of their own.
 // The first queries (index_after() of them) are answered by one pass over
 // the records that puts each word to the tests that SuggestRules states;
 // the indexes below are made on the query after, when they have been paid
@@ -162,6 +163,7 @@ class Suggester {
   // indexes are made (kIndexAfter unless set; 0: from the first query on).
   // When the indexes cannot be made for want of memory, every query is
   // answered by the pass, with the same answers.
+  // Making the indexes takes about as long as 25 passes.
   static constexpr std::uint32_t kIndexAfter = 24;
   std::uint32_t index_after() const { return index_after_; }
   void set_index_after(std::uint32_t queries) { index_after_ = queries; }
