@@ -23,15 +23,15 @@ constexpr int kMaxQueryKeys =
     1 + kMaxSoundString + kMaxSoundString * (kMaxSoundString - 1) / 2;
 
 // A record: the word's length, its SCOWL size, whether it has capitals, the
-// offset of its sound entry (4 bytes), then the folded word and, when it
-// has capitals, the word as written. A sound entry: the sound key (4
-// bytes), the length of the sound string, the sound string (two symbols a
-// letter at most).
-constexpr std::size_t kRecordHead = 7;
+// offset of its sound entry (4 bytes), its sound key (4 bytes, beside the
+// rest for the ranking), then the folded word and, when it has capitals,
+// the word as written. A sound entry: the length of the sound string, the
+// sound string (two symbols a letter at most).
+constexpr std::size_t kRecordHead = 11;
 constexpr std::size_t record_size(int length, bool capitals) {
   return kRecordHead + static_cast<std::size_t>(capitals ? 2 * length : length);
 }
-constexpr std::size_t kSoundHead = 5;
+constexpr std::size_t kSoundHead = 1;
 constexpr std::size_t most_sound_entry(int length) {
   return kSoundHead + 2 * static_cast<std::size_t>(length);
 }
@@ -660,7 +660,7 @@ void Suggester::release_all() {
 
 std::uint32_t Suggester::sound_key(std::uint32_t id) const {
   std::uint32_t key;
-  std::memcpy(&key, sound_entry(id), sizeof key);
+  std::memcpy(&key, records_ + id + 7, sizeof key);
   return key;
 }
 
@@ -673,7 +673,7 @@ std::string_view Suggester::sound(std::uint32_t id) const {
   const auto n = static_cast<std::size_t>(length(id));
   static_cast<void>(n);
   const char* e = sound_entry(id);
-  return std::string_view(e + kSoundHead, static_cast<unsigned char>(e[4]));
+  return std::string_view(e + kSoundHead, static_cast<unsigned char>(e[0]));
 }
 
 std::uint32_t Suggester::next_record(std::uint32_t id) const {
@@ -738,8 +738,8 @@ bool Suggester::make_sounds() {
     int size;
     const auto key = static_cast<std::uint32_t>(
         sound_hash(folded(id), e + kSoundHead, &size));
-    std::memcpy(e, &key, sizeof key);
-    e[4] = static_cast<char>(size);
+    std::memcpy(records_ + id + 7, &key, sizeof key);
+    e[0] = static_cast<char>(size);
     const auto offset = static_cast<std::uint32_t>(at);
     std::memcpy(records_ + id + 3, &offset, sizeof offset);
     at += kSoundHead + static_cast<std::size_t>(size);
@@ -784,7 +784,7 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   release_all();
   // Each block is allocated once: for bytes held whole, as large as their
   // words could need (a word of L bytes and the byte after it take L + 1
-  // bytes and need at most 4.5 (L + 1) bytes of record, of which only
+  // bytes and need at most 6.5 (L + 1) bytes of record, of which only
   // those written are touched); else as the words need, counted first.
   std::size_t n = 0;
   std::size_t bytes = 0;
@@ -795,12 +795,13 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   };
   for (std::size_t i = 0; i < count; ++i) count_word(accepted[i]);
   constexpr std::size_t kMostBytes = std::size_t{1} << kMaxIdBits;
-  // At most this many words, of at most 9 bytes of record each.
+  // At most this many words, with at most 13 bytes of record for each.
+  static_assert(record_size(1, true) == 13);
   const std::size_t most_words = (dict.held_bytes().size() + 2) / 2;
   if (!dict.windowed() && bytes < kMostBytes &&
-      most_words < (kMostBytes - bytes) / 9) {
+      most_words < (kMostBytes - bytes) / 13) {
     n += most_words;
-    bytes += 9 * most_words;
+    bytes += 13 * most_words;
   } else {
     each_token(dict, [&](std::string_view word, bool cut) {
       if (!cut) count_word(word);
