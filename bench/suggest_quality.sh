@@ -4,10 +4,13 @@
 # (dictionary.txt) and lintian's corrections, words per second over each
 # whole list in one pipe, peak memory, of the suggester alone
 # (bench/suggest_driver) and of `spellcheck-list -a` with the installed
-# default dictionary; then the run time of one typo through the pipe,
-# start-up included (hyperfine), and the peak memory of spellcheck-list on
-# a text with and without --suggest. Prints markdown tables
-# (bench/suggest_quality.py says how pairs are kept and counted).
+# default dictionary; the run time of one typo through spellcheck-list's
+# pipe, start-up included (hyperfine), and the peak memory of
+# spellcheck-list on a text with and without --suggest; then the run time
+# of one typo and of ten through the suggester alone, start-up and loading
+# included, against `echo typo | aspell -a` with aspell's own en_US and
+# with the master made from the same words (hyperfine). Prints markdown
+# tables (bench/suggest_quality.py says how pairs are kept and counted).
 #
 # The dictionary is dictionaries/en_US.dict with its levels when the tree
 # has them; else one of SCOWL's American words up to size 60, made in the
@@ -87,3 +90,23 @@ python3 bench/suggest_quality.py --dict "$dict" ${levels:+--levels "$levels"} \
   --driver "$build/bin/suggest_driver" --runstat "$work/runstat" \
   --list "$build/bin/spellcheck-list" --list-dict "$list_dict" "${base[@]}" \
   --work "$work" --runs "$runs"
+
+# One typo and ten, each a whole run of a speller with its start-up.
+printf 'mispelt\n' >"$work/one.words"
+head -n 10 "$work/codespell.words" >"$work/ten.words"
+sed 's/^/^/' "$work/one.words" >"$work/one.aspell-in"
+sed 's/^/^/' "$work/ten.words" >"$work/ten.aspell-in"
+driver="$build/bin/suggest_driver $dict${levels:+ $levels}"
+echo
+echo "Run time of a few typos, start-up included (hyperfine, mean of" \
+  "$((10 * runs)) runs):"
+echo
+for n in one ten; do
+  hyperfine --warmup 5 --runs $((10 * runs)) --style none \
+    --export-markdown "$work/$n.md" \
+    -n "spelltools, $n" "$driver <$work/$n.words" \
+    -n "aspell -a en_US, $n" "aspell -a -d en_US <$work/$n.aspell-in" \
+    -n "aspell -a same words, $n" \
+    "aspell -a --master=$work/suggest.rws <$work/$n.aspell-in" >/dev/null
+  if [[ $n == one ]]; then cat "$work/$n.md"; else tail -n 3 "$work/$n.md"; fi
+done

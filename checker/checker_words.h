@@ -156,4 +156,43 @@ inline std::string_view word_of_token(std::string_view token) {
   return token.substr(0, token.find('\0'));
 }
 
+// Reads the next white-space-delimited token of `bytes` from `*pos`: skips
+// white space, then takes bytes up to the next white-space byte or the end.
+// `*pos` is left on the byte that ended the token. Returns false, with
+// `*pos` at the end, when the bytes end before a token begins.
+inline bool read_token(std::string_view bytes, std::uint64_t* pos,
+                       std::string_view* token) {
+  std::uint64_t p = *pos;
+  const std::uint64_t n = bytes.size();
+  while (p < n && is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
+  if (p >= n) {
+    *pos = n;
+    return false;
+  }
+  const std::uint64_t start = p;
+  // Eight bytes at a time while no byte is below 0x21: of the bytes that
+  // (x - 0x21 each) & ~x & 0x80 each flags, the lowest is the first byte
+  // below 0x21 (a borrow can flag the bytes above it only).
+  constexpr std::uint64_t kEach = 0x0101010101010101ull;
+  while (p + 8 <= n) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes.data() + p, sizeof x);
+    if constexpr (std::endian::native == std::endian::big) {
+      x = __builtin_bswap64(x);  // byte p lowest, as on little-endian
+    }
+    const std::uint64_t low = (x - 0x21 * kEach) & ~x & (0x80 * kEach);
+    if (low == 0) {
+      p += 8;
+      continue;
+    }
+    p += static_cast<std::uint64_t>(std::countr_zero(low) / 8);
+    if (is_space_byte(static_cast<unsigned char>(bytes[p]))) break;
+    ++p;  // a byte below 0x21 that is not white space
+  }
+  while (p < n && !is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
+  *token = bytes.substr(start, p - start);
+  *pos = p;
+  return true;
+}
+
 #endif  // CHECKER_CHECKER_WORDS_H_

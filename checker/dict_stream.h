@@ -94,6 +94,15 @@ class DictStream {
   bool regular() const { return regular_; }
   // Whether the stream is read through the window.
   bool windowed() const { return fd_ >= 0; }
+  // Whether a NUL byte may stand in the bytes (always true in the window).
+  bool may_hold_nul() const { return may_hold_nul_; }
+  // All the stored bytes when the stream holds them whole (mapped or a
+  // copy), for a reader that goes through them once; empty when they are
+  // read through the window.
+  std::string_view held_bytes() const {
+    if (fd_ >= 0 || data_ == nullptr) return std::string_view();
+    return std::string_view(data_, static_cast<std::size_t>(size_));
+  }
 
   // The white-space-delimited word read: skips white space from `*pos`,
   // then takes the bytes up to the next white-space byte or the end.

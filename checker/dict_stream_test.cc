@@ -92,6 +92,47 @@ TEST(DictStreamTest, WindowReadsAsTheMappedBytes) {
   }
 }
 
+// The bytes held whole, read by read_token (eight at a time), give the
+// tokens of the stream: bytes just below and above 0x21 and past 0x7F in
+// tokens of every length, so that their ends fall anywhere in eight bytes.
+TEST(DictStreamTest, HeldBytesReadByReadTokenAsTheStream) {
+  std::mt19937 rng(9);
+  static const char kBytes[] = "abcdefgh \n\r\t\x0b\x0c\x01\x1f!\x7f\x80\xff";
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    const std::size_t size = rng() % 600;
+    while (bytes.size() < size) {
+      bytes.append(rng() % 20, "xyz"[rng() % 3]);
+      bytes.push_back(kBytes[rng() % (sizeof kBytes - 1)]);
+    }
+    if (round % 4 == 0) bytes.push_back('\0');
+    TempFile file(bytes);
+    DictStream mapped;
+    DictStream copy;
+    DictStream window;
+    ASSERT_TRUE(mapped.open(file.path().c_str()));
+    ASSERT_TRUE(copy.assign(bytes));
+    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow));
+    EXPECT_TRUE(window.held_bytes().empty());
+    for (DictStream* held : {&mapped, &copy}) {
+      ASSERT_EQ(bytes, held->held_bytes());
+      std::vector<Token> got;
+      std::uint64_t pos = 0;
+      std::string_view token;
+      while (read_token(held->held_bytes(), &pos, &token)) {
+        const auto start = static_cast<std::uint64_t>(
+            token.data() - held->held_bytes().data());
+        const std::string_view word = word_of_token(token);
+        got.push_back({start, start + token.size(), word.size(),
+                       std::string(word), false});
+        EXPECT_EQ(start + token.size(), pos);
+      }
+      EXPECT_EQ(bytes.size(), pos);
+      EXPECT_EQ(tokens(window, 0, nullptr), got) << "round " << round;
+    }
+  }
+}
+
 // The read forward of a lookup, from any offset, answers as the plain
 // model's read through the stored bytes, mapped and through the window.
 TEST(DictStreamTest, ReadForwardAsThePlainRead) {

@@ -1,7 +1,6 @@
 #include "suggester.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,10 +22,19 @@ constexpr int kMaxKeys = 64;
 constexpr int kMaxQueryKeys =
     1 + kMaxSoundString + kMaxSoundString * (kMaxSoundString - 1) / 2;
 
-// A record: the word's length, its SCOWL size, its sound key (4 bytes), the
-// length of its sound string, then the folded word, the word as written
-// and the sound string.
-constexpr std::size_t kRecordHead = 7;
+// A record: the word's length, its SCOWL size, whether it has capitals, the
+// offset of its sound entry (4 bytes), its sound key (4 bytes, beside the
+// rest for the ranking), then the folded word and, when it has capitals,
+// the word as written. A sound entry: the length of the sound string, the
+// sound string (two symbols a letter at most).
+constexpr std::size_t kRecordHead = 11;
+constexpr std::size_t record_size(int length, bool capitals) {
+  return kRecordHead + static_cast<std::size_t>(capitals ? 2 * length : length);
+}
+constexpr std::size_t kSoundHead = 1;
+constexpr std::size_t most_sound_entry(int length) {
+  return kSoundHead + 2 * static_cast<std::size_t>(length);
+}
 // Ids (record offsets) take at most this many bits of an index entry.
 constexpr int kMaxIdBits = 26;
 
@@ -53,14 +61,18 @@ std::uint64_t hash_bytes(std::string_view s) {
   return h;
 }
 
-bool is_suggestable(std::string_view word) {
+// The size of the record of `word`, or 0 when it is not suggestable.
+std::size_t suggestable_size(std::string_view word) {
   if (word.empty() || word.size() > static_cast<std::size_t>(kMaxWord)) {
-    return false;
+    return 0;
   }
+  bool word_bytes = true;
+  bool capitals = false;
   for (unsigned char c : word) {
-    if (!is_word_byte(c)) return false;
+    word_bytes &= is_word_byte(c);
+    capitals |= c >= 'A' && c <= 'Z';
   }
-  return true;
+  return word_bytes ? record_size(static_cast<int>(word.size()), capitals) : 0;
 }
 
 // The strings made by deleting at most two of the first kPrefix bytes of
@@ -149,6 +161,15 @@ int deletion_hashes(std::string_view s, int deletions, std::uint64_t* out,
   return count;
 }
 
+// The bits set in x, counted in a few instructions (std::popcount is a
+// call on targets built without an instruction for it).
+inline int count_bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 // The typed word's letters as bit masks, for unit_distance: bit j of
 // masks[c] is set when letter j of the word is c.
 struct PatternMasks {
@@ -206,7 +227,7 @@ int common_length(const PatternMasks& p, std::string_view word) {
     const std::uint64_t u = v & p.masks[c];
     v = ((v + u) | (v - u)) & all;
   }
-  return p.size - std::popcount(v);
+  return p.size - count_bits(v);
 }
 
 // Whether the first kPrefix letters of the word of `p` (its bits
@@ -221,9 +242,13 @@ bool shares_deletion_key(const PatternMasks& p, std::uint64_t prefix_bits,
     const std::uint64_t u = v & p.masks[c];
     v = ((v + u) | (v - u)) & prefix_bits;
   }
-  const int m = std::popcount(prefix_bits);
-  const int common = m - std::popcount(v);
-  return common >= m - 2 && common >= static_cast<int>(r.size()) - 2;
+  // The bits left in v are the prefix's letters outside the longest common
+  // subsequence: at most two of them.
+  const std::uint64_t v1 = v & (v - 1);
+  if ((v1 & (v1 - 1)) != 0) return false;
+  const int m = std::min(p.size, R::kPrefix);
+  const int common = m - (v != 0) - (v1 != 0);
+  return common >= static_cast<int>(r.size()) - 2;
 }
 
 void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
@@ -249,11 +274,15 @@ bool SuggestionList::append(std::string_view word) {
   return true;
 }
 
-int sound_string(std::string_view folded, char* out) {
-  int n = 0;
+namespace {
+
+// Passes the sound symbols of `folded` in order to `sink(symbol)` (a
+// doubled sound twice), which returns false to end the walk.
+template <typename Sink>
+void walk_sounds(std::string_view folded, Sink sink) {
+  bool going = true;
   const auto emit = [&](char s) {
-    if (n > 0 && out[n - 1] == s) return;  // doubled sounds are one
-    out[n++] = s;
+    if (going) going = sink(s);
   };
   const std::size_t size =
       std::min(folded.size(), static_cast<std::size_t>(kMaxWord));
@@ -282,7 +311,7 @@ int sound_string(std::string_view folded, char* out) {
     emit('s');
     k = 1;
   }
-  for (; k < size; ++k) {
+  for (; k < size && going; ++k) {
     const char c = folded[k];
     const char next = at(k + 1);
     switch (c) {
@@ -395,6 +424,53 @@ int sound_string(std::string_view folded, char* out) {
         break;
     }
   }
+}
+
+// Whether the sound string of `folded` is `sound`: its symbols are compared
+// as they come, so that most words are told apart by their first sounds.
+bool has_sound_string(std::string_view folded, std::string_view sound) {
+  std::size_t n = 0;
+  bool same = true;
+  walk_sounds(folded, [&](char s) {
+    if (n > 0 && sound[n - 1] == s) return true;  // doubled sounds are one
+    if (n == sound.size() || sound[n] != s) return same = false;
+    ++n;
+    return true;
+  });
+  return same && n == sound.size();
+}
+
+// Whether the string of `p` and the sound string of `folded` have a common
+// subsequence at most two symbols shorter than the first and one shorter
+// than the second. The sound string is compared as it comes, and left once
+// two of its symbols are outside the longest common subsequence so far.
+bool sounds_near(const PatternMasks& p, std::string_view folded) {
+  const std::uint64_t all =
+      p.size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << p.size) - 1;
+  std::uint64_t v = all;
+  int n = 0;
+  char last = 0;
+  bool near = true;
+  walk_sounds(folded, [&](char s) {
+    if (n > 0 && last == s) return true;  // doubled sounds are one
+    last = s;
+    ++n;
+    const std::uint64_t u = v & p.masks[static_cast<unsigned char>(s)];
+    v = ((v + u) | (v - u)) & all;
+    if (n - (p.size - count_bits(v)) > 1) near = false;
+    return near;
+  });
+  return near && p.size - count_bits(v) >= p.size - 2;
+}
+
+}  // namespace
+
+int sound_string(std::string_view folded, char* out) {
+  int n = 0;
+  walk_sounds(folded, [&](char s) {
+    if (n == 0 || out[n - 1] != s) out[n++] = s;  // doubled sounds are one
+    return true;
+  });
   return n;
 }
 
@@ -546,6 +622,14 @@ void* Suggester::allocate(std::size_t bytes) {
   return block;
 }
 
+void Suggester::release_after(int kept_blocks, std::size_t kept_bytes) {
+  for (int i = kept_blocks; i < block_count_; ++i) {
+    memory_.release(blocks_[i], memory_.context);
+  }
+  block_count_ = std::min(block_count_, kept_blocks);
+  memory_bytes_ = kept_bytes;
+}
+
 void Suggester::release_all() {
   for (int i = 0; i < block_count_; ++i) {
     memory_.release(blocks_[i], memory_.context);
@@ -559,6 +643,12 @@ void Suggester::release_all() {
   records_ = nullptr;
   record_bytes_ = 0;
   has_levels_ = false;
+  sounds_made_ = false;
+  sounds_tried_ = false;
+  sound_block_ = nullptr;
+  queries_ = 0;
+  indexes_made_ = false;
+  indexes_tried_ = false;
   deletions_ = HashIndex();
   sounds_ = HashIndex();
   near_sounds_ = HashIndex();
@@ -570,7 +660,7 @@ void Suggester::release_all() {
 
 std::uint32_t Suggester::sound_key(std::uint32_t id) const {
   std::uint32_t key;
-  std::memcpy(&key, records_ + id + 2, sizeof key);
+  std::memcpy(&key, records_ + id + 7, sizeof key);
   return key;
 }
 
@@ -581,18 +671,20 @@ std::string_view Suggester::folded(std::uint32_t id) const {
 
 std::string_view Suggester::sound(std::uint32_t id) const {
   const auto n = static_cast<std::size_t>(length(id));
-  return std::string_view(records_ + id + kRecordHead + 2 * n,
-                          static_cast<unsigned char>(records_[id + 6]));
+  static_cast<void>(n);
+  const char* e = sound_entry(id);
+  return std::string_view(e + kSoundHead, static_cast<unsigned char>(e[0]));
 }
 
 std::uint32_t Suggester::next_record(std::uint32_t id) const {
-  return id + static_cast<std::uint32_t>(kRecordHead + 2 * length(id) +
-                                         sound(id).size());
+  return id + static_cast<std::uint32_t>(
+                  record_size(length(id), records_[id + 2] != 0));
 }
 
 std::string_view Suggester::written(std::uint32_t id) const {
   const auto n = static_cast<std::size_t>(length(id));
-  return std::string_view(records_ + id + kRecordHead + n, n);
+  return std::string_view(
+      records_ + id + kRecordHead + (records_[id + 2] ? n : 0), n);
 }
 
 namespace {
@@ -605,49 +697,141 @@ std::uint64_t sound_hash(std::string_view folded, char* sound, int* size) {
       hash_bytes(std::string_view(sound, static_cast<std::size_t>(*size))));
 }
 
+// Calls f(word, cut) for each white-space-delimited token of `stream` (its
+// bytes up to a NUL byte, cut when the window held only its start): in one
+// pass over the bytes when the stream holds them all.
+template <typename F>
+void each_token(DictStream& stream, F f) {
+  if (!stream.windowed()) {
+    const std::string_view bytes = stream.held_bytes();
+    const bool nul = stream.may_hold_nul();
+    std::uint64_t pos = 0;
+    std::string_view token;
+    while (read_token(bytes, &pos, &token)) {
+      f(nul ? word_of_token(token) : token, false);
+    }
+    return;
+  }
+  DictToken token;
+  std::uint64_t pos = 0;
+  while (stream.next_token(&pos, &token)) f(token.word, token.cut);
+}
+
+// The accepted words that are looked for one by one among the others when
+// the dictionary is in order; more are looked for by hash.
+constexpr std::size_t kMaxAcceptedScanned = 64;
+
 }  // namespace
+
+bool Suggester::make_sounds() {
+  if (sounds_made_ || sounds_tried_) return sounds_made_;
+  sounds_tried_ = true;
+  std::size_t most = 0;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    most += most_sound_entry(length(id));
+  }
+  char* block = static_cast<char*>(allocate(most));
+  if (block == nullptr) return false;
+  std::size_t at = 0;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    char* e = block + at;
+    int size;
+    const auto key = static_cast<std::uint32_t>(
+        sound_hash(folded(id), e + kSoundHead, &size));
+    std::memcpy(records_ + id + 7, &key, sizeof key);
+    e[0] = static_cast<char>(size);
+    const auto offset = static_cast<std::uint32_t>(at);
+    std::memcpy(records_ + id + 3, &offset, sizeof offset);
+    at += kSoundHead + static_cast<std::size_t>(size);
+  }
+  sound_block_ = block;
+  sounds_made_ = true;
+  return true;
+}
+
+const char* Suggester::sound_entry(std::uint32_t id) const {
+  std::uint32_t offset;
+  std::memcpy(&offset, records_ + id + 3, sizeof offset);
+  return sound_block_ + offset;
+}
+
+bool Suggester::sounds_as(std::uint32_t id, std::string_view sound_string,
+                          std::uint32_t key) const {
+  if (sounds_made_) return sound_key(id) == key && sound(id) == sound_string;
+  return has_sound_string(folded(id), sound_string);
+}
+
+std::size_t Suggester::write_record(std::string_view word) {
+  char* r = records_ + record_bytes_;
+  r[0] = static_cast<char>(word.size());
+  std::memset(r + 1, 0, kRecordHead - 1);  // no level, no sound yet
+  char* f = r + kRecordHead;
+  bool capitals = false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    const auto c = static_cast<unsigned char>(word[k]);
+    f[k] = static_cast<char>(fold_byte(c));
+    capitals |= f[k] != word[k];
+  }
+  if (capitals) {
+    r[2] = 1;
+    std::memcpy(f + word.size(), word.data(), word.size());
+  }
+  return record_size(static_cast<int>(word.size()), capitals);
+}
 
 bool Suggester::load(DictStream& dict, const std::string_view* accepted,
                      std::size_t count, DictStream* levels) {
   release_all();
-  // Counts first, so that each block is allocated once.
+  // Each block is allocated once: for bytes held whole, as large as their
+  // words could need (a word of L bytes and the byte after it take L + 1
+  // bytes and need at most 6.5 (L + 1) bytes of record, of which only
+  // those written are touched); else as the words need, counted first.
   std::size_t n = 0;
   std::size_t bytes = 0;
-  DictToken token;
-  std::uint64_t pos = 0;
-  while (dict.next_token(&pos, &token)) {
-    if (!token.cut && is_suggestable(token.word)) {
-      ++n;
-      bytes += kRecordHead + 4 * token.word.size();
-    }
+  const auto count_word = [&](std::string_view word) {
+    const std::size_t size = suggestable_size(word);
+    n += size != 0;
+    bytes += size;
+  };
+  for (std::size_t i = 0; i < count; ++i) count_word(accepted[i]);
+  constexpr std::size_t kMostBytes = std::size_t{1} << kMaxIdBits;
+  // At most this many words, with at most 13 bytes of record for each.
+  static_assert(record_size(1, true) == 13);
+  const std::size_t most_words = (dict.held_bytes().size() + 2) / 2;
+  if (!dict.windowed() && bytes < kMostBytes &&
+      most_words < (kMostBytes - bytes) / 13) {
+    n += most_words;
+    bytes += 13 * most_words;
+  } else {
+    each_token(dict, [&](std::string_view word, bool cut) {
+      if (!cut) count_word(word);
+    });
+    if (n == 0 || bytes >= kMostBytes) return false;
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (is_suggestable(accepted[i])) {
-      ++n;
-      bytes += kRecordHead + 4 * accepted[i].size();
-    }
-  }
-  if (n == 0 || bytes >= (std::size_t{1} << kMaxIdBits)) return false;
   records_ = static_cast<char*>(allocate(bytes));
   seen_ = static_cast<std::uint64_t*>(allocate(8 * kSeenSlots));
   further_ = static_cast<Further*>(allocate(sizeof(Further) * kMaxFurther));
-  // The words by their written form, while loading: open addressing, each
-  // cell id + 1 (0: empty).
-  std::size_t cells = 2;
-  while (cells < 2 * n) cells *= 2;
-  auto* by_word =
-      static_cast<std::uint32_t*>(memory_.allocate(4 * cells, memory_.context));
+  // The ids in the order of loading, while loading.
+  auto* order =
+      static_cast<std::uint32_t*>(memory_.allocate(4 * n, memory_.context));
   if (records_ == nullptr || seen_ == nullptr || further_ == nullptr ||
-      by_word == nullptr) {
-    if (by_word != nullptr) memory_.release(by_word, memory_.context);
+      order == nullptr) {
+    if (order != nullptr) memory_.release(order, memory_.context);
     release_all();
     return false;
   }
   std::memset(seen_, 0, 8 * kSeenSlots);
-  std::memset(by_word, 0, 4 * cells);
-  const std::size_t cell_mask = cells - 1;
-  // The id of `word` as written, or -1; `*cell` is where it is or would go.
-  const auto find = [&](std::string_view word, std::size_t* cell) {
+
+  // A word repeated is loaded once. While the dictionary's words come in
+  // its order (compare_words), a repeat can only stand among the words
+  // equal to the last one with case folded, and a word is found by binary
+  // search; a dictionary out of order has its words put in a hash table,
+  // open addressing, each cell id + 1 (0: empty).
+  std::uint32_t* by_word = nullptr;
+  std::size_t cell_mask = 0;
+  // The id of `word` in the table, or -1; `*cell` is where it is or would
+  // go.
+  const auto hashed_find = [&](std::string_view word, std::size_t* cell) {
     std::size_t c = hash_bytes(word) & cell_mask;
     while (by_word[c] != 0) {
       if (written(by_word[c] - 1) == word) {
@@ -659,42 +843,117 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
     *cell = c;
     return -1L;
   };
-  const auto add = [&](std::string_view word) {
-    std::size_t cell;
-    if (find(word, &cell) >= 0) return;  // a repeated word
-    const std::size_t id = record_bytes_;
-    by_word[cell] = static_cast<std::uint32_t>(id + 1);
-    char* r = records_ + id;
-    r[0] = static_cast<char>(word.size());
-    r[1] = 0;
-    char* f = r + kRecordHead;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-      f[k] = static_cast<char>(fold_byte(static_cast<unsigned char>(word[k])));
+  const auto make_table = [&] {
+    std::size_t cells = 2;
+    while (cells < 2 * n) cells *= 2;
+    by_word = static_cast<std::uint32_t*>(
+        memory_.allocate(4 * cells, memory_.context));
+    if (by_word == nullptr) return false;
+    std::memset(by_word, 0, 4 * cells);
+    cell_mask = cells - 1;
+    for (std::size_t k = 0; k < word_count_; ++k) {
+      std::size_t cell;
+      hashed_find(written(order[k]), &cell);
+      by_word[cell] = order[k] + 1;
     }
-    std::memcpy(f + word.size(), word.data(), word.size());
-    int size;
-    const auto key = static_cast<std::uint32_t>(sound_hash(
-        std::string_view(f, word.size()), f + 2 * word.size(), &size));
-    std::memcpy(r + 2, &key, sizeof key);
-    r[6] = static_cast<char>(size);
-    record_bytes_ +=
-        kRecordHead + 2 * word.size() + static_cast<std::size_t>(size);
-    ++word_count_;
+    return true;
   };
-  pos = 0;
-  while (dict.next_token(&pos, &token)) {
-    if (!token.cut && is_suggestable(token.word)) add(token.word);
+  bool failed = false;
+  // Adds the record written at the end (`size` bytes, of `word`) unless
+  // the table holds the word.
+  const auto add_written = [&](std::string_view word, std::size_t size) {
+    const auto id = static_cast<std::uint32_t>(record_bytes_);
+    if (by_word != nullptr) {
+      std::size_t cell;
+      if (hashed_find(word, &cell) >= 0) return;
+      by_word[cell] = id + 1;
+    }
+    order[word_count_++] = id;
+    record_bytes_ += size;
+  };
+  const auto add = [&](std::string_view word) {
+    add_written(word, write_record(word));
+  };
+  std::size_t run_start = 0;  // of the words equal to the last, case folded
+  each_token(dict, [&](std::string_view word, bool cut) {
+    if (failed || cut || suggestable_size(word) == 0) return;
+    const std::size_t size = write_record(word);
+    if (by_word == nullptr && word_count_ > 0) {
+      // The folded words in the order of compare_words.
+      const std::string_view mine(records_ + record_bytes_ + kRecordHead,
+                                  word.size());
+      const int order_of_last = folded(order[word_count_ - 1]).compare(mine);
+      if (order_of_last > 0) {
+        failed = !make_table();
+        if (failed) return;
+      } else if (order_of_last == 0) {
+        for (std::size_t k = run_start; k < word_count_; ++k) {
+          if (written(order[k]) == word) return;
+        }
+      } else {
+        run_start = word_count_;
+      }
+    }
+    add_written(word, size);
+  });
+  const std::size_t dict_count = word_count_;
+  // The id of the word written `word` among the words in order, or -1;
+  // looks at the words after the last one found first (a levels file in
+  // the dictionary's order finds its words there).
+  std::size_t cursor = 0;
+  const auto find_in_order = [&](std::string_view word) {
+    for (std::size_t k = cursor; k < dict_count && k < cursor + 4; ++k) {
+      if (written(order[k]) == word) {
+        cursor = k + 1;
+        return static_cast<long>(order[k]);
+      }
+    }
+    std::size_t lo = 0;
+    std::size_t hi = dict_count;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (compare_words(written(order[mid]), word) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    for (std::size_t k = lo;
+         k < dict_count && compare_words(written(order[k]), word) == 0; ++k) {
+      if (written(order[k]) == word) {
+        cursor = k + 1;
+        return static_cast<long>(order[k]);
+      }
+    }
+    return -1L;
+  };
+  // The id of `word` among all words loaded, or -1.
+  const auto find = [&](std::string_view word) {
+    if (by_word != nullptr) {
+      std::size_t cell;
+      return hashed_find(word, &cell);
+    }
+    const long id = find_in_order(word);
+    if (id >= 0) return id;
+    for (std::size_t k = dict_count; k < word_count_; ++k) {
+      if (written(order[k]) == word) return static_cast<long>(order[k]);
+    }
+    return -1L;
+  };
+  if (!failed && by_word == nullptr && count > kMaxAcceptedScanned) {
+    failed = !make_table();
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (is_suggestable(accepted[i])) add(accepted[i]);
+  for (std::size_t i = 0; i < count && !failed; ++i) {
+    if (suggestable_size(accepted[i]) != 0 &&
+        (by_word != nullptr || find(accepted[i]) < 0)) {
+      add(accepted[i]);
+    }
   }
-  if (levels != nullptr) {
+  if (levels != nullptr && !failed) {
     has_levels_ = true;
-    pos = 0;
     long id = -1;  // the word of the line being read
-    while (levels->next_token(&pos, &token)) {
-      const std::string_view t = token.word;
-      bool number = !token.cut && !t.empty() && t.size() <= 3;
+    each_token(*levels, [&](std::string_view t, bool cut) {
+      bool number = !cut && !t.empty() && t.size() <= 3;
       for (unsigned char c : t) {
         if (c < '0' || c > '9') number = false;
       }
@@ -706,18 +965,18 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
         }
         id = -1;
       } else {
-        std::size_t cell;
-        id = token.cut ? -1 : find(t, &cell);
+        id = cut ? -1 : find(t);
       }
-    }
+    });
   }
-  memory_.release(by_word, memory_.context);
-  query_ = 0;
-  seen_count_ = 0;
-  if (!build_indexes()) {
+  if (by_word != nullptr) memory_.release(by_word, memory_.context);
+  memory_.release(order, memory_.context);
+  if (failed || word_count_ == 0) {
     release_all();
     return false;
   }
+  query_ = 0;
+  seen_count_ = 0;
   return true;
 }
 
@@ -772,6 +1031,10 @@ void Suggester::visit(const HashIndex& index, std::uint64_t h,
 }
 
 bool Suggester::build_indexes() {
+  indexes_tried_ = true;
+  if (!make_sounds()) return false;
+  const int blocks = block_count_;
+  const std::size_t bytes = memory_bytes_;
   id_bits_ = 1;
   while ((std::size_t{1} << id_bits_) < record_bytes_) ++id_bits_;
   std::size_t most = 0;
@@ -785,17 +1048,26 @@ bool Suggester::build_indexes() {
                                   for (int j = 0; j < k; ++j)
                                     keys[j] = mix(keys[j]);
                                   return k;
+                                }) &&
+                    build_index(&sounds_, word_count_,
+                                [&](std::uint32_t id, std::uint64_t* keys) {
+                                  keys[0] = mix(sound_key(id));
+                                  return 1;
                                 });
-  if (!made) return false;
-  return build_index(&sounds_, word_count_,
-                     [&](std::uint32_t id, std::uint64_t* keys) {
-                       keys[0] = mix(sound_key(id));
-                       return 1;
-                     });
+  if (!made) {
+    release_after(blocks, bytes);
+    deletions_ = HashIndex();
+    sounds_ = HashIndex();
+    return false;
+  }
+  indexes_made_ = true;
+  return true;
 }
 
 bool Suggester::build_near_sounds() {
   near_sounds_tried_ = true;
+  const int blocks = block_count_;
+  const std::size_t bytes = memory_bytes_;
   std::size_t most = 0;
   for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
     most += 1 + static_cast<std::size_t>(length(id));
@@ -804,6 +1076,10 @@ bool Suggester::build_near_sounds() {
       &near_sounds_, most, [&](std::uint32_t id, std::uint64_t* keys) {
         return deletion_hashes(sound(id), 1, keys, kMaxKeys);
       });
+  if (!near_sounds_made_) {
+    release_after(blocks, bytes);
+    near_sounds_ = HashIndex();
+  }
   return near_sounds_made_;
 }
 
@@ -830,8 +1106,8 @@ int Suggester::mark_seen(std::uint32_t id, int channels) {
 }
 
 void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
-                         std::uint32_t typed_key, bool typed_lower,
-                         int max_cost, int band) {
+                         std::string_view typed_sound, std::uint32_t typed_key,
+                         bool typed_lower, int max_cost, int band) {
   int extra = 0;
   if (has_levels_) {
     const int size = level(id) == 0 ? R::kUnknownLevel : level(id);
@@ -845,7 +1121,7 @@ void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
       }
     }
   }
-  if (sound_key(id) == typed_key) extra -= R::kSoundAlikeBonus;
+  if (sounds_as(id, typed_sound, typed_key)) extra -= R::kSoundAlikeBonus;
   int bound = max_cost;
   if (kept_count_ == keep_) {
     bound = std::min(bound, kept_[keep_ - 1].score - extra + 1);
@@ -895,6 +1171,10 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     buffer[k] = static_cast<char>(fold_byte(c));
   }
   const std::string_view q(buffer, typed.size());
+  // The indexes, once the passes over the records have paid for them.
+  if (!indexes_tried_ && queries_ >= index_after_) build_indexes();
+  if (queries_ != ~std::uint32_t{0}) ++queries_;
+  const bool indexed = indexes_made_;
   if (++query_ == 0) {
     std::memset(seen_, 0, 8 * kSeenSlots);
     query_ = 1;
@@ -921,41 +1201,55 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   constexpr int kSound = 2;
   constexpr int kFarSound = 4;
   const auto score = [&](std::uint32_t id, int max_cost, int band) {
-    consider(id, letters, key, typed_lower, max_cost, band);
+    consider(id, letters, sound_of_typed, key, typed_lower, max_cost, band);
   };
 
-  // 1. The near words, through the deletion index; those further away are
-  // kept for 3 and 4 (when there are too many to keep, 3 and 4 look for
-  // them again).
-  std::uint64_t keys[kMaxQueryKeys];
-  const int k = deletion_keys(q, keys);
-  // The buckets are fetched all at once, then their entries, then the
-  // records they name, so that the reads from memory overlap.
-  for (int j = 0; j < k; ++j) {
-    keys[j] = mix(keys[j]);
-    __builtin_prefetch(deletions_.starts + (keys[j] & deletions_.mask));
-  }
-  for (int j = 0; j < k; ++j) {
-    __builtin_prefetch(deletions_.entries +
-                       deletions_.starts[keys[j] & deletions_.mask]);
-  }
-  // Calls near(id, edits) for each word that shares a deletion key with
-  // the typed word (more than once for some), within kMaxFarEdits edits.
+  // 1. The near words: through the deletion index, or by a pass over the
+  // records that puts each word to the test of the index's candidates.
+  // Those further away are kept for 3 and 4 (when there are too many to
+  // keep, 3 and 4 look for them again).
   const std::uint64_t prefix_bits =
       (std::uint64_t{1} << std::min(qn, R::kPrefix)) - 1;
+  // Whether word `id` (folded `w`) is a near word's candidate.
+  const auto near_candidate = [&](std::uint32_t id, std::string_view w) {
+    const int d = length(id) - qn;
+    if (d > R::kMaxShift || d < -R::kMaxShift) return false;
+    // In the index, the hash bits of other strings may be alike.
+    return shares_deletion_key(masks, prefix_bits, w);
+  };
+  std::uint64_t keys[kMaxQueryKeys];
+  int k = 0;
+  if (indexed) {
+    k = deletion_keys(q, keys);
+    // The buckets are fetched all at once, then their entries, then the
+    // records they name, so that the reads from memory overlap.
+    for (int j = 0; j < k; ++j) {
+      keys[j] = mix(keys[j]);
+      __builtin_prefetch(deletions_.starts + (keys[j] & deletions_.mask));
+    }
+    for (int j = 0; j < k; ++j) {
+      __builtin_prefetch(deletions_.entries +
+                         deletions_.starts[keys[j] & deletions_.mask]);
+    }
+  }
+  // Calls near(id, w) for each word that shares a deletion key with the
+  // typed word (more than once for some through the index).
   const auto each_near = [&](auto near) {
+    if (!indexed) {
+      for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+        const std::string_view w = folded(id);
+        if (near_candidate(id, w)) near(id, w);
+      }
+      return;
+    }
     constexpr int kBatch = 256;
     std::uint32_t batch[kBatch];
     int batched = 0;
     const auto run_batch = [&] {
       for (int b = 0; b < batched; ++b) {
         const std::uint32_t id = batch[b];
-        const int d = length(id) - qn;
-        if (d > R::kMaxShift || d < -R::kMaxShift) continue;
         const std::string_view w = folded(id);
-        // The hash bits of other strings may be alike.
-        if (!shares_deletion_key(masks, prefix_bits, w)) continue;
-        near(id, w);
+        if (near_candidate(id, w)) near(id, w);
       }
       batched = 0;
     };
@@ -970,7 +1264,7 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   };
   int further_count = 0;
   bool further_lost = false;
-  each_near([&](std::uint32_t id, std::string_view w) {
+  const auto near_word = [&](std::uint32_t id, std::string_view w) {
     if (mark_seen(id, kNear) & kNear) return;
     const int edits = unit_distance(masks, w);
     if (edits <= R::kMaxEdits) {
@@ -982,13 +1276,25 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
         further_lost = true;
       }
     }
-  });
+  };
   // 2. The words that sound as the typed word.
-  visit(sounds_, mix(key), [&](std::uint32_t id) {
-    if (sound_key(id) != key || sound(id) != sound_of_typed) return;
+  const auto sound_alike = [&](std::uint32_t id) {
     if (mark_seen(id, kSound) & kSound) return;
     score(id, R::kMaxSoundCost, -1);
-  });
+  };
+  if (indexed) {
+    each_near(near_word);
+    visit(sounds_, mix(key), [&](std::uint32_t id) {
+      if (sound_key(id) == key && sound(id) == sound_of_typed) sound_alike(id);
+    });
+  } else {
+    // 1 and 2 in one pass.
+    for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+      const std::string_view w = folded(id);
+      if (near_candidate(id, w)) near_word(id, w);
+      if (sounds_as(id, sound_of_typed, key)) sound_alike(id);
+    }
+  }
   // The near words `edits` away (a range), as 3 and 4 score them.
   const auto score_further = [&](int low, int high, int max_cost, int band) {
     if (further_lost) {
@@ -1009,27 +1315,39 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     score_further(R::kMaxEdits + 1, R::kMaxEdits + 1, R::kMaxCost,
                   R::kMaxShift);
   }
-  // 4. (The index of the sound strings is made the first time.)
+  // 4. Through the index of the sound strings (made the first time), or
+  // by a pass over the records.
   if (kept_count_ == 0 || kept_[0].score >= R::kCostly) {
     score_further(R::kMaxEdits + 2, R::kMaxFarEdits, R::kMaxFarCost, -1);
-    if (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds())) {
-      PatternMasks sound_masks;
-      make_masks(sound_of_typed, &sound_masks);
+    PatternMasks sound_masks;
+    make_masks(sound_of_typed, &sound_masks);
+    const auto far_sound = [&](std::uint32_t id) {
+      const int d = length(id) - qn;
+      if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
+      if (sounds_made_) {
+        const std::string_view them = sound(id);
+        const int common = common_length(sound_masks, them);
+        if (common < sound_size - 2 ||
+            common < static_cast<int>(them.size()) - 1) {
+          return;
+        }
+      } else if (!sounds_near(sound_masks, folded(id))) {
+        return;
+      }
+      if (unit_distance(masks, folded(id)) > R::kMaxFarEdits) return;
+      score(id, R::kMaxFarCost, -1);
+    };
+    if (indexed &&
+        (near_sounds_made_ || (!near_sounds_tried_ && build_near_sounds()))) {
       const int n = deletion_hashes(sound_of_typed, 2, keys, kMaxQueryKeys);
       for (int j = 0; j < n; ++j) {
         visit(near_sounds_, keys[j], [&](std::uint32_t id) {
-          const int d = length(id) - qn;
-          if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
-          if (mark_seen(id, kFarSound) & kFarSound) return;
-          const std::string_view them = sound(id);
-          const int common = common_length(sound_masks, them);
-          if (common < sound_size - 2 ||
-              common < static_cast<int>(them.size()) - 1) {
-            return;
-          }
-          if (unit_distance(masks, folded(id)) > R::kMaxFarEdits) return;
-          score(id, R::kMaxFarCost, -1);
+          if (!(mark_seen(id, kFarSound) & kFarSound)) far_sound(id);
         });
+      }
+    } else {
+      for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+        far_sound(id);
       }
     }
   }

@@ -5,10 +5,16 @@
 // The lookup's word table is a sparse index, so the suggester holds the
 // words itself, loaded once into compact memory when suggestions are first
 // asked for:
-//  - each word's record in one block of bytes: the word folded and as
-//    written, its commonness (the SCOWL size of a `FILE.levels` side file,
-//    smaller is more common) and its sound-alike key; a word is known by
-//    the offset of its record, so that one read finds all of it;
+//  - each word's record in one block of bytes: the word folded and, when it
+//    has capitals, as written, its commonness (the SCOWL size of a
+//    `FILE.levels` side file, smaller is more common); a word is known by
+//    the offset of its record, so that one read finds all of it. Each
+//    word's sound-alike string and key are worked out when first needed, in
+//    a block of their own.
+// The first queries (index_after() of them) are answered by one pass over
+// the records that puts each word to the tests that SuggestRules states;
+// the indexes below are made on the query after, when they have been paid
+// for, and give the same answers faster:
 //  - a deletion index: for each word, every string made by deleting up to
 //    two letters of its first SuggestRules::kPrefix folded letters, hashed to a
 //    bucket that lists the words (with a few bits of the hash, which skip most
@@ -153,6 +159,16 @@ class Suggester {
             std::size_t count, DictStream* levels);
 
   bool loaded() const { return word_count_ != 0; }
+  // How many queries are answered by a pass over the records before the
+  // indexes are made (kIndexAfter unless set; 0: from the first query on).
+  // When the indexes cannot be made for want of memory, every query is
+  // answered by the pass, with the same answers.
+  // Making the indexes takes about as long as 25 passes.
+  static constexpr std::uint32_t kIndexAfter = 24;
+  std::uint32_t index_after() const { return index_after_; }
+  void set_index_after(std::uint32_t queries) { index_after_ = queries; }
+  // Whether the indexes have been made.
+  bool indexed() const { return indexes_made_; }
   std::size_t word_count() const { return word_count_; }
   // The bytes held, for measurements.
   std::size_t memory_bytes() const { return memory_bytes_; }
@@ -198,13 +214,31 @@ class Suggester {
     return static_cast<unsigned char>(records_[id + 1]);
   }
   std::uint32_t sound_key(std::uint32_t id) const;
+  // Whether word `id` has the sound string `sound` (whose sound key is
+  // `key`).
+  bool sounds_as(std::uint32_t id, std::string_view sound,
+                 std::uint32_t key) const;
   std::string_view folded(std::uint32_t id) const;
   std::string_view written(std::uint32_t id) const;
   std::string_view sound(std::uint32_t id) const;
   // The id of the record after that of `id`.
   std::uint32_t next_record(std::uint32_t id) const;
 
+  // Works out the sound string and key of every record, once; false when
+  // the memory for them cannot be had.
+  bool make_sounds();
+  // The sound entry of word `id`.
+  // REQUIRES: sounds_made_.
+  const char* sound_entry(std::uint32_t id) const;
+  // Makes the deletion and sound-alike indexes; false, with the memory
+  // they took given back, when it cannot be had.
   bool build_indexes();
+  // Frees the blocks allocated after the first `kept_blocks`, which held
+  // `kept_bytes`.
+  void release_after(int kept_blocks, std::size_t kept_bytes);
+  // Writes the record of `word` after the last one, not yet counted as a
+  // record; returns its size.
+  std::size_t write_record(std::string_view word);
   // Makes `index` over the keys (hashes) that keys_of(id, out) writes for
   // each word, at most `most` in all.
   template <typename KeysOf>
@@ -219,8 +253,8 @@ class Suggester {
   int mark_seen(std::uint32_t id, int channels);
   // Scores `id` for the typed word and keeps it among the best.
   void consider(std::uint32_t id, const TypedLetters& typed,
-                std::uint32_t typed_key, bool typed_lower, int max_cost,
-                int band);
+                std::string_view typed_sound, std::uint32_t typed_key,
+                bool typed_lower, int max_cost, int band);
 
   SuggestMemory memory_;
   // Every block allocated, for release_all.
@@ -234,6 +268,14 @@ class Suggester {
   char* records_ = nullptr;
   std::size_t record_bytes_ = 0;
   bool has_levels_ = false;
+  bool sounds_made_ = false;
+  bool sounds_tried_ = false;
+  // The sound entries, when made.
+  char* sound_block_ = nullptr;
+  std::uint32_t index_after_ = kIndexAfter;
+  std::uint32_t queries_ = 0;  // since the load
+  bool indexes_made_ = false;
+  bool indexes_tried_ = false;
   int id_bits_ = 0;
   // The deletion index: the keys of deletion_keys.
   HashIndex deletions_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checker_words.h"
 #include "plain_suggester.h"
 
 namespace {
@@ -425,10 +426,49 @@ TEST(SuggesterTest, EveryAllocationFailureGivesNoSuggestions) {
   }
 }
 
+TEST(SuggesterTest, IndexesThatCannotBeMadeLeaveTheAnswers) {
+  // The allocations after the load are those of the indexes, made on the
+  // first query, and of the sound strings' index, made for a word far from
+  // every spelling; when one fails, the pass over the records answers.
+  const std::string dict =
+      std::string(kFruit) + "philosophy\nfilters\nknowledge\nnoble\n";
+  const std::vector<std::string> typed = {"filosofy", "banan",    "nollege",
+                                          "zzzz",     "filosofy", "peech"};
+  FailingMemory count;
+  std::vector<std::vector<std::string>> answers;
+  int load_calls = 0;
+  {
+    Loaded s(dict, "apple 10\n", {"kiwi"}, count.memory());
+    ASSERT_TRUE(s.ok);
+    load_calls = count.calls;
+    s.suggester.set_index_after(0);
+    for (const std::string& t : typed) answers.push_back(s.suggest(t));
+    EXPECT_TRUE(s.suggester.indexed());
+  }
+  EXPECT_EQ("philosophy", first(answers[0]));
+  ASSERT_GT(count.calls, load_calls + 2);
+  for (int k = load_calls; k < count.calls; ++k) {
+    FailingMemory m;
+    m.fail_at = k;
+    {
+      Loaded s(dict, "apple 10\n", {"kiwi"}, m.memory());
+      ASSERT_TRUE(s.ok);
+      s.suggester.set_index_after(0);
+      for (std::size_t i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(answers[i], s.suggest(typed[i]))
+            << "allocation " << k << " typed " << typed[i];
+      }
+    }
+    EXPECT_EQ(0, m.held) << "allocation " << k;
+  }
+}
+
 TEST(SuggesterTest, AgreesWithThePlainModel) {
   // Dictionaries of many near words (few letters), some with capitals,
-  // repeated, accepted or with levels; typos of their words and words of
-  // no dictionary; every count of suggestions.
+  // repeated, accepted or with levels, in order or not; typos of their
+  // words and words of no dictionary; every count of suggestions. Each
+  // through the pass over the records, through the indexes, and through
+  // the pass then the indexes.
   std::mt19937 random(11);
   const char letters[] = "aabcdeeiloprstnm";
   const auto word = [&](int shortest, int longest) {
@@ -445,11 +485,21 @@ TEST(SuggesterTest, AgreesWithThePlainModel) {
       words.push_back(w);
       if (random() % 20 == 0) words.push_back(w);  // repeated
     }
+    if (round % 3 != 2) {
+      std::sort(words.begin(), words.end(),
+                [](const std::string& a, const std::string& b) {
+                  return compare_words(a, b) < 0;
+                });
+    }
     std::string dict;
     for (const std::string& w : words) dict += w + (random() % 5 ? "\n" : " ");
     std::vector<std::string> accepted;
-    for (int i = static_cast<int>(random() % 4); i > 0; --i) {
-      accepted.push_back(word(3, 8));
+    // Sometimes more than are looked for one by one, some of them
+    // dictionary words.
+    for (int i = static_cast<int>(round % 7 == 6 ? 70 : random() % 4); i > 0;
+         --i) {
+      accepted.push_back(random() % 3 ? word(3, 8)
+                                      : words[random() % words.size()]);
     }
     std::string levels;
     const bool with_levels = round % 2 == 0;
@@ -460,8 +510,11 @@ TEST(SuggesterTest, AgreesWithThePlainModel) {
         }
       }
     }
+    const std::uint32_t index_after =
+        std::vector<std::uint32_t>{0, 30, ~std::uint32_t{0}}[round % 5 % 3];
     Loaded engine(dict, levels, accepted);
     ASSERT_TRUE(engine.ok);
+    engine.suggester.set_index_after(index_after);
     const PlainSuggester model(dict, accepted, with_levels ? &levels : nullptr);
     for (int t = 0; t < 60; ++t) {
       std::string typed;
@@ -492,8 +545,10 @@ TEST(SuggesterTest, AgreesWithThePlainModel) {
       }
       const int max = std::vector<int>{1, 5, 10, 20}[t % 4];
       ASSERT_EQ(model.suggest(typed, max), engine.suggest(typed, max))
-          << "round " << round << " typed " << typed << " max " << max;
+          << "round " << round << " typed " << typed << " max " << max
+          << (engine.suggester.indexed() ? " indexed" : " by the pass");
     }
+    EXPECT_EQ(index_after != ~std::uint32_t{0}, engine.suggester.indexed());
   }
 }
 
