@@ -106,13 +106,15 @@ TEST(DictStreamTest, HeldBytesReadByReadTokenAsTheStream) {
       bytes.push_back(kBytes[rng() % (sizeof kBytes - 1)]);
     }
     if (round % 4 == 0) bytes.push_back('\0');
-    TempFile file(bytes);
+    TempDir dir;
+    dir.write("dict", bytes);
+    const std::string path = dir.file("dict");
     DictStream mapped;
     DictStream copy;
     DictStream window;
-    ASSERT_TRUE(mapped.open(file.path().c_str()));
+    ASSERT_TRUE(mapped.open(path.c_str()));
     ASSERT_TRUE(copy.assign(bytes));
-    ASSERT_TRUE(window.open(file.path().c_str(), DictStream::Mode::kWindow));
+    ASSERT_TRUE(window.open(path.c_str(), DictStream::Mode::kWindow));
     EXPECT_TRUE(window.held_bytes().empty());
     for (DictStream* held : {&mapped, &copy}) {
       ASSERT_EQ(bytes, held->held_bytes());

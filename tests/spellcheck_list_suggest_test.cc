@@ -137,8 +137,9 @@ TEST_F(SuggestTest, AcceptedWordsAreSuggested) {
   EXPECT_EQ("sepltools\n", run({"-sw", "--strict"}, "sepltools\n").out);
 }
 
-// Where memory runs short, the words are listed (and answered) all the
-// same, without suggestions, and that is told; nothing else gives way.
+// Where memory runs short (address space limits from 4 to 40 MiB), the
+// words are listed (and answered) all the same, without suggestions, and
+// that is told; nothing else gives way.
 TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
   if (under_address_sanitizer()) {
     GTEST_SKIP() << "an address space limit cannot be set under ASan";
@@ -155,7 +156,7 @@ TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
   ASSERT_NE(std::string::npos, suggested.find("\nwrold -> world, "));
   int short_runs = 0;
   int full_runs = 0;
-  for (std::uint64_t mib = 12; mib <= 48; mib += 2) {
+  for (std::uint64_t mib = 4; mib <= 40; mib += 2) {
     RunOptions options;
     options.cwd = dir_.path();
     options.input = "teh wrold\n";
