@@ -194,6 +194,9 @@ TEST_F(PipeTest, ListMode) {
 }
 
 TEST_F(PipeTest, PersonalListSavedAndReadBack) {
+  // A save with no word added makes no list.
+  EXPECT_EQ("*\n\n", session("#\n@qiuck\n#\n^qiuck\n#\n"));
+  EXPECT_FALSE(dir_.exists(".spellcheck-words"));
   // `*WORD` adds the word, `&WORD` adds it in lower case; each part of a
   // word joined by apostrophes that is not known is added (`s` is
   // accepted for the session first); `#` saves.
