@@ -296,6 +296,15 @@ void Protocol::save() {
   }
 }
 
+// Ends a session whose dictionary could not be read on: what was answered
+// stands, then the dictionary's message; status 2.
+int dictionary_failed(const PipeSession& session, FdWriter& out,
+                      std::FILE* err) {
+  out.flush();
+  session.lookup->tell_failure(err);
+  return 2;
+}
+
 }  // namespace
 
 std::string_view pipe_version_line() { return kVersionLine; }
@@ -321,34 +330,43 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
       break;
     }
     if (n == 0) break;
-    std::string_view rest(reinterpret_cast<const char*>(block),
-                          static_cast<std::size_t>(n));
-    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
-      const std::string_view piece = part_of(rest, 0, end);
-      rest.remove_prefix(end + 1);
-      if (partial.size() == 0) {
-        protocol.take_line(piece);
-        continue;
-      }
-      if (!partial.append(piece.data(), piece.size())) {
-        // The line cannot be held whole: it is answered as two.
+    // The lookups read the mapped dictionary: one that is cut short under
+    // them ends the session with its message.
+    const bool read_through = session.lookup->guard([&] {
+      std::string_view rest(reinterpret_cast<const char*>(block),
+                            static_cast<std::size_t>(n));
+      for (std::size_t end;
+           (end = rest.find('\n')) != std::string_view::npos;) {
+        const std::string_view piece = part_of(rest, 0, end);
+        rest.remove_prefix(end + 1);
+        if (partial.size() == 0) {
+          protocol.take_line(piece);
+          continue;
+        }
+        if (!partial.append(piece.data(), piece.size())) {
+          // The line cannot be held whole: it is answered as two.
+          protocol.take_line(partial.view());
+          partial.clear();
+          protocol.take_line(piece);
+          line_cut = true;
+          continue;
+        }
         protocol.take_line(partial.view());
         partial.clear();
-        protocol.take_line(piece);
-        line_cut = true;
-        continue;
       }
-      protocol.take_line(partial.view());
-      partial.clear();
-    }
-    if (!rest.empty() && !partial.append(rest.data(), rest.size())) {
-      protocol.take_line(partial.view());
-      partial.clear();
-      protocol.take_line(rest);
-      line_cut = true;
-    }
+      if (!rest.empty() && !partial.append(rest.data(), rest.size())) {
+        protocol.take_line(partial.view());
+        partial.clear();
+        protocol.take_line(rest);
+        line_cut = true;
+      }
+    });
+    if (!read_through) return dictionary_failed(session, out, err);
   }
-  if (partial.size() > 0 && !out.failed()) protocol.take_line(partial.view());
+  if (partial.size() > 0 && !out.failed() &&
+      !session.lookup->guard([&] { protocol.take_line(partial.view()); })) {
+    return dictionary_failed(session, out, err);
+  }
   if (!out.flush()) {
     std::fprintf(err, "spellcheck-list: write error: %s\n",
                  std::strerror(out.error()));

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -297,6 +298,10 @@ class PipeSession {
       close(out[0]);
       close(out[1]);
       if (chdir(cwd.c_str()) != 0) _exit(126);
+      // Standard error goes to the file `err` of the directory.
+      const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || dup2(err, 2) < 0) _exit(126);
+      close(err);
       setenv("HOME", cwd.c_str(), 1);
       unsetenv("SPELLCHECK_DICT");
       std::vector<char*> argv;
@@ -323,6 +328,15 @@ class PipeSession {
   PipeSession(const PipeSession&) = delete;
   PipeSession& operator=(const PipeSession&) = delete;
 
+  // Ends the input and waits for the program; returns its exit status.
+  int finish() {
+    close(to_);
+    to_ = -1;
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   // Writes `bytes` whole.
   bool send(const std::string& bytes) {
     std::size_t done = 0;
@@ -399,6 +413,27 @@ TEST_F(PipeTest, EachAnswerIsWrittenBeforeTheNextLineIsRead) {
   }
   ASSERT_TRUE(s.send(lines + "^the\n"));
   EXPECT_EQ(answers + "*\n\n", s.read_until("*\n\n"));
+}
+
+// A dictionary cut short while an editor's session reads it ends the
+// session with its message after the answers given, not with a crash.
+TEST_F(PipeTest, ADictionaryCutShortEndsTheSessionAndIsTold) {
+  std::string words;
+  for (int i = 0; i < 40000; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "w%06d\n", i);
+    words += word;
+  }
+  dir_.write("big", words);
+  PipeSession s({"-a", "--strict", "-d", "./big"}, dir_.path());
+  EXPECT_EQ(kVersionLine, s.read_until("\n"));
+  ASSERT_TRUE(s.send("^w000005 wxyz\n"));
+  EXPECT_EQ("*\n# wxyz 9\n\n", s.read_until("\n\n"));
+  ASSERT_EQ(0, truncate(dir_.file("big").c_str(), 10));
+  ASSERT_TRUE(s.send("^w039999 w020000\n"));
+  EXPECT_EQ(2, s.finish());
+  EXPECT_EQ("spellcheck-list: ./big changed while it was read\n",
+            dir_.read("err"));
 }
 
 }  // namespace
