@@ -751,6 +751,31 @@ TEST_F(ListGoldenTest, AcceptedWordLists) {
             run({"-w", "letter.txt"}, "", {"HOME"}).out);
 }
 
+TEST_F(ListGoldenTest, AcceptListLargerThanTheMemoryLimit) {
+  if (testing_support::under_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                    "limit";
+  }
+  // 64 MiB of zero bytes without a line feed, read as a hole of the file,
+  // then a word: with 16 MiB of address space the line is told by its start
+  // and the word after it taken.
+  const std::string zeros = dir_.file("zeros");
+  const int fd = open(zeros.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const bool written = pwrite(fd, "\nteh\n", 5, 64 << 20) == 5;
+  close(fd);
+  ASSERT_TRUE(written);
+  RunOptions options = in_dir();
+  options.address_space_limit = 16 << 20;
+  const RunResult r = run_program(
+      kList, {"--strict", "--accept=zeros", "-w", "letter.txt"}, options);
+  EXPECT_EQ("mat\ndgo\nlast\n", r.out);
+  EXPECT_EQ(
+      "spellcheck-list: zeros:1: not a word: " + std::string(80, '\0') + "\n",
+      r.err);
+  EXPECT_EQ(1, r.status);
+}
+
 TEST_F(ListGoldenTest, PersonalListThatCannotBeReadIsToldAndLeftOut) {
   // As the user nobody when run by root, for whom the list is unreadable.
   if (geteuid() == 0) {
