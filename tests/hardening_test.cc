@@ -271,6 +271,46 @@ TEST(ReadErrorTest, ADictionaryThatCannotBeReadThroughIsTold) {
   EXPECT_EQ(2, r.status);
 }
 
+// --- A standard input that does not block ---------------------------------
+
+// A pipe whose read end was made non-blocking by whoever shares it, written
+// in two parts with a pause before each: the programs wait for its bytes
+// and check them all, as from a plain pipe.
+TEST(NonBlockingInputTest, APipeThatGetsItsBytesLateIsReadThrough) {
+  if (access("/usr/bin/python3", X_OK) != 0) {
+    GTEST_SKIP() << "no python3 to make the pipe non-blocking";
+  }
+  // sh -c SCRIPT sh PROGRAM ARGS...: python3 sets O_NONBLOCK on its
+  // standard input and becomes PROGRAM.
+  const std::string script =
+      "(sleep 0.3; printf 'the w0000001 hel'; sleep 0.3; printf 'o zzz\\n') |"
+      " /usr/bin/python3 -c 'import fcntl, os, sys;"
+      " fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) |"
+      " os.O_NONBLOCK); os.execv(sys.argv[1], sys.argv[1:])' \"$@\"";
+  const std::string text = "the w0000001 helo zzz\n";
+  for (const Program& p : kCheckers) {
+    TempDir dir;
+    dir.write("dict", "the\n" + numbered_words(10));
+    // The checkers read standard input as the file /dev/stdin.
+    const std::vector<std::string> args =
+        p.list ? std::vector<std::string>{"--strict", "-w"}
+               : std::vector<std::string>{"/dev/stdin"};
+    RunOptions options;
+    options.cwd = dir.path();
+    options.input = text;
+    const RunResult expected = run_program(p.path, args, options);
+    std::vector<std::string> sh_args = {"-c", script, "sh", p.path};
+    sh_args.insert(sh_args.end(), args.begin(), args.end());
+    options.input.clear();
+    const RunResult r = run_program("/bin/sh", sh_args, options);
+    EXPECT_EQ(expected.out, r.out) << p.name;
+    EXPECT_EQ(expected.err, r.err) << p.name;
+    EXPECT_EQ(expected.status, r.status) << p.name;
+    EXPECT_EQ(p.list ? "helo\nzzz\n" : text + "             **** ***\n", r.out)
+        << p.name;
+  }
+}
+
 // --- A dictionary cut short while it is read --------------------------------
 
 // `dict` truncated while the text is checked (after some of the text was
