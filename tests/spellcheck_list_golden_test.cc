@@ -635,7 +635,7 @@ class DirectoryChain {
   bool ok_ = false;
 };
 
-TEST_F(ListGoldenTest, RecursiveWalksDeepTreesInASmallStack) {
+TEST_F(ListGoldenTest, RecursiveWalksDeepTreesInSmallLimits) {
   struct Case {
     const char* what;
     std::string name;
@@ -657,10 +657,15 @@ TEST_F(ListGoldenTest, RecursiveWalksDeepTreesInASmallStack) {
       for (int i = 0; i < level; ++i) expected += c.name + "/";
       expected += "z:1:1: zzz\n";
     }
+    // In a 64 KiB stack, and with 24 descriptors: the walk keeps few open
+    // however deep it goes.
     RunOptions options = in_dir();
     options.stack_limit = 64 * 1024;
-    const RunResult r = run_program(
-        kList, {"-r", "tree", "--dict=" + dir_.file("dict")}, options);
+    const RunResult r =
+        run_program("/bin/sh",
+                    {"-c", "ulimit -n 24 && exec \"$@\"", "sh", kList, "-r",
+                     "tree", "--dict=" + dir_.file("dict")},
+                    options);
     EXPECT_TRUE(expected == r.out)
         << c.what << ": " << r.out.size() << " bytes";
     EXPECT_EQ("", r.err) << c.what;
