@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,19 @@ long read_retrying(int fd, void* buffer, std::size_t size, long long offset) {
     const ssize_t n = offset < 0
                           ? read(fd, buffer, size)
                           : pread(fd, buffer, size, static_cast<off_t>(offset));
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A descriptor set non-blocking (a standard input or pipe shared
+      // with a program that asked for it): waited on until it has bytes.
+      pollfd ready{fd, POLLIN, 0};
+      int polled;
+      do {
+        polled = poll(&ready, 1, -1);
+      } while (polled < 0 && errno == EINTR);
+      if (polled < 0) return -1;
+    } else if (errno != EINTR) {
+      return -1;
+    }
   }
 }
 

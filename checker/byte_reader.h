@@ -15,7 +15,8 @@
 int open_input_file(const char* name, int flags = 0);
 
 // read(2) of at most `size` bytes into `buffer`, or pread(2) from `offset`
-// when one is given, tried again when a signal interrupts it. Returns the
+// when one is given, tried again when a signal interrupts it and, on a
+// non-blocking descriptor with nothing to read yet, once it has. Returns the
 // number of bytes read, 0 at the end of the file, -1 on an error. The one
 // read loop of the checker.
 long read_retrying(int fd, void* buffer, std::size_t size,

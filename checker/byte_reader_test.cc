@@ -1,12 +1,15 @@
 #include "byte_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "test_files.h"
 
@@ -72,6 +75,26 @@ TEST(ByteReaderTest, ReadFunctionDeliversEveryByteAndAnErrorEndsTheInput) {
   // The end stays the end: the source is not asked again.
   EXPECT_EQ(-1, in.peek());
   EXPECT_EQ(calls, source.calls);
+}
+
+TEST(ByteReaderTest, ANonBlockingPipeIsWaitedOn) {
+  int ends[2];
+  ASSERT_EQ(0, pipe2(ends, O_CLOEXEC | O_NONBLOCK));
+  // The bytes come in two parts, each after a pause, and then the end.
+  std::thread writer([&ends] {
+    for (const char* part : {"the hel", "o cat\n"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (write(ends[1], part, std::strlen(part)) < 0) break;
+    }
+    close(ends[1]);
+  });
+  ByteReader in(ends[0]);
+  std::string got;
+  for (int c; (c = in.get()) >= 0;) got.push_back(static_cast<char>(c));
+  writer.join();
+  close(ends[0]);
+  EXPECT_EQ("the helo cat\n", got);
+  EXPECT_EQ(0, in.error());
 }
 
 TEST(OpenInputFileTest, DirectoriesAndMissingFilesCannotBeOpened) {

@@ -128,23 +128,24 @@ const char* refusal_reason(const IndexReport& report) {
   return std::strerror(report.index_errno);
 }
 
+// Tells that standard output could not be written and ends the run.
+[[noreturn]] void write_failed(const char* program, int error) {
+  std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error));
+  std::exit(1);
+}
+
 // Tells that `dict` could not be read through and ends the run, after
-// what was checked before.
+// what was checked before; when that cannot be written, the run ends at
+// that write error.
 [[noreturn]] void dict_failed(const char* program, const char* name,
                               const DictStream& dict) {
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) write_failed(program, errno);
   if (dict.read_error() != 0) {
     std::fprintf(stderr, "%s: %s: %s\n", program, name,
                  std::strerror(dict.read_error()));
   } else {
     std::fprintf(stderr, "%s: %s changed while it was read\n", program, name);
   }
-  std::exit(1);
-}
-
-// Tells that standard output could not be written and ends the run.
-[[noreturn]] void write_failed(const char* program, int error) {
-  std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error));
   std::exit(1);
 }
 
@@ -244,8 +245,8 @@ bool check_file(Checker& checker, ByteReader& in) {
   return false;
 }
 
-void cannot_open(const char* name) {
-  std::fflush(nullptr);
+void cannot_open(const char* program, const char* name) {
+  if (std::fflush(stdout) != 0) write_failed(program, errno);
   std::fprintf(stderr, "Can't open %s!\n", name);
   std::exit(1);
 }
@@ -309,7 +310,8 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
     if (report.dict_failed) {
       dict_failed(program, options.dict_path, checker.dict_stream);
     }
-    cannot_open(report.dict_unopened ? options.dict_path : options.index_path);
+    cannot_open(program,
+                report.dict_unopened ? options.dict_path : options.index_path);
   }
   if (report.load_refused != 0) report_line(stdout, kLoadRefusedMessage);
   for (std::int64_t i = 0; i < report.build_refused; ++i) {
@@ -326,10 +328,7 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   for (int i = 1; i < argc; ++i) {
     const int fd = open_input_file(argv[i]);
     if (fd < 0) {
-      // What was checked before is written out first; when it cannot be,
-      // the run ends at that write error.
-      if (std::fflush(stdout) != 0) write_failed(program, errno);
-      cannot_open(argv[i]);
+      cannot_open(program, argv[i]);
     }
     ByteReader in(fd);
     const bool written = check_file(checker, in);

@@ -24,8 +24,10 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
 bool check_file(Checker& checker, ByteReader& in);
 
 // Writes "Can't open NAME!" to standard error and ends the process with
-// status 1, after writing out what is buffered for standard output.
-[[noreturn]] void cannot_open(const char* name);
+// status 1, after writing out what is buffered for standard output; when
+// that cannot be written, the run ends at that write error, told as
+// "PROGRAM: write error: REASON".
+[[noreturn]] void cannot_open(const char* program, const char* name);
 
 // Writes `text` and a line feed to `out`.
 void report_line(std::FILE* out, std::string_view text);

@@ -4,21 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "byte_buffer.h"
+#include <algorithm>
+
 #include "checker_limits.h"
 #include "checker_words.h"
 
 namespace {
 
 bool is_blank(char c) { return is_space_byte(static_cast<unsigned char>(c)); }
-
-// `line` without the white space around it (a carriage return included,
-// so that a list with CRLF line ends reads as any other).
-std::string_view trim(std::string_view line) {
-  while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
-  return line;
-}
 
 bool all_word_bytes(std::string_view text) {
   for (const char c : text) {
@@ -28,6 +21,62 @@ bool all_word_bytes(std::string_view text) {
 }
 
 }  // namespace
+
+// One line of a list, taken a piece at a time in bounded memory however
+// long it runs: its text is what lies between the blanks around it (a
+// carriage return among them, so that a list with CRLF line ends reads as
+// any other), of which the first kMaxShownLine bytes are kept, enough for
+// any word and for the message on a line that is none.
+class AcceptedWords::ListLine {
+ public:
+  // Takes the next bytes of the line, which hold no line feed.
+  void add(std::string_view piece) {
+    for (const char c : piece) {
+      if (comment_ || (!word_bytes_ && kept_size_ == sizeof kept_)) return;
+      const bool blank = is_blank(c);
+      if (size_ == 0) {
+        if (blank) continue;
+        if (c == '#') {
+          comment_ = true;
+          return;
+        }
+      }
+      if (kept_size_ < sizeof kept_) kept_[kept_size_++] = c;
+      ++size_;
+      if (!blank) {
+        // Blanks within the text make it no word, as other bytes do.
+        if (text_size_ != size_ - 1 ||
+            !is_word_byte(static_cast<unsigned char>(c))) {
+          word_bytes_ = false;
+        }
+        text_size_ = size_;
+      }
+    }
+  }
+  void clear() { *this = ListLine(); }
+
+  // Whether the line is blank or a comment.
+  bool skipped() const { return comment_ || text_size_ == 0; }
+  // Whether the text is ASCII letters and digits alone.
+  bool word_bytes() const { return word_bytes_; }
+  // The length of the text.
+  std::size_t text_size() const { return text_size_; }
+  // The first kMaxShownLine bytes of the text at most, without blanks at
+  // their end; the whole text when it is no longer.
+  std::string_view kept() const {
+    std::string_view text(kept_, std::min(kept_size_, text_size_));
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+  }
+
+ private:
+  char kept_[kMaxShownLine];
+  std::size_t kept_size_ = 0;
+  std::size_t size_ = 0;       // bytes from the first that is not blank
+  std::size_t text_size_ = 0;  // of those, up to the last that is not blank
+  bool comment_ = false;
+  bool word_bytes_ = true;
+};
 
 AcceptedWords::AddResult AcceptedWords::add(std::string_view word) {
   if (word.empty() || word.size() > static_cast<std::size_t>(kMaxWord) ||
@@ -45,26 +94,26 @@ AcceptedWords::AddResult AcceptedWords::add(std::string_view word) {
   return kNoMemory;
 }
 
-bool AcceptedWords::take_line(std::uint64_t number, std::string_view line,
+bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
                               LineFunction bad_line, void* context) {
-  const std::string_view text = trim(line);
-  if (text.empty() || text.front() == '#') return true;
-  if (!all_word_bytes(text)) {
-    bad_line(context, number, text, LineProblem::kNotAWord);
+  if (line.skipped()) return true;
+  if (!line.word_bytes()) {
+    bad_line(context, number, line.kept(), LineProblem::kNotAWord);
     return true;
   }
-  if (text.size() > static_cast<std::size_t>(kMaxWord)) {
-    bad_line(context, number, text, LineProblem::kTooLong);
+  if (line.text_size() > static_cast<std::size_t>(kMaxWord)) {
+    bad_line(context, number, line.kept(), LineProblem::kTooLong);
     return true;
   }
-  return words_.insert(text) != UniqueWords::kNoMemory;
+  return words_.insert(line.kept()) != UniqueWords::kNoMemory;
 }
 
 int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
                         LineFunction bad_line, void* context) {
-  char block[16 * 1024];
-  // A line that runs across blocks, put together.
-  ByteBuffer partial;
+  // Static, not on the stack, which may be small; one list is read at a
+  // time.
+  static char block[16 * 1024];
+  ListLine line;
   std::uint64_t number = 0;
   for (;;) {
     const long n = read(read_context, reinterpret_cast<unsigned char*>(block),
@@ -74,24 +123,15 @@ int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
     std::string_view rest(block, static_cast<std::size_t>(n));
     for (;;) {
       const std::size_t end = rest.find('\n');
-      if (end == std::string_view::npos) {
-        if (!partial.append(rest.data(), rest.size())) return ENOMEM;
-        break;
-      }
-      std::string_view line(rest.data(), end);
-      if (partial.size() > 0) {
-        if (!partial.append(line.data(), line.size())) return ENOMEM;
-        line = partial.view();
-      }
+      line.add(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
       if (!take_line(++number, line, bad_line, context)) return ENOMEM;
-      partial.clear();
+      line.clear();
       rest.remove_prefix(end + 1);
     }
   }
-  if (partial.size() > 0 &&
-      !take_line(++number, partial.view(), bad_line, context)) {
-    return ENOMEM;
-  }
+  // The last line, without a line feed.
+  if (!take_line(++number, line, bad_line, context)) return ENOMEM;
   return 0;
 }
 

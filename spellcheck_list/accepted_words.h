@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "byte_reader.h"
+#include "checker_limits.h"
 #include "list_unique.h"
 
 class AcceptedWords {
@@ -25,8 +26,11 @@ class AcceptedWords {
     kNotAWord,  // it holds other bytes than ASCII letters and digits
     kTooLong,   // a word longer than kMaxWord, which is never looked up
   };
+  // The bytes of a skipped line's text handed to a LineFunction at most.
+  static constexpr std::size_t kMaxShownLine = 80;
+  static_assert(kMaxShownLine > static_cast<std::size_t>(kMaxWord));
   // Receives a line that was skipped: its number (from 1) and its text
-  // without the blanks around it.
+  // without the blanks around it, cut to its first kMaxShownLine bytes.
   using LineFunction = void (*)(void* context, std::uint64_t line,
                                 std::string_view text, LineProblem problem);
 
@@ -64,9 +68,10 @@ class AcceptedWords {
   }
 
  private:
+  class ListLine;
   // Takes line number `number` of a list. Returns false when out of
   // memory.
-  bool take_line(std::uint64_t number, std::string_view line,
+  bool take_line(std::uint64_t number, const ListLine& line,
                  LineFunction bad_line, void* context);
 
   UniqueWords words_;

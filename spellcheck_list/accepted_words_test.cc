@@ -72,6 +72,19 @@ TEST(AcceptedWordsTest, ListLines) {
       {long_word + "\n" + std::string(29, 'y') + "\n",
        {std::string(29, 'y')},
        {"1:too long:" + long_word}},
+      // Lines longer than any word: told by their first 80 bytes whatever
+      // their length, and the lines after them read.
+      {std::string(100000, 'x') + "\n" + std::string(90, '-') + "\nok",
+       {"ok"},
+       {"1:too long:" + std::string(80, 'x'),
+        "2:not a word:" + std::string(80, '-')}},
+      // However many blanks surround a word, and a comment of any length.
+      {std::string(50000, ' ') + "tarball" + std::string(50000, '\t') + "\n#" +
+           std::string(100000, 'c') + "\n",
+       {"tarball"},
+       {}},
+      // The kept bytes of a line that is no word end without blanks.
+      {"no" + std::string(78, ' ') + "word\n", {}, {"1:not a word:no"}},
       // Words equal as the checker compares them are one; the first stays.
       {"Teh\nteh\nTEH\ntehh\n", {"Teh", "tehh"}, {}},
       {"", {}, {}},

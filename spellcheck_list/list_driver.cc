@@ -563,7 +563,8 @@ void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
                problem == AcceptedWords::LineProblem::kNotAWord
                    ? "not a word"
                    : "longer than any word looked up");
-  std::fwrite(text.data(), 1, text.size(), where->err);
+  std::fwrite(text.data(), 1,
+              std::min(text.size(), AcceptedWords::kMaxShownLine), where->err);
   std::fputc('\n', where->err);
 }
 

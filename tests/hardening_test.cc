@@ -271,6 +271,100 @@ TEST(ReadErrorTest, ADictionaryThatCannotBeReadThroughIsTold) {
   EXPECT_EQ(2, r.status);
 }
 
+// Output checked before a dictionary failure or a file that cannot be
+// opened, and that cannot be written itself: the run ends at the write
+// error, told in place of the other.
+TEST(ReadErrorTest, CheckedOutputThatCannotBeWrittenIsToldFirst) {
+  const std::string dict = numbered_words(20000);
+  // Past the check of the index, which reads the whole dictionary, and
+  // some lines into the text: less output than the checkers buffer.
+  const std::string while_checking =
+      "FAULT_READ_AFTER=" + std::to_string(dict.size() + 1000000);
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> faults;
+  };
+  const Case cases[] = {
+      {"the dictionary failing",
+       {"text"},
+       {"FAULT_NO_MAP=dict", "FAULT_READ_PATH=dict", while_checking}},
+      {"a file that cannot be opened", {"text", "missing"}, {}},
+  };
+  RunOptions full;
+  full.stdout_path = "/dev/full";
+  RunOptions closed;
+  closed.close_stdout = true;
+  for (const Program& p : kCheckers) {
+    if (p.list) continue;
+    for (const Case& c : cases) {
+      for (const RunOptions* output : {&full, &closed}) {
+        TempDir dir;
+        dir.write("dict", dict);
+        dir.write("text", text_of(200, 20000));
+        RunOptions plain;
+        plain.cwd = dir.path();
+        run_program(p.path, {}, plain);  // the index
+        // Written somewhere, the output is there before the failure.
+        const RunResult written =
+            run_with(p.path, c.args, dir.path(), c.faults);
+        EXPECT_GT(written.out.size(), 0u) << p.name << ": " << c.name;
+        EXPECT_NE("", written.err) << p.name << ": " << c.name;
+        const RunResult r =
+            run_with(p.path, c.args, dir.path(), c.faults, *output);
+        const std::string what =
+            p.name + ": " + c.name + (output == &full ? ", full" : ", closed");
+        EXPECT_EQ(p.name + ": write error: " +
+                      (output == &full ? "No space left on device\n"
+                                       : "Bad file descriptor\n"),
+                  r.err)
+            << what;
+        EXPECT_EQ(1, r.status) << what;
+      }
+    }
+  }
+}
+
+// --- A standard input that does not block ---------------------------------
+
+// A pipe whose read end was made non-blocking by whoever shares it, written
+// in two parts with a pause before each: the programs wait for its bytes
+// and check them all, as from a plain pipe.
+TEST(NonBlockingInputTest, APipeThatGetsItsBytesLateIsReadThrough) {
+  if (access("/usr/bin/python3", X_OK) != 0) {
+    GTEST_SKIP() << "no python3 to make the pipe non-blocking";
+  }
+  // sh -c SCRIPT sh PROGRAM ARGS...: python3 sets O_NONBLOCK on its
+  // standard input and becomes PROGRAM.
+  const std::string script =
+      "(sleep 0.3; printf 'the w0000001 hel'; sleep 0.3; printf 'o zzz\\n') |"
+      " /usr/bin/python3 -c 'import fcntl, os, sys;"
+      " fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) |"
+      " os.O_NONBLOCK); os.execv(sys.argv[1], sys.argv[1:])' \"$@\"";
+  const std::string text = "the w0000001 helo zzz\n";
+  for (const Program& p : kCheckers) {
+    TempDir dir;
+    dir.write("dict", "the\n" + numbered_words(10));
+    // The checkers read standard input as the file /dev/stdin.
+    const std::vector<std::string> args =
+        p.list ? std::vector<std::string>{"--strict", "-w"}
+               : std::vector<std::string>{"/dev/stdin"};
+    RunOptions options;
+    options.cwd = dir.path();
+    options.input = text;
+    const RunResult expected = run_program(p.path, args, options);
+    std::vector<std::string> sh_args = {"-c", script, "sh", p.path};
+    sh_args.insert(sh_args.end(), args.begin(), args.end());
+    options.input.clear();
+    const RunResult r = run_program("/bin/sh", sh_args, options);
+    EXPECT_EQ(expected.out, r.out) << p.name;
+    EXPECT_EQ(expected.err, r.err) << p.name;
+    EXPECT_EQ(expected.status, r.status) << p.name;
+    EXPECT_EQ(p.list ? "helo\nzzz\n" : text + "             **** ***\n", r.out)
+        << p.name;
+  }
+}
+
 // --- A dictionary cut short while it is read --------------------------------
 
 // `dict` truncated while the text is checked (after some of the text was

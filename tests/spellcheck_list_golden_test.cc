@@ -587,6 +587,92 @@ TEST_F(ListGoldenTest, RecursiveToldOfWhatCannotBeRead) {
   EXPECT_EQ(2, r.status);
 }
 
+// A chain of `levels` directories named `name` below `top` (inside
+// `base`), each holding a file z with the word zzz: made and removed
+// through descriptors, as its paths may be longer than the system takes.
+class DirectoryChain {
+ public:
+  DirectoryChain(const std::string& base, const std::string& top,
+                 const std::string& name, int levels) {
+    int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    names_.push_back(top);
+    for (int level = 0; level <= levels; ++level) {
+      fds_.push_back(fd);
+      const std::string& below = level == 0 ? top : name;
+      if (mkdirat(fd, below.c_str(), 0755) != 0) break;
+      fd = openat(fd, below.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) break;
+      const int file = openat(fd, "z", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ok_ = file >= 0 && write(file, "zzz\n", 4) == 4;
+      if (file >= 0) close(file);
+      if (!ok_) break;
+      if (level == levels) {
+        fds_.push_back(fd);
+        fd = -1;
+      }
+      names_.push_back(name);
+    }
+    if (fd >= 0) close(fd);
+  }
+  ~DirectoryChain() {
+    // Each descriptor is the directory holding the next one's name.
+    for (std::size_t i = fds_.size(); i-- > 0;) {
+      if (i + 1 < fds_.size()) {
+        unlinkat(fds_[i + 1], "z", 0);
+        close(fds_[i + 1]);
+        unlinkat(fds_[i], names_[i == 0 ? 0 : 1].c_str(), AT_REMOVEDIR);
+      }
+    }
+    if (!fds_.empty()) close(fds_[0]);
+  }
+  DirectoryChain(const DirectoryChain&) = delete;
+  DirectoryChain& operator=(const DirectoryChain&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::vector<int> fds_;
+  std::vector<std::string> names_;
+  bool ok_ = false;
+};
+
+TEST_F(ListGoldenTest, RecursiveWalksDeepTreesInSmallLimits) {
+  struct Case {
+    const char* what;
+    std::string name;
+    int levels;
+  };
+  const Case cases[] = {
+      {"300 levels", "d", 300},
+      // Paths of over 5000 bytes, longer than any the system opens whole.
+      {"longer than PATH_MAX", std::string(100, 'd'), 50},
+  };
+  for (const Case& c : cases) {
+    const DirectoryChain chain(dir_.path(), "tree", c.name, c.levels);
+    ASSERT_TRUE(chain.ok()) << c.what;
+    // The deepest file first: each directory's subdirectory comes before
+    // its z.
+    std::string expected;
+    for (int level = c.levels; level >= 0; --level) {
+      expected += "tree/";
+      for (int i = 0; i < level; ++i) expected += c.name + "/";
+      expected += "z:1:1: zzz\n";
+    }
+    // In a 64 KiB stack, and with 24 descriptors: the walk keeps few open
+    // however deep it goes.
+    RunOptions options = in_dir();
+    options.stack_limit = 64 * 1024;
+    const RunResult r =
+        run_program("/bin/sh",
+                    {"-c", "ulimit -n 24 && exec \"$@\"", "sh", kList, "-r",
+                     "tree", "--dict=" + dir_.file("dict")},
+                    options);
+    EXPECT_TRUE(expected == r.out)
+        << c.what << ": " << r.out.size() << " bytes";
+    EXPECT_EQ("", r.err) << c.what;
+    EXPECT_EQ(1, r.status) << c.what;
+  }
+}
+
 // --- Accepted words ----------------------------------------------------------
 
 TEST_F(ListGoldenTest, AcceptedWordLists) {
@@ -668,6 +754,31 @@ TEST_F(ListGoldenTest, AcceptedWordLists) {
   }
   EXPECT_EQ("Teh\nteh\nmat\ndgo\nteh\nlast\n",
             run({"-w", "letter.txt"}, "", {"HOME"}).out);
+}
+
+TEST_F(ListGoldenTest, AcceptListLargerThanTheMemoryLimit) {
+  if (testing_support::under_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the "
+                    "limit";
+  }
+  // 64 MiB of zero bytes without a line feed, read as a hole of the file,
+  // then a word: with 16 MiB of address space the line is told by its start
+  // and the word after it taken.
+  const std::string zeros = dir_.file("zeros");
+  const int fd = open(zeros.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const bool written = pwrite(fd, "\nteh\n", 5, 64 << 20) == 5;
+  close(fd);
+  ASSERT_TRUE(written);
+  RunOptions options = in_dir();
+  options.address_space_limit = 16 << 20;
+  const RunResult r = run_program(
+      kList, {"--strict", "--accept=zeros", "-w", "letter.txt"}, options);
+  EXPECT_EQ("mat\ndgo\nlast\n", r.out);
+  EXPECT_EQ(
+      "spellcheck-list: zeros:1: not a word: " + std::string(80, '\0') + "\n",
+      r.err);
+  EXPECT_EQ(1, r.status);
 }
 
 TEST_F(ListGoldenTest, PersonalListThatCannotBeReadIsToldAndLeftOut) {
