@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +166,10 @@ ReadStatus read_input(const char* name, Input* input, int* error) {
       used += static_cast<std::size_t>(n);
     } else if (n == 0) {
       break;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A non-blocking input (a pipe a parent left so) is waited on.
+      pollfd ready{fd, POLLIN, 0};
+      poll(&ready, 1, -1);
     } else if (errno != EINTR) {
       *error = errno;
       status = ReadStatus::kUnreadable;

@@ -3,6 +3,7 @@
 // dictsort made serves the checker as well as one sorted by hand.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -520,6 +521,26 @@ TEST_F(DictsortGoldenTest, SortedListServesTheChecker) {
     EXPECT_NE(expected.out, run_checker(program, shuffled, text).out)
         << program;
   }
+}
+
+// A non-blocking standard input whose bytes come late is waited on, not
+// taken for a read error.
+TEST(DictsortInputTest, ANonBlockingInputIsWaitedOn) {
+  if (access("/usr/bin/python3", X_OK) != 0) {
+    GTEST_SKIP() << "no python3 to make the pipe non-blocking";
+  }
+  // sh -c SCRIPT sh PROGRAM: python3 sets O_NONBLOCK on its standard input
+  // and becomes PROGRAM.
+  const std::string script =
+      "(sleep 0.3; printf 'pear\\napp'; sleep 0.3; printf 'le\\nfig\\n') |"
+      " /usr/bin/python3 -c 'import fcntl, os, sys;"
+      " fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) |"
+      " os.O_NONBLOCK); os.execv(sys.argv[1], sys.argv[1:])' \"$@\"";
+  const RunResult r =
+      testing_support::run_program("/bin/sh", {"-c", script, "sh", kDictsort});
+  EXPECT_EQ("apple\nfig\npear\n", r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(0, r.status);
 }
 
 }  // namespace
