@@ -38,7 +38,12 @@ class SuggestWords {
   SuggestWords(const SuggestWords&) = delete;
   SuggestWords& operator=(const SuggestWords&) = delete;
 
-  // Loads the words as Suggester::load states, in place of those held.
+  // Loads, in place of the words held, the words of `dict` (white-space
+  // separated; tokens that are not 1 to kMaxWord letters and digits are
+  // left out), the `count` words of `accepted`, each once, and the
+  // commonness of the `WORD SIZE` lines of `levels` when given. Returns
+  // false, with no words held, when memory is short, when no token is a
+  // word, or when the records would take 2^kMaxIdBits bytes or more.
   bool load(DictStream& dict, const std::string_view* accepted,
             std::size_t count, DictStream* levels);
   // Gives back every block; no words are held after.
