@@ -1,8 +1,6 @@
 #include "dict_stream.h"
 
 #include <errno.h>
-#include <setjmp.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,28 +10,7 @@
 #include <cstring>
 
 #include "byte_reader.h"
-
-namespace {
-
-// The guard of DictStream::guarded that is in force, and the mapping it
-// guards; set and read in one thread.
-sigjmp_buf* volatile g_guard = nullptr;
-const char* volatile g_mapped = nullptr;
-volatile std::size_t g_mapped_size = 0;
-
-// A fault on the guarded mapping ends the guarded call. Any other SIGBUS
-// takes the default action (the faulting access is made again).
-extern "C" void on_bus_error(int signal_number, siginfo_t* info, void*) {
-  const char* const address = static_cast<const char*>(info->si_addr);
-  sigjmp_buf* const guard = g_guard;
-  if (guard != nullptr && address >= g_mapped &&
-      address < g_mapped + g_mapped_size) {
-    siglongjmp(*guard, 1);
-  }
-  signal(signal_number, SIG_DFL);
-}
-
-}  // namespace
+#include "mapping_guard.h"
 
 DictStream::~DictStream() { release(); }
 
@@ -54,14 +31,8 @@ bool DictStream::guarded(void (*fn)(void*), void* context) {
     fn(context);
     return intact();
   }
-  sigjmp_buf here;
-  sigjmp_buf* const outer = g_guard;
-  const char* const outer_mapped = g_mapped;
-  const std::size_t outer_size = g_mapped_size;
-  if (sigsetjmp(here, 0) != 0) {
-    g_guard = outer;
-    g_mapped = outer_mapped;
-    g_mapped_size = outer_size;
+  if (!call_guarding_mapping(map_, static_cast<std::size_t>(size_), fn,
+                             context)) {
     // Cut short under the mapping, or a page that could not be read.
     struct stat st;
     const bool shorter = map_fd_ < 0 || fstat(map_fd_, &st) != 0 ||
@@ -69,13 +40,6 @@ bool DictStream::guarded(void (*fn)(void*), void* context) {
     stop(shorter ? 0 : EIO);
     return false;
   }
-  g_mapped = static_cast<const char*>(map_);
-  g_mapped_size = static_cast<std::size_t>(size_);
-  g_guard = &here;
-  fn(context);
-  g_guard = outer;
-  g_mapped = outer_mapped;
-  g_mapped_size = outer_size;
   return intact();
 }
 
@@ -136,14 +100,7 @@ bool DictStream::open(const char* name, Mode mode, std::size_t window_bytes) {
     if (map != MAP_FAILED) {
       // A fault on the mapping (the file cut short) is caught by the
       // guarded calls, as here.
-      static bool handler_installed = false;
-      if (!handler_installed) {
-        struct sigaction action {};
-        action.sa_sigaction = &on_bus_error;
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        handler_installed = sigaction(SIGBUS, &action, nullptr) == 0;
-      }
+      catch_mapping_faults();
       map_ = map;
       mapped_size_ = static_cast<std::size_t>(size_);
       map_fd_ = fd;

@@ -13,12 +13,10 @@
 #define CHECKER_DICTIONARY_FILES_H_
 
 #include <cstdint>
-#include <string_view>
 
-#include "byte_buffer.h"
-#include "byte_reader.h"
 #include "dict_stream.h"
 #include "fd_writer.h"
+#include "index_writer.h"
 #include "word_table.h"
 
 // What the index joins: the table that holds its entries, the open
@@ -38,13 +36,6 @@ struct IndexOptions {
   // stops before `dict` is read, with index_unopened set; true builds the
   // index in memory only, with index_unopened and index_unwritten set.
   bool build_without_file = false;
-};
-
-// Why an index file was not written where no errno says it.
-enum class IndexRefusal {
-  kErrno,           // index_errno says why
-  kSymbolicLink,    // its name is a symbolic link, never written through
-  kNotRegularFile,  // its name is a pipe, a device or the like
 };
 
 struct IndexReport {
@@ -126,26 +117,5 @@ bool build_index(const IndexParts& parts, const IndexOptions& options,
 
 // 1 when word number `count` (counted from 1) is sampled, -1 when not.
 int is_sampled(std::int64_t count, std::int16_t interval);
-
-// Writes the index line of `word` at `offset` to `out`: the word, a blank,
-// the offset in lower-case hexadecimal and a line feed. The one writer of
-// the format.
-void write_index_line(std::string_view word, std::uint64_t offset,
-                      FdWriter* out);
-
-// Reads a word and a hexadecimal number, as an index line holds them: skips
-// white space, takes the word up to the next white space (a NUL byte ends
-// the word as stored, the read goes on past it), skips white space again
-// and takes the longest run of hexadecimal digits as the number. The
-// number is left unchanged when no digit follows, and saturates at the
-// largest value instead of overflowing; the first byte not taken stays
-// unread. Returns 0 when the input ends before a word begins, -1 when the
-// word could not be held (no memory; the line is read on regardless), -2
-// when the word (all its bytes, a NUL byte and those after it included)
-// is longer than `max_word` or a run of white space or digits longer than
-// `max_run` (the read stops there), else 1.
-int read_word_and_hex(ByteReader& in, ByteBuffer* word, std::uint64_t* number,
-                      std::uint64_t max_word = UINT64_MAX,
-                      std::uint64_t max_run = UINT64_MAX);
 
 #endif  // CHECKER_DICTIONARY_FILES_H_

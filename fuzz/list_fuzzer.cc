@@ -25,7 +25,7 @@
 
 #include "checker_limits.h"
 #include "fuzz_io.h"
-#include "list_driver.h"
+#include "list_files.h"
 #include "list_model.h"
 #include "stand_in_lookup.h"
 #include "test_files.h"

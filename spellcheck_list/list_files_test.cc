@@ -1,4 +1,4 @@
-#include "list_driver.h"
+#include "list_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,78 @@
+#include "accepted_lists.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "list_report.h"
+
+namespace {
+
+// Where the lines of a list of accepted words that are skipped are told.
+struct ListMessages {
+  std::FILE* err;
+  const char* path;
+};
+
+void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
+                       AcceptedWords::LineProblem problem) {
+  const auto* where = static_cast<const ListMessages*>(context);
+  std::fprintf(where->err, "spellcheck-list: %s:%llu: %s: ", where->path,
+               static_cast<unsigned long long>(line),
+               problem == AcceptedWords::LineProblem::kNotAWord
+                   ? "not a word"
+                   : "longer than any word looked up");
+  std::fwrite(text.data(), 1,
+              std::min(text.size(), AcceptedWords::kMaxShownLine), where->err);
+  std::fputc('\n', where->err);
+}
+
+}  // namespace
+
+bool load_accepted_list(const char* path, bool personal,
+                        AcceptedWords* accepted, std::FILE* err) {
+  ListMessages where{err, path};
+  const int error = accepted->load(path, tell_skipped_line, &where);
+  if (error == 0) return true;
+  if (personal && (error == ENOENT || error == ENOTDIR)) return true;
+  report(err, path, error);
+  return personal && error != ENOMEM;
+}
+
+bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
+                         std::FILE* err) {
+  for (int i = 0; i < options.accept_count; ++i) {
+    if (!load_accepted_list(options.accept_lists[i], false, accepted, err)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+char* personal_list_path(const ListOptions& options, bool* no_memory) {
+  *no_memory = false;
+  const char* home = std::getenv("HOME");
+  const bool in_home = options.personal == nullptr;
+  if (in_home && (options.strict || home == nullptr || *home == '\0')) {
+    return nullptr;
+  }
+  static constexpr char kPersonal[] = ".spellcheck-words";
+  const char* dir = in_home ? home : "";
+  const char* name = in_home ? kPersonal : options.personal;
+  const std::size_t dir_length = std::strlen(dir);
+  const bool slash = dir_length == 0 || dir[dir_length - 1] == '/';
+  const std::size_t name_length = std::strlen(name);
+  char* path = static_cast<char*>(std::malloc(dir_length + name_length + 2));
+  if (path == nullptr) {
+    *no_memory = true;
+    return nullptr;
+  }
+  std::memcpy(path, dir, dir_length);
+  if (!slash) path[dir_length] = '/';
+  std::memcpy(path + dir_length + (slash ? 0 : 1), name, name_length + 1);
+  return path;
+}

@@ -1,0 +1,28 @@
+// Loading the lists of words that spellcheck-list accepts although the
+// dictionary lacks them: those of --accept and the personal list (-p, or
+// ~/.spellcheck-words). A line that is left out is told on standard error.
+#ifndef SPELLCHECK_LIST_ACCEPTED_LISTS_H_
+#define SPELLCHECK_LIST_ACCEPTED_LISTS_H_
+
+#include <cstdio>
+
+#include "accepted_words.h"
+#include "list_options.h"
+
+// Reads the list `path` into *accepted, telling on `err` each line that is
+// left out. A list that cannot be read is told and gives false; the
+// personal list (`personal`) is read only where it is, and one that is
+// there but cannot be read (another user's home) is told and left out.
+bool load_accepted_list(const char* path, bool personal,
+                        AcceptedWords* accepted, std::FILE* err);
+
+// The lists of --accept. Returns false when one could not be read.
+bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
+                         std::FILE* err);
+
+// The personal list: the file of -p, else ~/.spellcheck-words (none under
+// --strict, or without a home). Returns it malloc'ed, or nullptr; sets
+// *no_memory when it could not be had.
+char* personal_list_path(const ListOptions& options, bool* no_memory);
+
+#endif  // SPELLCHECK_LIST_ACCEPTED_LISTS_H_

@@ -1,0 +1,210 @@
+#include "list_files.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "byte_reader.h"
+#include "checker_limits.h"
+#include "fd_writer.h"
+#include "file_walk.h"
+#include "list_report.h"
+#include "list_scanner.h"
+#include "lister.h"
+#include "skipping_scanner.h"
+
+namespace {
+
+// Lists the words of the text that `read` delivers under `name`. Returns
+// 0, or the errno of a read that failed (what was read before it is
+// listed), or -1 when the dictionary could not be read through (what was
+// listed before it stands).
+template <typename Scanner>
+int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
+                WordLookup& lookup, Lister& lister, FdWriter& out) {
+  static unsigned char block[kIoBlockSize];
+  int error = 0;
+  for (;;) {
+    const long n = read(context, block, sizeof block);
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    if (n == 0) break;
+    if (!lookup.guard([&] {
+          scanner.scan(reinterpret_cast<const char*>(block),
+                       static_cast<std::size_t>(n), lister);
+        })) {
+      return -1;
+    }
+    if (out.failed()) return 0;
+  }
+  if (!lookup.guard([&] {
+        scanner.finish(lister);
+        lister.flush();
+      })) {
+    return -1;
+  }
+  return error;
+}
+
+int list_source(ByteReader::ReadFunction read, void* context,
+                std::string_view name, WordLookup& lookup, Lister& lister,
+                FdWriter& out) {
+  lister.start_file(name);
+  if (lister.strict()) {
+    WordScanner scanner;
+    return scan_source(read, context, scanner, lookup, lister, out);
+  }
+  SkippingScanner scanner;
+  const int error = scan_source(read, context, scanner, lookup, lister, out);
+  if (scanner.memory_short()) lister.note_field_cut();
+  return error;
+}
+
+// Tells of a text that could not be read through; what was listed of it
+// before the failure stands, so the message comes after it.
+void report_read_error(std::FILE* err, std::string_view name, int error,
+                       FdWriter& out) {
+  out.flush();
+  report(err, name, error);
+}
+
+// Writes out the rest of the list and gives the exit status.
+int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
+  if (!out.flush()) {
+    std::fprintf(err, "spellcheck-list: write error: %s\n",
+                 std::strerror(out.error()));
+    return kListTrouble;
+  }
+  if (lister.memory_short()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: --unique may have listed a word "
+        "more than once\n",
+        err);
+    trouble = true;
+  }
+  if (lister.suggestions_short()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: words listed without "
+        "suggestions\n",
+        err);
+    trouble = true;
+  }
+  if (lister.field_cut()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a run of text without white space "
+        "was checked in parts\n",
+        err);
+    trouble = true;
+  }
+  if (trouble) return kListTrouble;
+  return lister.found() ? kListSomeFound : kListNoneFound;
+}
+
+// A run over files, as the callbacks of a walk see it.
+struct FileRun {
+  WordLookup& lookup;
+  Lister& lister;
+  FdWriter& out;
+  std::FILE* err;
+  bool trouble;
+  // The dictionary could not be read through: the run ends.
+  bool dictionary_failed;
+};
+
+// Lists the open file `fd` under `shown`.
+void list_open_file(FileRun& run, std::string_view shown, int fd) {
+  const int error =
+      list_source(read_fd, &fd, shown, run.lookup, run.lister, run.out);
+  if (error < 0) {
+    run.out.flush();
+    run.lookup.tell_failure(run.err);
+    run.dictionary_failed = true;
+  } else if (error != 0) {
+    report_read_error(run.err, shown, error, run.out);
+    run.trouble = true;
+  }
+}
+
+// Lists the text files below the directory `dir` (nullptr: the current
+// one).
+void list_directory(FileRun& run, const char* dir) {
+  WalkVisitor visitor;
+  visitor.context = &run;
+  visitor.file = [](void* context, const char* path, int fd) {
+    list_open_file(*static_cast<FileRun*>(context), path, fd);
+  };
+  visitor.trouble = [](void* context, const char* path, int error) {
+    auto& r = *static_cast<FileRun*>(context);
+    report_read_error(r.err, path, error, r.out);
+    r.trouble = true;
+  };
+  visitor.stop = [](void* context) {
+    const auto& r = *static_cast<FileRun*>(context);
+    return r.out.failed() || r.dictionary_failed;
+  };
+  walk_directory(dir, visitor);
+}
+
+bool is_directory(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int list_unknown_words(const ListOptions& options, WordLookup& lookup,
+                       int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted,
+                       WordSuggestions* suggestions) {
+  FdWriter out(out_fd);
+  Lister lister(options, lookup, accepted, out, suggestions);
+  FileRun run{lookup, lister, out, err, false, false};
+  const char* const stdin_name = "-";
+  const int count = options.file_count;
+  // With -r and no file, the current directory, as grep -r reads it.
+  if (count == 0 && options.recursive) {
+    list_directory(run, nullptr);
+    return finish(out, lister, run.trouble || run.dictionary_failed, err);
+  }
+  for (int i = 0; i == 0 || i < count; ++i) {
+    const char* name = count == 0 ? stdin_name : options.files[i];
+    const bool is_stdin = std::strcmp(name, "-") == 0;
+    const std::string_view shown = is_stdin ? kStandardInputName : name;
+    if (options.recursive && !is_stdin && is_directory(name)) {
+      list_directory(run, name);
+      if (out.failed() || run.dictionary_failed) break;
+      continue;
+    }
+    int fd = is_stdin ? 0 : open_input_file(name);
+    if (fd < 0) {
+      report(err, shown, errno);
+      run.trouble = true;
+      continue;
+    }
+    list_open_file(run, shown, fd);
+    if (!is_stdin) close(fd);
+    if (run.dictionary_failed) break;
+    if (out.failed()) break;
+  }
+  return finish(out, lister, run.trouble || run.dictionary_failed, err);
+}
+
+int list_text(const ListOptions& options, WordLookup& lookup,
+              ByteReader::ReadFunction read, void* context,
+              std::string_view name, int out_fd, std::FILE* err,
+              const AcceptedWords* accepted, WordSuggestions* suggestions) {
+  FdWriter out(out_fd);
+  Lister lister(options, lookup, accepted, out, suggestions);
+  const int error = list_source(read, context, name, lookup, lister, out);
+  if (error < 0) {
+    out.flush();
+    lookup.tell_failure(err);
+  } else if (error != 0) {
+    report_read_error(err, name, error, out);
+  }
+  return finish(out, lister, error != 0, err);
+}

@@ -1,0 +1,221 @@
+// The Lister: the sink of spellcheck-list's scanners. It looks up each
+// word of the text, leaves out those known or accepted, and writes a line
+// FILE:LINE:COLUMN: WORD (or the word alone) for the others, each
+// distinct word once under --unique, with its suggestions under
+// --suggest. Defined here whole, so that the scanners' loops take its
+// calls in line.
+#ifndef SPELLCHECK_LIST_LISTER_H_
+#define SPELLCHECK_LIST_LISTER_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "accepted_words.h"
+#include "byte_buffer.h"
+#include "fd_writer.h"
+#include "folded_word.h"
+#include "list_options.h"
+#include "list_scanner.h"
+#include "list_unique.h"
+#include "word_lookup.h"
+#include "word_suggestions.h"
+
+// Receives the words of the text from the scanner, looks them up and
+// writes the unknown ones.
+class Lister {
+ public:
+  // A word that `lookup` lacks is known all the same when `accepted`
+  // holds it. With `suggestions`, each word listed is followed by what it
+  // may stand for (--suggest).
+  Lister(const ListOptions& options, WordLookup& lookup,
+         const AcceptedWords* accepted, FdWriter& out,
+         WordSuggestions* suggestions)
+      : options_(options),
+        lookup_(lookup),
+        accepted_(accepted),
+        out_(out),
+        suggestions_(options.suggest > 0 ? suggestions : nullptr) {}
+  Lister(const Lister&) = delete;
+  Lister& operator=(const Lister&) = delete;
+
+  // The file whose words come next.
+  void start_file(std::string_view name) { name_ = name; }
+  bool found() const { return found_; }
+  // Whether --unique missed a word for lack of memory, so that a word may
+  // have been listed twice.
+  bool memory_short() const { return memory_short_; }
+  // Whether the words to suggest could not be loaded for lack of memory.
+  bool suggestions_short() const {
+    return suggestions_ != nullptr && suggestions_->memory_short();
+  }
+  bool strict() const { return options_.strict; }
+  // A run of text without white space too long for the memory left was
+  // judged in parts.
+  void note_field_cut() { field_cut_ = true; }
+  bool field_cut() const { return field_cut_; }
+
+  // The scanner's sink. Each word is looked up when the next one has come,
+  // so that what the next lookup reads is fetched meanwhile; the word is
+  // copied, so that it outlasts the block it came in.
+  void word(const char* data, std::size_t size, std::size_t readable,
+            WordPlace place) {
+    Pending& next = pending_[next_slot_];
+    std::memcpy(next.bytes, data, std::min(readable, sizeof next.bytes));
+    next.folded.emplace(std::string_view(next.bytes, size), sizeof next.bytes);
+    next.place = place;
+    lookup_.prefetch(*next.folded);
+    if (has_pending_) settle(pending_[next_slot_ ^ 1]);
+    has_pending_ = true;
+    next_slot_ ^= 1;
+  }
+  // Looks up the word held back, if any.
+  void flush() {
+    if (has_pending_) settle(pending_[next_slot_ ^ 1]);
+    has_pending_ = false;
+  }
+  void long_word_begin(WordPlace place) {
+    flush();
+    found_ = true;
+    long_place_ = place;
+    long_word_.clear();
+    streaming_ = !options_.unique;
+    if (streaming_) write_head(place);
+  }
+  void long_word_bytes(const char* data, std::size_t size) {
+    if (streaming_) {
+      out_.put(std::string_view(data, size));
+      return;
+    }
+    if (!long_word_.append(data, size)) {
+      // The word cannot be held to be compared: it is written as it comes,
+      // whether or not it was listed before.
+      memory_short_ = true;
+      streaming_ = true;
+      write_head(long_place_);
+      out_.put(long_word_.view());
+      out_.put(std::string_view(data, size));
+    }
+  }
+  void long_word_end() {
+    if (!streaming_) {
+      const std::string_view word = long_word_.view();
+      if (!record(word)) return;
+      write_head(long_place_);
+      out_.put(word);
+    }
+    out_.put('\n');
+  }
+
+ private:
+  // A word waiting for its lookup, with room for all that the lookup may
+  // read.
+  struct Pending {
+    char bytes[WordScanner::kCarryRoom] = {};
+    std::optional<FoldedWord> folded;
+    WordPlace place{};
+  };
+
+  void settle(const Pending& p) {
+    if (lookup_.check_word(*p.folded) == 1) return;
+    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
+      return;
+    }
+    found_ = true;
+    const std::string_view word = p.folded->original;
+    if (options_.unique && !record(word)) return;
+    write_line(p.place, word);
+  }
+
+  // Writes the line of a word of at most kMaxWord bytes, in one piece
+  // where it fits the output buffer.
+  void write_line(WordPlace place, std::string_view word) {
+    // The name, two numbers of at most 20 digits, ": ", the word, "\n".
+    const std::size_t most = name_.size() + 2 * 21 + 1 + word.size() + 1;
+    char* p = options_.words ? nullptr : out_.reserve(most);
+    if (p == nullptr) {
+      write_head(place);
+      out_.put(word);
+      write_suggestions(word);
+      out_.put('\n');
+      return;
+    }
+    std::memcpy(p, name_.data(), name_.size());
+    p += name_.size();
+    *p++ = ':';
+    p = FdWriter::write_number(p, place.line);
+    *p++ = ':';
+    p = FdWriter::write_number(p, place.column);
+    *p++ = ':';
+    *p++ = ' ';
+    std::memcpy(p, word.data(), word.size());
+    p += word.size();
+    if (suggestions_ != nullptr) {
+      out_.commit(p);
+      write_suggestions(word);
+      out_.put('\n');
+      return;
+    }
+    *p++ = '\n';
+    out_.commit(p);
+  }
+
+  // Writes " -> S1, S2, ..." for `word`, or nothing when there are no
+  // suggestions for it.
+  void write_suggestions(std::string_view word) {
+    if (suggestions_ == nullptr) return;
+    const int n = suggestions_->suggest(word, options_.suggest, &suggested_);
+    for (int i = 0; i < n; ++i) {
+      out_.put(i == 0 ? " -> " : ", ");
+      out_.put(suggested_[i]);
+    }
+  }
+
+  // Whether a word not listed before: records it for --unique.
+  bool record(std::string_view word) {
+    switch (unique_.insert(word)) {
+      case UniqueWords::kAdded:
+        return true;
+      case UniqueWords::kSeen:
+        return false;
+      case UniqueWords::kNoMemory:
+        memory_short_ = true;
+        return true;
+    }
+    return true;
+  }
+
+  void write_head(WordPlace place) {
+    if (options_.words) return;
+    out_.put(name_);
+    out_.put(':');
+    out_.put_number(place.line);
+    out_.put(':');
+    out_.put_number(place.column);
+    out_.put(": ");
+  }
+
+  const ListOptions& options_;
+  WordLookup& lookup_;
+  const AcceptedWords* accepted_;
+  Pending pending_[2];
+  int next_slot_ = 0;
+  bool has_pending_ = false;
+  FdWriter& out_;
+  WordSuggestions* suggestions_;
+  SuggestionList suggested_;
+  UniqueWords unique_;
+  std::string_view name_;
+  bool found_ = false;
+  bool memory_short_ = false;
+  bool field_cut_ = false;
+  // The long word at hand: written as it comes (streaming_), or held whole
+  // in long_word_ to be compared with those listed before.
+  WordPlace long_place_{};
+  bool streaming_ = false;
+  ByteBuffer long_word_;
+};
+
+#endif  // SPELLCHECK_LIST_LISTER_H_
