@@ -135,17 +135,48 @@ int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
   return 0;
 }
 
+namespace {
+
+// The bytes of a device that a list may take, past which it is refused.
+constexpr std::uint64_t kMaxDeviceBytes = std::uint64_t{64} << 20;
+
+struct DeviceRead {
+  int fd = -1;
+  std::uint64_t taken = 0;
+};
+
+// read_fd, failing with EFBIG once kMaxDeviceBytes have been read.
+long read_device(void* context, unsigned char* buffer, std::size_t size) {
+  auto* device = static_cast<DeviceRead*>(context);
+  if (device->taken >= kMaxDeviceBytes) {
+    errno = EFBIG;
+    return -1;
+  }
+  const long n = read_fd(&device->fd, buffer, size);
+  if (n > 0) device->taken += static_cast<std::uint64_t>(n);
+  return n;
+}
+
+}  // namespace
+
 int AcceptedWords::load(const char* path, LineFunction bad_line,
                         void* context) {
-  int fd = open_input_file(path);
-  if (fd < 0) return errno;
+  DeviceRead device;
+  device.fd = open_input_file(path);
+  if (device.fd < 0) return errno;
+  struct stat st;
+  const bool known = fstat(device.fd, &st) == 0;
   // A list of words of eight bytes and more on average, without growing
   // the table while it is read.
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (known && S_ISREG(st.st_mode)) {
     words_.reserve(words_.size() + static_cast<std::size_t>(st.st_size) / 8);
   }
-  const int error = load(read_fd, &fd, bad_line, context);
-  close(fd);
+  // A device may never end (/dev/zero): it is read up to a bound that no
+  // list of words reaches (/dev/null, which ends at once, serves as an
+  // empty list).
+  const bool is_device = known && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+  const int error = is_device ? load(read_device, &device, bad_line, context)
+                              : load(read_fd, &device.fd, bad_line, context);
+  close(device.fd);
   return error;
 }

@@ -49,12 +49,14 @@ void skip_line(void*, std::uint64_t, std::string_view,
 // The file that saving `path` replaces: the end of its chain of symbolic
 // links when it is one, else `path` itself. Sets *owned to what the caller
 // frees.
+// Returns nullptr (errno set) for a link whose end cannot be found (a
+// dangling one): saving never replaces the link itself.
 const char* target_of(const char* path, char** owned) {
   *owned = nullptr;
   struct stat st;
   if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   *owned = realpath(path, nullptr);
-  return *owned != nullptr ? *owned : path;
+  return *owned;
 }
 
 // Writes `old_bytes` and then the words to add through a temporary file
@@ -100,6 +102,7 @@ int save_personal_list(const char* path, const AcceptedWords& words,
   if (words.size() <= first) return 0;
   char* owned;
   const char* target = target_of(path, &owned);
+  if (target == nullptr) return errno;
   // The list as it stands now, and its mode, which the new one keeps.
   ByteBuffer old_bytes;
   mode_t mode = 0644;

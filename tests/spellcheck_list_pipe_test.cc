@@ -244,6 +244,8 @@ TEST_F(PipeTest, PersonalListSavedAndReadBack) {
 
 TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
   mkdir(dir_.file("folder").c_str(), 0755);
+  // A dangling link is not replaced by the list.
+  ASSERT_EQ(0, symlink("nothere", dir_.file("dangling").c_str()));
   struct Case {
     std::string personal;
     std::string reason;
@@ -253,6 +255,10 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
       {"missing/words", "No such file or directory", ""},
       {"folder", "Is a directory", "spellcheck-list: folder: Is a directory\n"},
       {"/dev/null", "Invalid argument", ""},
+      {"dangling", "No such file or directory", ""},
+      // A device that never ends is read up to a bound, then refused.
+      {"/dev/zero", "Invalid argument",
+       "spellcheck-list: /dev/zero: File too large\n"},
   };
   for (const Case& c : cases) {
     const RunResult r =
@@ -263,6 +269,10 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
     EXPECT_EQ(c.at_start + told + told, r.err) << c.personal;
     EXPECT_EQ(0, r.status) << c.personal;
   }
+  struct stat st;
+  ASSERT_EQ(0, lstat(dir_.file("dangling").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(dir_.exists("nothere"));
   // A list in a folder that may not be written, as the user nobody.
   mkdir(dir_.file("locked").c_str(), 0755);
   dir_.write("locked/words", "foo\n");
