@@ -67,20 +67,13 @@ std::string dictionary_of(const std::vector<std::string>& texts,
                           std::size_t limit) {
   std::set<std::string> words;
   for (const std::string& text : texts) {
-    for (std::size_t i = 0; i < text.size();) {
-      if (!list_model_is_word_byte(text[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t end = i;
-      while (end < text.size() && list_model_is_word_byte(text[end])) ++end;
+    for (const auto& [start, size] : model_strict_words(text)) {
       const std::string word =
-          list_model_folded(std::string_view(text).substr(i, end - i));
+          list_model_folded(std::string_view(text).substr(start, size));
       if (word.size() <= static_cast<std::size_t>(kMaxWord) &&
           fnv(word) % 3 != 0) {
         words.insert(word);
       }
-      i = end;
     }
   }
   // Folded words sorted as bytes are in the checker's order.
