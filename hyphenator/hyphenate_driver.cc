@@ -1,4 +1,4 @@
-#include "hyphenate_driver.h"
+#include "hyphenator/hyphenate_driver.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "split_stem.h"
-#include "suffix_rules.h"
+#include "hyphenator/split_stem.h"
+#include "hyphenator/suffix_rules.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"

@@ -1,4 +1,4 @@
-#include "hyphenate_driver.h"
+#include "hyphenator/hyphenate_driver.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "literal_hyphenator.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {
 

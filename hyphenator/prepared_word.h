@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "byte_classes.h"
-#include "position_masks.h"
-#include "word_groups.h"
+#include "hyphenator/byte_classes.h"
+#include "hyphenator/position_masks.h"
+#include "hyphenator/word_groups.h"
 
 // What previous_vowel gives when there is no vowel.
 constexpr Position kNoVowel = -1;
