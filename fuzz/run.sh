@@ -31,6 +31,7 @@ cores=${FUZZ_CORES:-$(nproc)}
 # Targets run at once: each takes `jobs` cores; one at least.
 at_once=$((cores / jobs))
 ((at_once >= 1)) || at_once=1
+((at_once <= ${#targets[@]})) || at_once=${#targets[@]}
 rounds=$(((${#targets[@]} + at_once - 1) / at_once))
 
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -39,7 +40,7 @@ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j"$cores" \
   --target "${targets[@]/%/_fuzzer}"
 
-echo "fuzzing ${#targets[@]} targets for $seconds s each, $at_once at once" \
+echo "fuzzing ${#targets[@]} target(s) for $seconds s each, $at_once at once" \
   "on $cores cores: $rounds round(s), about $((rounds * seconds)) s"
 
 # Starts target $1; its process id lands in pids[$1].
