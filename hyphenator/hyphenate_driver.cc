@@ -50,6 +50,9 @@ constexpr std::size_t kScanSlack = kChunk;
 constexpr std::size_t kMaskCount = kBlockSize / kChunk + 2;
 // Bytes that copy_pieces may write beyond the bytes it copies.
 constexpr std::size_t kCopyOverrun = 15;
+// Copies of up to this many bytes are made by copy_pieces, longer ones by
+// memcpy.
+constexpr std::size_t kShortCopy = 64;
 // The output block holds lines up to kBlockSize bytes and is then written;
 // a line is written into it in place when it fits the room behind them.
 constexpr std::size_t kOutCapacity = 2 * kBlockSize;
@@ -262,12 +265,14 @@ class Stream {
   const int out_fd_;
   const int err_fd_;
   char* in_ = nullptr;   // kBlockSize + kScanSlack bytes
-  char* out_ = nullptr;  // kOutCapacity bytes
+  char* out_ = nullptr;  // kOutCapacity + kCopyOverrun bytes
   std::size_t used_ = 0;
   // The masks of the region being scanned, kMaskCount each, in one
   // allocation.
   std::uint64_t* white_ = nullptr;
   std::uint64_t* letters_ = nullptr;
+  // The white bytes that follow white space, which are not written.
+  std::uint64_t* dropped_ = nullptr;
   TokenBuffer pending_;
   PreparedWord word_;
   WordSpan span_;
@@ -302,8 +307,13 @@ bool Stream::append(const char* bytes, std::size_t count) {
 }
 
 bool Stream::put(const char* bytes, std::size_t count) {
-  // used_ stays below kBlockSize between calls, so the bytes fit.
-  std::memcpy(out_ + used_, bytes, count);
+  // used_ stays below kBlockSize between calls, so the bytes fit, and the
+  // block has kCopyOverrun bytes of room after its capacity.
+  if (count <= kShortCopy) {
+    copy_pieces(out_ + used_, bytes, count);
+  } else {
+    std::memcpy(out_ + used_, bytes, count);
+  }
   used_ += count;
   return used_ < kBlockSize || flush();
 }
@@ -311,12 +321,11 @@ bool Stream::put(const char* bytes, std::size_t count) {
 bool Stream::put_spaced(const char* region, std::size_t from, std::size_t to) {
   if (from >= to) return true;
   std::size_t run = from;
-  for (std::size_t k = from / kChunk; k * kChunk < to; ++k) {
-    const std::uint64_t white = white_[k];
-    const std::uint64_t before =
-        (white << 1) | (k == 0 ? 1 : white_[k - 1] >> (kChunk - 1));
+  const std::size_t last = (to - 1) / kChunk;
+  for (std::size_t k = from / kChunk; k <= last; ++k) {
+    if (dropped_[k] == 0) continue;
     std::uint64_t dropped =
-        white & before & bits_from(k, from) & bits_below(k, to);
+        dropped_[k] & bits_from(k, from) & bits_below(k, to);
     for (; dropped != 0; dropped &= dropped - 1) {
       const std::size_t at =
           k * kChunk + static_cast<std::size_t>(std::countr_zero(dropped));
@@ -346,11 +355,15 @@ void Stream::blank_zero_lines(char* region, std::size_t size, bool& skipping) {
 bool Stream::scan_region(char* region, std::size_t size, bool& skipping) {
   blank_zero_lines(region, size, skipping);
   const std::size_t chunks = (size + kChunk - 1) / kChunk;
+  std::uint64_t white_before = 1;  // the region's start counts as white
   for (std::size_t k = 0; k < chunks; ++k) {
     const ChunkMasks m = scan_chunk(region + k * kChunk);
     const std::uint64_t valid = bits_below(k, size);
-    white_[k] = m.white & valid;
+    const std::uint64_t white = m.white & valid;
+    white_[k] = white;
     letters_[k] = m.letters & valid;
+    dropped_[k] = white & ((white << 1) | white_before);
+    white_before = white >> (kChunk - 1);
   }
   white_[chunks] = 0;
   letters_[chunks] = 0;
@@ -516,9 +529,9 @@ int Stream::run(ReadFunction read, void* context) {
   // that runs across the end of a block is copied, into `pending_`. So the
   // memory used is bounded by the longest token, however long a line is.
   in_ = static_cast<char*>(std::malloc(kBlockSize + kScanSlack));
-  out_ = static_cast<char*>(std::malloc(kOutCapacity));
+  out_ = static_cast<char*>(std::malloc(kOutCapacity + kCopyOverrun));
   white_ = static_cast<std::uint64_t*>(
-      std::malloc(2 * kMaskCount * sizeof(std::uint64_t)));
+      std::malloc(3 * kMaskCount * sizeof(std::uint64_t)));
   // A token that lies in one block is prepared where it lies, with room
   // for the longest one made once.
   if (in_ == nullptr || out_ == nullptr || white_ == nullptr ||
@@ -527,6 +540,7 @@ int Stream::run(ReadFunction read, void* context) {
     return finish();
   }
   letters_ = white_ + kMaskCount;
+  dropped_ = letters_ + kMaskCount;
   bool skipping = false;  // after a zero byte, up to the next line feed
   for (;;) {
     const long got =
