@@ -12,6 +12,7 @@
 
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "checker/dict_stream.h"
 #include "suggest/testing/plain_suggester.h"
 
 namespace {
@@ -21,14 +22,15 @@ struct Loaded {
   explicit Loaded(const std::string& dict, const std::string& levels = "",
                   std::vector<std::string> accepted_words = {},
                   SuggestMemory memory = default_suggest_memory())
-      : suggester(memory), accepted(std::move(accepted_words)) {
-    EXPECT_TRUE(dict_stream.assign(dict));
-    if (!levels.empty()) {
-      EXPECT_TRUE(levels_stream.assign(levels));
-    }
+      : dict_bytes(dict),
+        level_bytes(levels),
+        suggester(memory),
+        accepted(std::move(accepted_words)) {
+    const WordSource dict_words = WordSource::of_bytes(dict_bytes, true);
+    const WordSource level_words = WordSource::of_bytes(level_bytes, true);
     std::vector<std::string_view> views(accepted.begin(), accepted.end());
-    ok = suggester.load(dict_stream, views.data(), views.size(),
-                        levels.empty() ? nullptr : &levels_stream);
+    ok = suggester.load(dict_words, views.data(), views.size(),
+                        levels.empty() ? nullptr : &level_words);
   }
   std::vector<std::string> suggest(const std::string& typed, int max = 5) {
     SuggestionList list;
@@ -39,8 +41,8 @@ struct Loaded {
     return out;
   }
 
-  DictStream dict_stream;
-  DictStream levels_stream;
+  std::string dict_bytes;
+  std::string level_bytes;
   Suggester suggester;
   std::vector<std::string> accepted;
   bool ok = false;
@@ -269,8 +271,17 @@ TEST(SuggesterTest, DictionaryThroughTheWindow) {
   close(fd);
   DictStream window;
   ASSERT_TRUE(window.open(name, DictStream::Mode::kWindow, 64));
+  const WordSource words = WordSource::of_function(
+      [](void* source, WordSource::Visit visit, void* context) {
+        DictToken token;
+        std::uint64_t pos = 0;
+        while (static_cast<DictStream*>(source)->next_token(&pos, &token)) {
+          visit(token.cut ? std::string_view() : token.word, context);
+        }
+      },
+      &window);
   Suggester suggester;
-  ASSERT_TRUE(suggester.load(window, nullptr, 0, nullptr));
+  ASSERT_TRUE(suggester.load(words, nullptr, 0, nullptr));
   unlink(name);
   EXPECT_EQ(2000u + 17u, suggester.word_count());
   SuggestionList list;
@@ -449,8 +460,7 @@ TEST(SuggesterTest, AgreesWithThePlainModel) {
 TEST(SuggesterTest, LoadAgainReplacesTheWords) {
   Loaded s(kFruit);
   ASSERT_TRUE(s.ok);
-  DictStream other;
-  ASSERT_TRUE(other.assign("carrot\npotato\n"));
+  const WordSource other = WordSource::of_bytes("carrot\npotato\n", false);
   ASSERT_TRUE(s.suggester.load(other, nullptr, 0, nullptr));
   EXPECT_EQ(2u, s.suggester.word_count());
   EXPECT_EQ("potato", first(s.suggest("potatoe")));
