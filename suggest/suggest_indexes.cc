@@ -57,63 +57,66 @@ bool build_index(SuggestWords* words, int id_bits, HashIndex* index,
   return true;
 }
 
-// Adds the entries of word `id` under `keys` (`count` of them) to the
-// words added to `index`, in the memory of `words`; false when memory is
-// short, with the entries added before kept.
+// Puts added entry `i` of `index` at the end of its chain.
+void chain_added(HashIndex* index, std::uint32_t i) {
+  HashIndex::Added& a = index->added[i];
+  a.next = 0;
+  std::uint32_t* chain =
+      index->chains + 2 * (a.bucket & (index->added_capacity - 1));
+  if (chain[0] == 0) {
+    chain[0] = i + 1;
+  } else {
+    index->added[chain[1] - 1].next = i + 1;
+  }
+  chain[1] = i + 1;
+}
+
+// Twice the room for added entries in `index`, and as many chains, laid
+// anew in the order added; false when memory is short.
+bool grow_added(SuggestWords* words, HashIndex* index) {
+  using Added = HashIndex::Added;
+  const std::uint32_t capacity =
+      index->added_capacity == 0 ? 256 : 2 * index->added_capacity;
+  auto* added = static_cast<Added*>(
+      index->added == nullptr
+          ? words->allocate(sizeof(Added) * capacity)
+          : words->reallocate(
+                index->added, sizeof(Added) * index->added_capacity,
+                sizeof(Added) * index->added_count, sizeof(Added) * capacity));
+  if (added == nullptr) return false;
+  index->added = added;
+  auto* chains = static_cast<std::uint32_t*>(
+      index->chains == nullptr
+          ? words->allocate(8 * std::size_t{capacity})
+          : words->reallocate(index->chains,
+                              8 * std::size_t{index->added_capacity}, 0,
+                              8 * std::size_t{capacity}));
+  if (chains == nullptr) return false;
+  std::memset(chains, 0, 8 * std::size_t{capacity});
+  index->chains = chains;
+  index->added_capacity = capacity;
+  for (std::uint32_t i = 0; i < index->added_count; ++i) chain_added(index, i);
+  return true;
+}
+
+// Adds the entries of word `id` under `keys` (`count` of them) to those
+// added to `index`, in the memory of `words`; false when memory is short,
+// with the entries added before kept.
 bool add_entries(SuggestWords* words, std::uint32_t id,
                  const std::uint64_t* keys, int count, HashIndex* index) {
-  using Added = HashIndex::Added;
   const std::uint32_t hash_mask = ~std::uint32_t{0} >> index->id_bits;
   for (int j = 0; j < count; ++j) {
-    if (index->added_count == index->added_capacity) {
-      // Twice the room, and as many chains: the chains are laid anew.
-      const std::uint32_t capacity =
-          index->added_capacity == 0 ? 256 : 2 * index->added_capacity;
-      auto* added = static_cast<Added*>(
-          index->added == nullptr
-              ? words->allocate(sizeof(Added) * capacity)
-              : words->reallocate(index->added,
-                                  sizeof(Added) * index->added_capacity,
-                                  sizeof(Added) * index->added_count,
-                                  sizeof(Added) * capacity));
-      if (added == nullptr) return false;
-      index->added = added;
-      auto* chains = static_cast<std::uint32_t*>(
-          index->chains == nullptr
-              ? words->allocate(8 * std::size_t{capacity})
-              : words->reallocate(index->chains,
-                                  8 * std::size_t{index->added_capacity}, 0,
-                                  8 * std::size_t{capacity}));
-      if (chains == nullptr) return false;
-      std::memset(chains, 0, 8 * std::size_t{capacity});
-      index->chains = chains;
-      index->added_capacity = capacity;
-      for (std::uint32_t i = 0; i < index->added_count; ++i) {
-        added[i].next = 0;
-        std::uint32_t* chain = chains + 2 * (added[i].bucket & (capacity - 1));
-        if (chain[0] == 0) {
-          chain[0] = i + 1;
-        } else {
-          added[chain[1] - 1].next = i + 1;
-        }
-        chain[1] = i + 1;
-      }
+    if (index->added_count == index->added_capacity &&
+        !grow_added(words, index)) {
+      return false;
     }
     const std::uint32_t i = index->added_count++;
-    Added& a = index->added[i];
+    HashIndex::Added& a = index->added[i];
     a.bucket = keys[j] & index->mask;
     a.entry = ((static_cast<std::uint32_t>(keys[j] >> 40) & hash_mask)
                << index->id_bits) |
               id;
-    a.next = 0;
-    std::uint32_t* chain =
-        index->chains + 2 * (a.bucket & (index->added_capacity - 1));
-    if (chain[0] == 0) {
-      chain[0] = i + 1;
-    } else {
-      index->added[chain[1] - 1].next = i + 1;
-    }
-    chain[1] = i + 1;
+    chain_added(index, i);
   }
   return true;
 }
