@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +18,15 @@ namespace {
 
 // The bytes of the file `path` into `*bytes`; false when it cannot be read.
 bool read_file(const char* path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in),
-                std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  char block[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+    bytes->append(block, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 }  // namespace
@@ -53,8 +55,10 @@ int main(int argc, char** argv) {
   }
   const auto t0 = std::chrono::steady_clock::now();
   Suggester suggester;
-  const WordSource dict_words = WordSource::of_bytes(dict, true);
-  const WordSource level_words = WordSource::of_bytes(levels, true);
+  const WordSource dict_words =
+      WordSource::of_bytes(dict, dict.find('\0') != std::string::npos);
+  const WordSource level_words =
+      WordSource::of_bytes(levels, levels.find('\0') != std::string::npos);
   if (!suggester.load(dict_words, nullptr, 0,
                       argc == 3 ? &level_words : nullptr)) {
     std::fprintf(stderr, "suggest_driver: out of memory\n");
