@@ -4,7 +4,8 @@
 // `FILE.levels` side file, smaller is more common). A word is known by the
 // offset of its record, its id, so that one read finds all of it. Each
 // word's sound-alike string and key are worked out when first needed, in a
-// block of their own.
+// block of their own. Words added after the load (add) go after the
+// others, their records and sound entries in blocks grown to hold them.
 //
 // All memory comes from a SuggestMemory (malloc by default), in blocks
 // that are given back together; the indexes over the words take theirs

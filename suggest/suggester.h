@@ -3,13 +3,14 @@
 // first.
 //
 // The lookup's word table is a sparse index, so the suggester holds the
-// words itself (SuggestWords), loaded once when suggestions are first
-// asked for. The first queries (index_after() of them) are answered by one
-// pass over the records that puts each word to the tests that SuggestRules
-// states; the indexes of SuggestIndexes are made on the query after, when
-// they have been paid for, and give the same answers faster. Every
-// candidate is ranked by a weighted edit cost (edit_cost) plus its
-// commonness, and given the typed case.
+// words itself (SuggestWords), loaded once from a WordSource when
+// suggestions are first asked for; a word accepted later is added in place
+// (add_word), records and index entries, without a load. The first queries
+// (index_after() of them) are answered by one pass over the records that puts
+// each word to the tests that SuggestRules states; the indexes of
+// SuggestIndexes are made on the query after, when they have been paid for, and
+// give the same answers faster. Every candidate is ranked by a weighted edit
+// cost (edit_cost) plus its commonness, and given the typed case.
 //
 // When any of the memory cannot be had, load() says so and suggest() gives
 // no suggestions.
