@@ -87,12 +87,22 @@ constexpr char kHelp[] =
 constexpr char kVersion[] =
     "spellcheck-list (spelltools) " SPELLTOOLS_VERSION "\n";
 
-// Tells what is wrong with an option, after "spellcheck-list: " and
-// `where` (a file and line of .spellcheckrc, or "").
-void tell_option_error(std::FILE* err, const char* where,
+// Begins a message about line `line` of the file of settings `config`,
+// or about the command line when `config` is nullptr.
+void tell_where(std::FILE* err, const ConfigFile* config, int line) {
+  std::fputs("spellcheck-list: ", err);
+  if (config != nullptr) {
+    std::fprintf(err, "%s:%llu: ", config->path(),
+                 static_cast<unsigned long long>(config->line(line)));
+  }
+}
+
+// Tells what is wrong with an option of the command line, or of line
+// `line` of `config`.
+void tell_option_error(std::FILE* err, const ConfigFile* config, int line,
                        const OptionError& error) {
   const auto text_size = static_cast<int>(error.text.size());
-  std::fprintf(err, "spellcheck-list: %s", where);
+  tell_where(err, config, line);
   switch (error.kind) {
     case OptionError::kInvalid:
       std::fprintf(err, "invalid option -- '%c'\n", error.letter);
@@ -130,7 +140,7 @@ void tell_option_error(std::FILE* err, const char* where,
 }
 
 void usage_error(std::FILE* err, const OptionError& error) {
-  tell_option_error(err, "", error);
+  tell_option_error(err, nullptr, 0, error);
   std::fputs("Try 'spellcheck-list --help' for more information.\n", err);
 }
 
@@ -252,26 +262,22 @@ bool check_config(const ConfigFile& config, char* program, std::FILE* err) {
   }
   for (int i = 0; i < config.option_count(); ++i) {
     char* option = config.option(i);
-    char where[64];
-    std::snprintf(where, sizeof where, ":%llu: ",
-                  static_cast<unsigned long long>(config.line(i)));
     const std::string_view text = option;
     if (text.substr(0, 2) != "--" || text == "--") {
-      std::fprintf(err, "spellcheck-list: %s%snot a long option: %s\n",
-                   config.path(), where, option);
+      tell_where(err, &config, i);
+      std::fprintf(err, "not a long option: %s\n", option);
       return false;
     }
     char* argv[] = {program, option, nullptr};
     ListOptions options;
     OptionError error;
     if (!room.parse(2, argv, &options, &error)) {
-      std::fprintf(err, "spellcheck-list: %s", config.path());
-      tell_option_error(err, where, error);
+      tell_option_error(err, &config, i, error);
       return false;
     }
     if (options.help || options.version || options.no_config) {
-      std::fprintf(err, "spellcheck-list: %s%snot a setting: %s\n",
-                   config.path(), where, option);
+      tell_where(err, &config, i);
+      std::fprintf(err, "not a setting: %s\n", option);
       return false;
     }
   }
