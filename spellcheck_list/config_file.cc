@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/view_parts.h"
 #include "spellcheck_list/work_tree.h"
 
 namespace {
@@ -24,8 +25,8 @@ ConfigFile::~ConfigFile() {
   std::free(options_);
 }
 
-bool ConfigFile::take(const char* text, std::size_t size,
-                      std::uint64_t number, const char* folder) {
+bool ConfigFile::take(const char* text, std::size_t size, std::uint64_t number,
+                      const char* folder) {
   if (count_ == capacity_) {
     const std::size_t capacity = std::max<std::size_t>(2 * capacity_, 16);
     auto* starts = static_cast<std::size_t*>(
@@ -45,12 +46,11 @@ bool ConfigFile::take(const char* text, std::size_t size,
   for (const std::string_view prefix : kFileOptions) {
     if (option.substr(0, prefix.size()) == prefix) head = prefix.size();
   }
-  const bool relative = head > 0 && folder != nullptr &&
-                        head < option.size() && option[head] != '/';
+  const bool relative = head > 0 && folder != nullptr && head < option.size() &&
+                        option[head] != '/';
   if (relative) {
     if (!store_.append(text, head) ||
-        !store_.append(folder, std::strlen(folder)) ||
-        !store_.append("/", 1) ||
+        !store_.append(folder, std::strlen(folder)) || !store_.append("/", 1) ||
         !store_.append(text + head, size - head)) {
       return false;
     }
@@ -97,7 +97,7 @@ int ConfigFile::read() {
     text.remove_prefix(std::min(end + 1, text.size()));
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || line[first] == '#') continue;
-    line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+    line = view_part(line, first, line.find_last_not_of(" \t\r") + 1 - first);
     if (!take(line.data(), line.size(), number, folder)) error = ENOMEM;
   }
   std::free(top);

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
+#include "base/heap_object.h"
 #include "spellcheck_list/accepted_lists.h"
 #include "spellcheck_list/list_report.h"
 #include "spellcheck_list/work_tree.h"
@@ -46,7 +46,22 @@ bool lies_in(const char* path, const char* folder) {
 
 }  // namespace
 
-FolderWords::FolderWords(std::FILE* err) : err_(err) {}
+FolderWords::FolderWords(std::FILE* err) : err_(err) {
+  // The home's .spellcheck-words is the personal list, read as such.
+  const char* home = std::getenv("HOME");
+  struct stat st;
+  if (home != nullptr && *home != '\0' && stat(home, &st) == 0) {
+    home_known_ = true;
+    home_device_ = st.st_dev;
+    home_inode_ = st.st_ino;
+  }
+}
+
+bool FolderWords::is_home(int dir_fd) const {
+  struct stat st;
+  return home_known_ && fstat(dir_fd, &st) == 0 && st.st_dev == home_device_ &&
+         st.st_ino == home_inode_;
+}
 
 FolderWords::~FolderWords() {
   unheld_depth_ = 0;
@@ -59,8 +74,8 @@ FolderWords::~FolderWords() {
 
 void FolderWords::free_link(AcceptedChain* link) {
   if (link == nullptr) return;
-  delete link->words;
-  delete link;
+  delete_on_heap(const_cast<AcceptedWords*>(link->words));
+  delete_on_heap(link);
 }
 
 const char* FolderWords::current_folder() {
@@ -73,7 +88,8 @@ const char* FolderWords::current_folder() {
 
 AcceptedChain* FolderWords::read_link(int dir_fd, const char* shown,
                                       const AcceptedChain* above) {
-  auto* words = new (std::nothrow) AcceptedWords;
+  if (is_home(dir_fd)) return nullptr;
+  auto* words = new_on_heap<AcceptedWords>();
   if (words == nullptr) {
     report(err_, shown, ENOMEM);
     trouble_ = true;
@@ -85,14 +101,14 @@ AcceptedChain* FolderWords::read_link(int dir_fd, const char* shown,
     trouble_ = true;
   }
   if (!present || words->size() == 0) {
-    delete words;
+    delete_on_heap(words);
     return nullptr;
   }
-  auto* link = new (std::nothrow) AcceptedChain{words, above};
+  auto* link = new_on_heap<AcceptedChain>(words, above);
   if (link == nullptr) {
     report(err_, shown, ENOMEM);
     trouble_ = true;
-    delete words;
+    delete_on_heap(words);
   }
   return link;
 }
@@ -151,8 +167,7 @@ const AcceptedChain* FolderWords::chain_of_folder(const char* dir) {
         char* shown = joined(relative, kFolderWordsName);
         const int fd = open(folder, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
         AcceptedChain* link =
-            fd < 0 || shown == nullptr ? nullptr
-                                       : read_link(fd, shown, chain);
+            fd < 0 || shown == nullptr ? nullptr : read_link(fd, shown, chain);
         if (fd >= 0) close(fd);
         std::free(shown);
         if (link != nullptr) chain = link;

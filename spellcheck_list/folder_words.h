@@ -2,7 +2,8 @@
 // --accept reads it) in a checked file's folder, or in any folder above it
 // up to the top of its work tree of git, applies to the file. Outside a
 // work tree the folders from the file's up to the current folder apply
-// (only the file's own when it lies elsewhere). Each folder's list is read
+// (only the file's own when it lies elsewhere). The home's list is the
+// personal list, read as that. Each folder's list is read
 // once: those of the folders above the files named are kept for the run,
 // those met by a walk while it is inside them.
 #ifndef SPELLCHECK_LIST_FOLDER_WORDS_H_
@@ -62,6 +63,9 @@ class FolderWords {
   bool remember(dev_t device, ino_t inode, const AcceptedChain* chain,
                 AcceptedChain* owned);
   const char* current_folder();
+  // Whether the folder open as `dir_fd` is the home, whose list is the
+  // personal list (accepted_lists.h).
+  bool is_home(int dir_fd) const;
 
   std::FILE* err_;
   bool trouble_ = false;
@@ -72,10 +76,14 @@ class FolderWords {
   Level* stack_ = nullptr;
   std::size_t depth_ = 0;
   std::size_t capacity_ = 0;
-  std::size_t unheld_depth_ = 0;  // levels entered when the stack could not grow
+  std::size_t unheld_depth_ =
+      0;  // levels entered when the stack could not grow
   const AcceptedChain* start_chain_ = nullptr;
   char* cwd_ = nullptr;  // the current folder's real path, once asked
   bool cwd_asked_ = false;
+  bool home_known_ = false;
+  dev_t home_device_ = 0;
+  ino_t home_inode_ = 0;
 };
 
 #endif  // SPELLCHECK_LIST_FOLDER_WORDS_H_

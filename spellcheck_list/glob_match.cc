@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/view_parts.h"
+
 namespace {
 
 // What one element of a component's pattern (a byte, `?`, an escape, a
@@ -33,7 +35,8 @@ bool in_named_class(std::string_view name, unsigned char c, bool* known) {
   }
   if (name == "space") return c == ' ' || (c >= '\t' && c <= '\r');
   if (name == "upper") return c >= 'A' && c <= 'Z';
-  if (name == "xdigit") return is_digit(c) || ((c | 32) >= 'a' && (c | 32) <= 'f');
+  if (name == "xdigit")
+    return is_digit(c) || ((c | 32) >= 'a' && (c | 32) <= 'f');
   *known = false;
   return false;
 }
@@ -58,7 +61,7 @@ ElementMatch match_class(std::string_view pattern, std::size_t at,
     if (low == '[' && i + 1 < n && pattern[i + 1] == ':') {
       const std::size_t end = pattern.find(":]", i + 2);
       if (end == std::string_view::npos) return {false, 0, false};
-      const std::string_view name = pattern.substr(i + 2, end - i - 2);
+      const std::string_view name = view_part(pattern, i + 2, end - i - 2);
       bool known;
       if (in_named_class(name, c, &known)) matched = true;
       if (!known) return {false, 0, false};
@@ -143,7 +146,7 @@ class Components {
     std::size_t end = whole_.find('/', start);
     if (end == std::string_view::npos) end = whole_.size();
     *next = end + 1;
-    return whole_.substr(start, end - start);
+    return view_part(whole_, start, end - start);
   }
   bool ended(std::size_t start) const { return start > whole_.size(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/view_parts.h"
 #include "spellcheck_list/glob_match.h"
 
 IgnoreRules::~IgnoreRules() { std::free(patterns_); }
@@ -63,12 +64,12 @@ bool IgnoreRules::add_line(std::string_view line) {
 
 IgnoreRules::Verdict IgnoreRules::judge(std::string_view path,
                                         bool folder) const {
-  const std::string_view name = path.substr(path.rfind('/') + 1);
+  const std::string_view name = view_from(path, path.rfind('/') + 1);
   const std::string_view text = text_.view();
   for (std::size_t i = count_; i-- > 0;) {
     const Pattern& p = patterns_[i];
     if (p.folder_only && !folder) continue;
-    const std::string_view pattern = text.substr(p.start, p.length);
+    const std::string_view pattern = view_part(text, p.start, p.length);
     if (glob_match(pattern, p.anchored ? path : name)) {
       return p.negated ? kKept : kIgnored;
     }

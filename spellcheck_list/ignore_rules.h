@@ -30,7 +30,7 @@ class IgnoreRules {
   enum Verdict {
     kNoMatch,  // no pattern matches
     kIgnored,
-    kKept,     // the last pattern that matches is a negation
+    kKept,  // the last pattern that matches is a negation
   };
   // What the patterns say of `path` (relative to the file's folder, its
   // names separated by `/`), a folder when `folder`.
@@ -40,7 +40,7 @@ class IgnoreRules {
 
  private:
   struct Pattern {
-    std::uint32_t start;   // in text_
+    std::uint32_t start;  // in text_
     std::uint32_t length;
     bool negated;
     bool folder_only;

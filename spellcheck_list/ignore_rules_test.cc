@@ -31,8 +31,8 @@ TEST(IgnoreRulesTest, LinesAndVerdicts) {
       {"\\#x\n", "#x", false, "ignored"},
       {"\n\n*.o", "x.o", false, "ignored"},  // no line end at the end
       {"\xEF\xBB\xBF*.o\n", "x.o", false, "ignored"},
-      {"*.o  \n", "x.o", false, "ignored"},   // trailing blanks dropped
-      {"x\\ \n", "x ", false, "ignored"},     // but for an escaped one
+      {"*.o  \n", "x.o", false, "ignored"},  // trailing blanks dropped
+      {"x\\ \n", "x ", false, "ignored"},    // but for an escaped one
       {"x\\ \n", "x", false, "none"},
       {"*.o\n!keep.o\n", "keep.o", false, "kept"},
       {"!keep.o\n*.o\n", "keep.o", false, "ignored"},  // the last decides

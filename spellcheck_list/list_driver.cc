@@ -116,8 +116,8 @@ void tell_option_error(std::FILE* err, const ConfigFile* config, int line,
                    error.text.data());
       break;
     case OptionError::kTakesNoArgument:
-      std::fprintf(err, "option '%.*s' doesn't allow an argument\n",
-                   text_size, error.text.data());
+      std::fprintf(err, "option '%.*s' doesn't allow an argument\n", text_size,
+                   error.text.data());
       break;
     case OptionError::kBadCount:
       std::fprintf(err, "--suggest takes a count from 1 to %d, not '%.*s'\n",
@@ -225,14 +225,13 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   return status;
 }
 
-
 // Room for the names and patterns of a command line of `argc` arguments,
 // as parse_list_options takes them.
 class OptionRoom {
  public:
   explicit OptionRoom(int argc)
-      : files_(static_cast<const char**>(std::malloc(
-            sizeof(const char*) * static_cast<std::size_t>(argc)))),
+      : files_(static_cast<const char**>(
+            std::malloc(sizeof(const char*) * static_cast<std::size_t>(argc)))),
         globs_(static_cast<NameGlob*>(
             std::malloc(sizeof(NameGlob) * static_cast<std::size_t>(argc)))) {}
   ~OptionRoom() {
@@ -242,8 +241,7 @@ class OptionRoom {
   OptionRoom(const OptionRoom&) = delete;
   OptionRoom& operator=(const OptionRoom&) = delete;
   bool ok() const { return files_ != nullptr && globs_ != nullptr; }
-  bool parse(int argc, char** argv, ListOptions* options,
-             OptionError* error) {
+  bool parse(int argc, char** argv, ListOptions* options, OptionError* error) {
     return parse_list_options(argc, argv, files_, globs_, options, error);
   }
 
@@ -285,8 +283,8 @@ bool check_config(const ConfigFile& config, char* program, std::FILE* err) {
 }
 
 // The run over the command line with the options of `config` in front.
-int run_with_config(int argc, char** argv, const ConfigFile& config,
-                    int out_fd, std::FILE* err) {
+int run_with_config(int argc, char** argv, const ConfigFile& config, int out_fd,
+                    std::FILE* err) {
   const int count = config.option_count();
   const int all = argc + count;
   auto* args = static_cast<char**>(

@@ -231,9 +231,9 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
       run.trouble = true;
       continue;
     }
-    const AcceptedChain* folder_words =
-        is_stdin || run.folders == nullptr ? nullptr
-                                           : run.folders->for_file(name);
+    const AcceptedChain* folder_words = is_stdin || run.folders == nullptr
+                                            ? nullptr
+                                            : run.folders->for_file(name);
     list_open_file(run, shown, fd, folder_words);
     if (!is_stdin) close(fd);
     if (run.dictionary_failed) break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/command_line.h"
+#include "base/view_parts.h"
 #include "spellcheck_list/glob_match.h"
 
 namespace {
@@ -139,11 +140,12 @@ bool parse_list_options(int argc, char** argv, const char** files,
           error->text = option_name(line.argument());
           return false;
         }
-        globs[options->glob_count++] = {
-            c == kIncludeOption   ? NameGlob::kInclude
-            : c == kExcludeOption ? NameGlob::kExclude
-                                  : NameGlob::kExcludeDir,
-            glob, {}};
+        globs[options->glob_count++] = {c == kIncludeOption ? NameGlob::kInclude
+                                        : c == kExcludeOption
+                                            ? NameGlob::kExclude
+                                            : NameGlob::kExcludeDir,
+                                        glob,
+                                        {}};
         break;
       }
       case kModeOption: {
@@ -164,7 +166,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
           return false;
         } else {
           globs[options->glob_count++] = {NameGlob::kMode,
-                                          value.substr(colon + 1), mode};
+                                          view_from(value, colon + 1), mode};
         }
         break;
       }
@@ -226,10 +228,10 @@ bool parse_list_options(int argc, char** argv, const char** files,
 
 bool name_matches(std::string_view glob, std::string_view path) {
   if (glob.find('/') == std::string_view::npos) {
-    return glob_match(glob, path.substr(path.rfind('/') + 1));
+    return glob_match(glob, view_from(path, path.rfind('/') + 1));
   }
   for (std::size_t start = 0;;) {
-    if (glob_match(glob, path.substr(start))) return true;
+    if (glob_match(glob, view_from(path, start))) return true;
     const std::size_t slash = path.find('/', start);
     if (slash == std::string_view::npos) return false;
     start = slash + 1;

@@ -216,18 +216,17 @@ TEST(ListOptionsTest, ModeForName) {
   ListOptions options;
   OptionError error;
   ASSERT_TRUE(parse_list_options(static_cast<int>(args.size()), argv.data(),
-                                 files.data(), globs.data(), &options,
-                                 &error));
+                                 files.data(), globs.data(), &options, &error));
   struct Case {
     const char* path;
     const char* mode;
   };
   const Case cases[] = {
       {"notes.txt", "markdown"},
-      {"a/b/notes.txt", "markdown"},     // the last name, at any depth
-      {"docs/notes.txt", "text"},        // the last pattern that matches
-      {"x/docs/notes.txt", "text"},      // an end of the path after a `/`
-      {"xdocs/notes.txt", "markdown"},   // not in the middle of a name
+      {"a/b/notes.txt", "markdown"},    // the last name, at any depth
+      {"docs/notes.txt", "text"},       // the last pattern that matches
+      {"x/docs/notes.txt", "text"},     // an end of the path after a `/`
+      {"xdocs/notes.txt", "markdown"},  // not in the middle of a name
       {"build/gen/x.c", "code"},
       {"notes.md", ""},
   };

@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "base/byte_buffer.h"
+#include "base/heap_object.h"
+#include "base/view_parts.h"
 #include "spellcheck_list/work_tree.h"
 
 namespace {
@@ -22,10 +23,11 @@ constexpr std::string_view kVersionControlFolders[] = {
 // The files that package managers write and lock, whose "words" are
 // hashes and names of versions.
 constexpr std::string_view kLockFiles[] = {
-    "package-lock.json", "npm-shrinkwrap.json", "yarn.lock",
-    "pnpm-lock.yaml",    "Cargo.lock",          "poetry.lock",
-    "Pipfile.lock",      "composer.lock",       "Gemfile.lock",
-    "go.sum",
+    "package-lock.json", "npm-shrinkwrap.json",
+    "yarn.lock",         "pnpm-lock.yaml",
+    "Cargo.lock",        "poetry.lock",
+    "Pipfile.lock",      "composer.lock",
+    "Gemfile.lock",      "go.sum",
 };
 
 // The endings of generated files: minified scripts and style sheets and
@@ -40,8 +42,7 @@ constexpr std::string_view kSettingFiles[] = {".spellcheckrc",
 
 template <std::size_t N>
 bool is_one_of(std::string_view name, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), name) !=
-         std::end(names);
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 bool is_generated(std::string_view name) {
@@ -50,7 +51,7 @@ bool is_generated(std::string_view name) {
   }
   for (const std::string_view ending : kGeneratedEndings) {
     if (name.size() > ending.size() &&
-        name.substr(name.size() - ending.size()) == ending) {
+        view_from(name, name.size() - ending.size()) == ending) {
       return true;
     }
   }
@@ -76,14 +77,14 @@ char* path_of(const char* path, const char* name) {
 IgnoreRules* rules_of(std::string_view text, bool* no_memory) {
   *no_memory = false;
   if (text.empty()) return nullptr;
-  auto* rules = new (std::nothrow) IgnoreRules;
+  auto* rules = new_on_heap<IgnoreRules>();
   if (rules == nullptr || !rules->add_text(text)) {
-    delete rules;
+    delete_on_heap(rules);
     *no_memory = true;
     return nullptr;
   }
   if (rules->empty()) {
-    delete rules;
+    delete_on_heap(rules);
     return nullptr;
   }
   return rules;
@@ -174,8 +175,8 @@ void WalkFilter::leave() {
   }
   if (level_count_ == 0) return;
   Level& level = levels_[--level_count_];
-  delete level.own;
-  delete level.exclude;
+  delete_on_heap(level.own);
+  delete_on_heap(level.exclude);
   relative_size_ = level_count_ > 0 ? levels_[level_count_ - 1].end : 0;
 }
 
@@ -267,7 +268,7 @@ bool WalkFilter::ignored_by_git(std::string_view name, bool folder) {
   // the global excludes file.
   for (std::size_t i = level_count_; i-- > 0;) {
     const Level& level = levels_[i];
-    const std::string_view below = path.substr(level.end + 1);
+    const std::string_view below = view_from(path, level.end + 1);
     for (const IgnoreRules* rules : {level.own, level.exclude}) {
       if (rules == nullptr) continue;
       const IgnoreRules::Verdict verdict = rules->judge(below, folder);

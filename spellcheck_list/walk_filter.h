@@ -20,8 +20,7 @@ class WalkFilter {
  public:
   // Tells of an ignore file that could not be read (its path, the errno);
   // the walk goes on without it.
-  using TroubleFunction = void (*)(void* context, const char* path,
-                                   int error);
+  using TroubleFunction = void (*)(void* context, const char* path, int error);
 
   WalkFilter(const ListOptions& options, TroubleFunction trouble,
              void* context);

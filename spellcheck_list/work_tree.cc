@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/byte_reader.h"
+#include "base/view_parts.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string_view trimmed(std::string_view text) {
   const char* blanks = " \t\r\n";
   const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+  return view_part(text, first, text.find_last_not_of(blanks) + 1 - first);
 }
 
 // The folder that a `.git` file names ("gitdir: PATH", relative to the
@@ -62,7 +63,7 @@ int open_named_repository(int top_fd) {
   std::string_view text = trimmed(bytes.view());
   constexpr std::string_view kGitdir = "gitdir:";
   if (text.substr(0, kGitdir.size()) != kGitdir) return -1;
-  char* path = copy_text(trimmed(text.substr(kGitdir.size())));
+  char* path = copy_text(trimmed(view_from(text, kGitdir.size())));
   if (path == nullptr) return -1;
   const int fd = open_folder(top_fd, path);
   std::free(path);
@@ -141,13 +142,14 @@ bool find_excludes_setting(std::string_view text, ByteBuffer* value,
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
       const std::size_t close = line.find(']');
-      const std::string_view section =
-          trimmed(line.substr(1, close == std::string_view::npos
-                                     ? std::string_view::npos
-                                     : close - 1));
+      const std::string_view section = trimmed(
+          view_part(line, 1,
+                    close == std::string_view::npos ? std::string_view::npos
+                                                    : close - 1));
       in_core = same_name_ignoring_case(section, "core");
-      line = close == std::string_view::npos ? std::string_view()
-                                             : trimmed(line.substr(close + 1));
+      line = close == std::string_view::npos
+                 ? std::string_view()
+                 : trimmed(view_from(line, close + 1));
       if (line.empty()) continue;
     }
     if (!in_core) continue;
@@ -157,7 +159,7 @@ bool find_excludes_setting(std::string_view text, ByteBuffer* value,
                                  "excludesfile")) {
       continue;
     }
-    if (!read_config_value(line.substr(equals + 1), value)) return false;
+    if (!read_config_value(view_from(line, equals + 1), value)) return false;
     *found = true;
   }
   return true;
@@ -283,7 +285,7 @@ char* global_excludes_path(bool* no_memory) {
     const std::string_view setting = value.view();
     // `~/` at the start stands for the home folder, as git reads paths.
     if (setting.substr(0, 2) == "~/" && has_home) {
-      path = joined(home, setting.substr(2));
+      path = joined(home, view_from(setting, 2));
     } else {
       path = copy_text(setting);
     }

@@ -148,8 +148,7 @@ TEST_F(FilesTest, GitIgnoreAsGitCheckIgnore) {
        {{".gitignore", ".*\n!.github/\n\\#x\n"}},
        all_but({".env"})},
       {"info/exclude under the .gitignore files",
-       {{".git/info/exclude", "*.md\n*.txt\n"},
-        {"docs/.gitignore", "!a.md\n"}},
+       {{".git/info/exclude", "*.md\n*.txt\n"}, {"docs/.gitignore", "!a.md\n"}},
        all_but({".github/CONTRIBUTING.md", "README.md", "docs/api/b.md",
                 "build/keep/k.txt", "build/out.txt", "notes.txt",
                 "sub/cache/c.txt"})},
@@ -157,8 +156,9 @@ TEST_F(FilesTest, GitIgnoreAsGitCheckIgnore) {
        {{"../home/.config/git/ignore", "*.c\n"}},
        all_but({"src/gen/g.c", "src/main.c"})},
       {"the global excludes file that git's configuration names",
-       {{"../home/.gitconfig", "[user]\n\tname = x\n[core]\n"
-                               "\texcludesFile = \"~/my ignore\" ; comment\n"},
+       {{"../home/.gitconfig",
+         "[user]\n\tname = x\n[core]\n"
+         "\texcludesFile = \"~/my ignore\" ; comment\n"},
         {"../home/my ignore", "*.o\ncache\n"},
         {"../home/.config/git/ignore", "*.c\n"}},
        all_but({"src/main.o", "cache", "sub/cache/c.txt"})},
@@ -417,9 +417,10 @@ TEST_F(FilesTest, SettingsFile) {
   ASSERT_EQ(0, rmdir(dir_->file("tree/.git").c_str()));
   write(".spellcheckrc", "\n--frobnicate\n");
   const RunResult r = list({"a.txt"});
-  EXPECT_EQ("spellcheck-list: .spellcheckrc:2: unrecognized option "
-            "'--frobnicate'\n",
-            r.err);
+  EXPECT_EQ(
+      "spellcheck-list: .spellcheckrc:2: unrecognized option "
+      "'--frobnicate'\n",
+      r.err);
   EXPECT_EQ(2, r.status);
 }
 
