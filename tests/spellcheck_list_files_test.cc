@@ -128,6 +128,9 @@ TEST_F(FilesTest, GitIgnoreAsGitCheckIgnore) {
       {"a folder, which no negation below it takes back",
        {{".gitignore", "build/\n!build/keep/\n!build/keep/k.txt\n"}},
        all_but({"build/out.txt", "build/keep/k.txt"})},
+      {"anchored below the top",
+       {{".gitignore", "/src/deep\nsrc/main.*\n!src/main.c\n"}},
+       all_but({"src/deep/er/x.log", "src/main.o"})},
       {"anchored, and nested ignore files",
        {{".gitignore", "/notes.txt\n/main.c\n*.o\n"},
         {"src/.gitignore", "gen/\n!*.o\n"}},
@@ -184,6 +187,22 @@ TEST_F(FilesTest, GitIgnoreAsGitCheckIgnore) {
     const RunResult r = list({"-r", "--exclude=.gitignore"});
     EXPECT_EQ(c.listed, listed_files(r.out)) << c.what;
     EXPECT_EQ("", r.err) << c.what;
+    // A folder inside the tree walked, named or as the current folder: the
+    // ignore files above it apply too.
+    std::vector<std::string> in_src;
+    std::vector<std::string> below_src;
+    for (const std::string& f : c.listed) {
+      if (f.compare(0, 4, "src/") != 0) continue;
+      in_src.push_back(f);
+      below_src.push_back(f.substr(4));
+    }
+    EXPECT_EQ(in_src,
+              listed_files(list({"-r", "--exclude=.gitignore", "src"}).out))
+        << c.what;
+    EXPECT_EQ(
+        below_src,
+        listed_files(list({"-r", "--exclude=.gitignore"}, "tree/src").out))
+        << c.what;
     if (!have_git) continue;
     std::string all;
     for (const std::string& f : kTreeFiles) all += f + "\n";
