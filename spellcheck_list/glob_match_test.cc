@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "spellcheck_list/testing/plain_glob.h"
 
 namespace {
 
@@ -72,6 +75,38 @@ TEST(GlobMatchTest, ManyStarsStayFast) {
   for (int i = 0; i < 300; ++i) deep += "d/";
   EXPECT_FALSE(glob_match("**/**/**/**/**/**/x", deep + "y"));
   EXPECT_TRUE(glob_match("**/**/**/**/**/**/y", deep + "y"));
+}
+
+// Random short patterns and paths over a small alphabet, so that stars,
+// classes and `**` meet paths they do and do not match.
+TEST(GlobMatchTest, AgreesWithThePlainModel) {
+  std::mt19937 random(12345);
+  const std::string pattern_bytes = "ab/*?[]!-\\:";
+  const std::vector<std::string> pieces = {"**",   "*",           "[a-b]",
+                                           "[!a]", "[[:alpha:]]", "\\*"};
+  const std::string path_bytes = "ab/*-";
+  int matched = 0;
+  for (int round = 0; round < 200000; ++round) {
+    std::string pattern;
+    const int pattern_size = static_cast<int>(random() % 9);
+    for (int i = 0; i < pattern_size; ++i) {
+      if (random() % 4 == 0) {
+        pattern += pieces[random() % pieces.size()];
+      } else {
+        pattern += pattern_bytes[random() % pattern_bytes.size()];
+      }
+    }
+    std::string path;
+    const int path_size = static_cast<int>(random() % 9);
+    for (int i = 0; i < path_size; ++i) {
+      path += path_bytes[random() % path_bytes.size()];
+    }
+    const bool expected = plain_glob::plain_glob_match(pattern, path);
+    matched += expected;
+    ASSERT_EQ(expected, glob_match(pattern, path))
+        << "'" << pattern << "' against '" << path << "'";
+  }
+  EXPECT_GT(matched, 1000);  // the cases are not all misses
 }
 
 }  // namespace
