@@ -21,6 +21,8 @@ bool IgnoreRules::add_text(std::string_view text) {
 
 bool IgnoreRules::add_line(std::string_view line) {
   if (line.empty() || line[0] == '#') return true;
+  // A line that ends in CR LF ends before the CR.
+  if (line.back() == '\r') line.remove_suffix(1);
   // The blanks at the end go, but for one escaped by a `\`.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
