@@ -163,7 +163,13 @@ void WalkFilter::enter(int dir_fd, const char* name, const char* path) {
   bool top = false;
   if (name != nullptr) {
     top = !options_.no_ignore && is_work_tree_top(dir_fd);
-    append_relative(name);
+    if (!append_relative(name)) {
+      // Without its path the folder's entries cannot be judged: they and
+      // those below them are read without git's rules (and told).
+      trouble_(context_, path, ENOMEM);
+      unheld_depth_ = 1;
+      return;
+    }
   }
   push_level(dir_fd, path, top, true);
 }
@@ -187,7 +193,8 @@ void WalkFilter::push_level(int dir_fd, const char* path, bool top,
     auto* levels =
         static_cast<Level*>(std::realloc(levels_, capacity * sizeof *levels_));
     if (levels == nullptr) {
-      // The folder and those below it are walked by the rules above it.
+      // The folder and those below it are read without git's rules (and
+      // told).
       trouble_(context_, path, ENOMEM);
       unheld_depth_ = 1;
       return;

@@ -58,8 +58,8 @@ class WalkFilter {
   Level* levels_ = nullptr;
   std::size_t level_count_ = 0;
   std::size_t level_capacity_ = 0;
-  // Above 0, the folders entered since the levels could not grow: they
-  // add no rules.
+  // Above 0, the folders entered since memory ran short for a level: git's
+  // rules are not applied in them.
   std::size_t unheld_depth_ = 0;
   // The path of the folder entered last from the walk's first top: each
   // name behind a "/" ("" at the top), with room for one more name.
