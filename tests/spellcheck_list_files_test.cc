@@ -446,4 +446,29 @@ TEST_F(FilesTest, SettingsFile) {
   EXPECT_EQ(2, r.status);
 }
 
+TEST_F(FilesTest, SettingFilesThatAreNoFilesDoNotStallTheRun) {
+  ASSERT_EQ(0, mkdir(dir_->file("tree/.git").c_str(), 0755));
+  write("a.txt", "xyzzy\n");
+  write("sub/b.txt", "xyzzy\n");
+  // A FIFO that no one writes, and links to a device without end: read,
+  // each would stall the run or fill its memory.
+  ASSERT_EQ(0, mkfifo(dir_->file("tree/.gitignore").c_str(), 0644));
+  ASSERT_EQ(0, mkfifo(dir_->file("tree/.spellcheck-words").c_str(), 0644));
+  ASSERT_EQ(0, symlink("/dev/zero", dir_->file("tree/sub/.gitignore").c_str()));
+  ASSERT_EQ(0, symlink("/dev/zero",
+                       dir_->file("tree/.git/info").c_str()));  // a file
+  const RunResult r = list({"-r"});
+  EXPECT_EQ("a.txt:1:1: xyzzy\nsub/b.txt:1:1: xyzzy\n", r.out);
+  EXPECT_EQ("spellcheck-list: .spellcheck-words: Invalid argument\n", r.err);
+  EXPECT_EQ(2, r.status);
+  // The file of settings as a FIFO is told and ends the run.
+  ASSERT_EQ(0, mkfifo(dir_->file("tree/.spellcheckrc").c_str(), 0644));
+  const RunResult fifo = list({"a.txt"});
+  EXPECT_EQ("", fifo.out);
+  EXPECT_EQ("spellcheck-list: " + dir_->file("tree") +
+                "/.spellcheckrc: Invalid argument\n",
+            fifo.err);
+  EXPECT_EQ(2, fifo.status);
+}
+
 }  // namespace
