@@ -1,12 +1,13 @@
 // The patterns of one of git's ignore files (a .gitignore, the work tree's
 // info/exclude, the global excludes file), read as git reads them: one
 // pattern a line (a CR before its line feed no part of it); blank lines
-// and lines beginning with `#` skipped; blanks at the end of a line dropped unless the last is escaped with
-// `\`; `!` first for a pattern that takes a file back; `/` last for one
-// that matches folders only; a pattern with a `/` before its end matched
-// against the path below the file's folder (a `/` first only anchors it),
-// any other against the last name at every level; the wildcards of
-// glob_match.h. Of the patterns that match a path, the last decides.
+// and lines beginning with `#` skipped; blanks at the end of a line
+// dropped unless the last is escaped with `\`; `!` first for a pattern that
+// takes a file back; `/` last for one that matches folders only; a pattern with
+// a `/` before its end matched against the path below the file's folder (a `/`
+// first only anchors it), any other against the last name at every level; the
+// wildcards of glob_match.h. Of the patterns that match a path, the last
+// decides.
 #ifndef SPELLCHECK_LIST_IGNORE_RULES_H_
 #define SPELLCHECK_LIST_IGNORE_RULES_H_
 
