@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -61,7 +61,7 @@ struct LookupSetup {
   }
 
   std::string bytes;
-  DictStream dict;
+  DictBytes dict;
   WordTable table;
   plain::Table model;
   std::vector<std::string> lookups;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "suggest/suggester.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: suggest_driver DICT [LEVELS] < words\n");
     return 2;
   }
-  DictStream dict;
-  DictStream levels;
+  DictBytes dict;
+  DictBytes levels;
   if (!dict.open(argv[1])) {
     std::fprintf(stderr, "suggest_driver: cannot open %s\n", argv[1]);
     return 2;

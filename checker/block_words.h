@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/allocator.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 
 class BlockWords {
  public:
@@ -29,8 +29,8 @@ class BlockWords {
   // sorts before a word the read meets first, so that the dictionary does
   // not hold it. The block's words are read the first time.
   // REQUIRES: made(); slot is below the `blocks` made.
-  bool narrow(DictStream& dict, int slot, std::uint64_t start,
-              std::uint64_t key, std::uint64_t* from) {
+  bool narrow(DictBytes& dict, int slot, std::uint64_t start, std::uint64_t key,
+              std::uint64_t* from) {
     Block& block = blocks_[slot];
     if (block.count == 0) fill(dict, start, &block);
     // Where the keys differ they give compare_words' answer; where they tie
@@ -58,7 +58,7 @@ class BlockWords {
   };
 
   // Reads the words that the read forward from `start` yields first.
-  static void fill(DictStream& dict, std::uint64_t start, Block* block);
+  static void fill(DictBytes& dict, std::uint64_t start, Block* block);
 
   Block* blocks_ = nullptr;
 };

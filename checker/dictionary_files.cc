@@ -8,7 +8,7 @@
 
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_tokens.h"
 #include "checker/index_reader.h"
 #include "checker/index_writer.h"
 #include "checker/word_table.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Compares two words of `dict` as compare_words does, reading them from
 // where they stand: for words longer than a token keeps.
-int compare_stored(DictStream& dict, std::uint64_t a, std::uint64_t a_size,
+int compare_stored(DictBytes& dict, std::uint64_t a, std::uint64_t a_size,
                    std::uint64_t b, std::uint64_t b_size) {
   char x[1024];
   char y[1024];
@@ -61,7 +61,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
   FdWriter writer(target.fd);
   if (target.fd < 0) writer.fail(EBADF);
 
-  DictStream& dict = parts.dict;
+  DictBytes& dict = parts.dict;
   WordTable& table = parts.table;
   const std::int16_t interval = parts.sample_interval;
   std::int64_t count = 0;
@@ -79,7 +79,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
       // The offset is taken in front of the white space before the word, so
       // that a read from it skips that white space and yields the word.
       const std::uint64_t offset = pos;
-      if (!dict.next_token(&pos, &token, &line_feeds)) break;
+      if (!next_token(dict, &pos, &token, &line_feeds)) break;
       ++count;
       if (count > 1 && !report->out_of_order) {
         // The first bytes decide; where they tie, the whole words.

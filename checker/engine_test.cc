@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -84,7 +84,7 @@ class Differential : public ::testing::TestWithParam<Case> {
     for (int i = 0; i < c.dict_words; ++i) words.push_back(random_word(8));
     for (int i = 0; i < c.long_words; ++i) {
       std::string w = random_word(8);
-      w.append(DictStream::kWindowBytes +
+      w.append(DictBytes::kWindowBytes +
                    static_cast<std::size_t>(uniform(-200, 200)),
                'b');
       words.push_back(w);
@@ -136,12 +136,12 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
     bytes.append(random_space());
   }
 
-  DictStream dict;
+  DictBytes dict;
   TempDir dir;
   const std::string path = dir.file("dict");
   write_file(path, bytes);
   if (c.windowed) {
-    ASSERT_TRUE(dict.open(path.c_str(), DictStream::Mode::kWindow));
+    ASSERT_TRUE(dict.open(path.c_str(), DictBytes::Mode::kWindow));
     ASSERT_TRUE(dict.windowed() || bytes.empty());
   } else {
     ASSERT_TRUE(dict.assign(bytes));
@@ -274,7 +274,7 @@ TEST(EngineTest, TailOutOfOrderReadsForward) {
   }
   const std::string unsorted = sorted + "a\nw1600\n";
   for (const std::string& bytes : {sorted, unsorted}) {
-    DictStream dict;
+    DictBytes dict;
     ASSERT_TRUE(dict.assign(bytes));
     plain::Table model(5);
     WordTable engine(5);
@@ -336,7 +336,7 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
       ASSERT_EQ(1, add_index_entry(engine, (*index)[i], 0));
       ASSERT_EQ(1, plain::add_index_entry(model, (*index)[i], 0));
     }
-    DictStream dict;
+    DictBytes dict;
     ASSERT_TRUE(dict.assign("a"));
     // Words the cache has not seen: each one a lookup past it.
     for (int i = 0; i < 5000; ++i) {
@@ -362,7 +362,7 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
 // words use none, many make the answer cache, and an unknown word makes
 // the hash of the unknown words.
 TEST(EngineTest, StructuresAreMadeWhenNeeded) {
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign("and cat dog"));
   WordTable table(100);
   ASSERT_EQ(1, add_index_entry(table, "and", 0));

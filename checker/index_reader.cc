@@ -9,7 +9,7 @@
 #include "base/byte_reader.h"
 #include "base/io_block.h"
 #include "checker/checker_words.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/index_check.h"
 #include "checker/word_table.h"
 
@@ -71,7 +71,7 @@ int open_index_file(const char* path, bool* regular) {
   return fd;
 }
 
-bool load_index_lines(WordTable& table, DictStream& dict,
+bool load_index_lines(WordTable& table, DictBytes& dict,
                       ByteReader& index_stream, ByteBuffer& word, bool regular,
                       int* load_refused) {
   IndexCheck check(dict);

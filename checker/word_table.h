@@ -37,7 +37,7 @@
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "checker/dense_keys.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/folded_word.h"
 #include "checker/index_buckets.h"
 #include "checker/tail_keys.h"
@@ -94,7 +94,7 @@ class WordTable {
 
   // The operations below are also reached as free functions of the same
   // names, where they are described.
-  int check_word(DictStream& dict, const FoldedWord& word) {
+  int check_word(DictBytes& dict, const FoldedWord& word) {
     // The cache holds every cacheable word of the unknown-word region that
     // it has not lost to another word, so a hit answers find_unknown too.
     const AnswerCache::State state = cache_.find(word);
@@ -120,13 +120,13 @@ class WordTable {
   static constexpr std::uint64_t kBucketsAfter = 4096;
 
   // check_word past the cache, which knew `cached_state` of the word.
-  int look_up(DictStream& dict, const FoldedWord& word,
+  int look_up(DictBytes& dict, const FoldedWord& word,
               AnswerCache::State cached_state);
   void make_cache();
   // The buckets, when the index ascends strictly.
   void make_buckets();
   // The answer of the read forward from the block of `slot`.
-  int read_dictionary(DictStream& dict, const FoldedWord& word, int slot);
+  int read_dictionary(DictBytes& dict, const FoldedWord& word, int slot);
 
   WordEntry* entries_ = nullptr;
   DenseKeys keys_;  // of the index slots
@@ -147,11 +147,11 @@ class WordTable {
 // 1 if `word` is in the dictionary `dict`, -1 if not. An unknown word is
 // recorded in the unknown-word region (if there is room and memory).
 // REQUIRES: word is 1 to kMaxWord letters and digits.
-inline int check_word(WordTable& table, DictStream& dict,
+inline int check_word(WordTable& table, DictBytes& dict,
                       const FoldedWord& word) {
   return table.check_word(dict, word);
 }
-inline int check_word(WordTable& table, DictStream& dict,
+inline int check_word(WordTable& table, DictBytes& dict,
                       std::string_view word) {
   return table.check_word(dict, FoldedWord(word));
 }

@@ -142,7 +142,7 @@ class CheckWordTest : public ::testing::Test {
     add_index_entry(table_, "kiwi", 0x3b);
   }
   WordTable table_{10};
-  DictStream dict_;
+  DictBytes dict_;
 };
 
 TEST_F(CheckWordTest, Answers) {
@@ -210,7 +210,7 @@ TEST(WordTableMemoryTest, WordsShareChunksAndLongOnesHaveTheirOwn) {
 TEST(WordTableMemoryTest, TableWithoutSlotsRefusesEverything) {
   WordTable table(0);
   EXPECT_EQ(-1, add_index_entry(table, "a", 0));
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign("a b"));
   EXPECT_EQ(1, check_word(table, dict, "a"));
   EXPECT_EQ(-1, check_word(table, dict, "c"));
@@ -224,7 +224,7 @@ TEST(WordTableMemoryTest, NoSpeedStructuresSameAnswers) {
   TableMemory memory;
   memory.speed = no_memory;
   WordTable table(10, memory);
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign("and cat dog"));
   add_index_entry(table, "and", 0);
   for (int round = 0; round < 600; ++round) {
@@ -239,7 +239,7 @@ TEST(WordTableMemoryTest, NoSpeedStructuresSameAnswers) {
 }
 
 TEST(CheckWordEdgeTest, EmptyIndexReadsFromTheStart) {
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign("  alpha beta\r\ngamma\n"));
   WordTable table(4);
   EXPECT_EQ(1, check_word(table, dict, "gamma"));
@@ -248,7 +248,7 @@ TEST(CheckWordEdgeTest, EmptyIndexReadsFromTheStart) {
 }
 
 TEST(CheckWordEdgeTest, OffsetPastTheEndReadsNothing) {
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign("alpha\nbeta\n"));
   WordTable table(4);
   add_index_entry(table, "alpha", 0);
@@ -260,7 +260,7 @@ TEST(CheckWordEdgeTest, OffsetPastTheEndReadsNothing) {
 }
 
 TEST(CheckWordEdgeTest, LongDictionaryWordsAreComparedWhole) {
-  DictStream dict;
+  DictBytes dict;
   // If the long word were cut, its tail "cat" would be read as a word.
   ASSERT_TRUE(dict.assign(std::string(99, 'b') + "cat\ndog\n"));
   WordTable table(4);
@@ -269,7 +269,7 @@ TEST(CheckWordEdgeTest, LongDictionaryWordsAreComparedWhole) {
 }
 
 TEST(CheckWordEdgeTest, NulEndsADictionaryWord) {
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign(std::string("ab\0cd\nxyz\n", 10)));
   WordTable table(4);
   EXPECT_EQ(1, check_word(table, dict, "ab"));
@@ -278,7 +278,7 @@ TEST(CheckWordEdgeTest, NulEndsADictionaryWord) {
 }
 
 TEST(CheckWordEdgeTest, UnsortedDictionaryStopsAtTheFirstLaterWord) {
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign("mango\napple\n"));
   WordTable table(4);
   add_index_entry(table, "mango", 0);

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -190,8 +190,8 @@ std::vector<int> answers(const CheckerConfig& config,
     InDirectory in(scratch_directory());
     // A small window, so that the short inputs meet its edges.
     if (!windowed.dict_stream.open(
-            "dict", DictStream::Mode::kWindow,
-            DictStream::kMinWindowBytes + words.size() % 97)) {
+            "dict", DictBytes::Mode::kWindow,
+            DictBytes::kMinWindowBytes + words.size() % 97)) {
       fuzz_fail("opening dict through the window");
     }
   }

@@ -141,7 +141,7 @@ const char* refusal_reason(const IndexReport& report) {
 // what was checked before; when that cannot be written, the run ends at
 // that write error.
 [[noreturn]] void dict_failed(const char* program, const char* name,
-                              const DictStream& dict) {
+                              const DictBytes& dict) {
   if (std::fflush(stdout) != 0) write_failed(program, errno);
   if (dict.read_error() != 0) {
     std::fprintf(stderr, "%s: %s: %s\n", program, name,
@@ -166,7 +166,7 @@ void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
   char line[kMaxPiece + 1 + kPadding] = {};
   char marker[kMaxPiece + 1];
   WordTable& table = checker.table;
-  DictStream& dict = checker.dict_stream;
+  DictBytes& dict = checker.dict_stream;
   for (;;) {
     bool crlf = false;
     const int stored = read_piece(in, line, &crlf);

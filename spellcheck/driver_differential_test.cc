@@ -15,7 +15,7 @@
 
 #include "base/byte_reader.h"
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -296,7 +296,7 @@ TEST(LargeDictionaryTest, EngineAnswersAsThePlainLookup) {
       if (variant == 2 && i % 1000 == 999) bytes += std::string(1, '\0') + "b";
       bytes += '\n';
     }
-    DictStream dict;
+    DictBytes dict;
     ASSERT_TRUE(dict.assign(bytes));
     plain::Table model(capacity);
     WordTable engine(capacity);

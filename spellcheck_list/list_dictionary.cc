@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "checker/dict_tokens.h"
 #include "checker/dictionary_files.h"
 #include "spellcheck/checker_config.h"
 #include "spellcheck_list/list_report.h"
@@ -50,8 +51,8 @@ const char* named_dictionary(const char* name, char** owned) {
 namespace {
 
 // Writes the `size` bytes of the dictionary at `offset` to `err`.
-void write_dict_bytes(DictStream& dict, std::uint64_t offset,
-                      std::uint64_t size, std::FILE* err) {
+void write_dict_bytes(DictBytes& dict, std::uint64_t offset, std::uint64_t size,
+                      std::FILE* err) {
   char buffer[4096];
   while (size > 0) {
     const std::size_t want =
@@ -138,7 +139,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   }
   std::uint64_t pos = 0;
   DictToken first;
-  if (!dict_.next_token(&pos, &first)) {
+  if (!next_token(dict_, &pos, &first)) {
     std::fprintf(err, "spellcheck-list: %s: the dictionary holds no words\n",
                  dict_path);
   }

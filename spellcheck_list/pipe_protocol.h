@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/word_lookup.h"
 
@@ -44,7 +44,7 @@ struct PipeSession {
   AcceptedWords* personal;
   const char* personal_path;
   // The dictionary's words and its name, for the suggestions.
-  DictStream* dict;
+  DictBytes* dict;
   const char* dict_path;
   // --strict: no word skipped.
   bool strict;

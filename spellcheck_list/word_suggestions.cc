@@ -5,7 +5,7 @@
 #include "checker/checker_limits.h"
 #include "spellcheck_list/file_name.h"
 
-WordSuggestions::WordSuggestions(DictStream& dict, const char* dict_path,
+WordSuggestions::WordSuggestions(DictBytes& dict, const char* dict_path,
                                  const AcceptedWords* const* accepted,
                                  int count)
     : dict_(dict),

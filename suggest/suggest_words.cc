@@ -6,6 +6,7 @@
 #include "base/hash.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "checker/dict_tokens.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void free_block(void* block, void*) { std::free(block); }
 // bytes up to a NUL byte, cut when the window held only its start): in one
 // pass over the bytes when the stream holds them all.
 template <typename F>
-void each_token(DictStream& stream, F f) {
+void each_token(DictBytes& stream, F f) {
   if (!stream.windowed()) {
     const std::string_view bytes = stream.held_bytes();
     const bool nul = stream.may_hold_nul();
@@ -29,7 +30,7 @@ void each_token(DictStream& stream, F f) {
   }
   DictToken token;
   std::uint64_t pos = 0;
-  while (stream.next_token(&pos, &token)) f(token.word, token.cut);
+  while (next_token(stream, &pos, &token)) f(token.word, token.cut);
 }
 
 // The accepted words that are looked for one by one among the others when
@@ -146,8 +147,8 @@ std::size_t SuggestWords::write_record(std::string_view word) {
   return record_size(static_cast<int>(word.size()), capitals);
 }
 
-bool SuggestWords::load(DictStream& dict, const std::string_view* accepted,
-                        std::size_t count, DictStream* levels) {
+bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
+                        std::size_t count, DictBytes* levels) {
   clear();
   // Each block is allocated once: for bytes held whole, as large as their
   // words could need (a word of L bytes and the byte after it take L + 1

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "suggest/sound_string.h"
 
 // Where the suggester's memory comes from: allocate returns nullptr when
@@ -45,8 +45,8 @@ class SuggestWords {
   // commonness of the `WORD SIZE` lines of `levels` when given. Returns
   // false, with no words held, when memory is short, when no token is a
   // word, or when the records would take 2^kMaxIdBits bytes or more.
-  bool load(DictStream& dict, const std::string_view* accepted,
-            std::size_t count, DictStream* levels);
+  bool load(DictBytes& dict, const std::string_view* accepted,
+            std::size_t count, DictBytes* levels);
   // Gives back every block; no words are held after.
   void clear();
 

@@ -31,8 +31,8 @@ Suggester::Suggester(SuggestMemory memory) : words_(memory) {}
 
 Suggester::~Suggester() = default;
 
-bool Suggester::load(DictStream& dict, const std::string_view* accepted,
-                     std::size_t count, DictStream* levels) {
+bool Suggester::load(DictBytes& dict, const std::string_view* accepted,
+                     std::size_t count, DictBytes* levels) {
   indexes_.clear();
   queries_ = 0;
   seen_ = nullptr;

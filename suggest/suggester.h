@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "suggest/edit_cost.h"
 #include "suggest/letter_masks.h"
 #include "suggest/sound_string.h"
@@ -63,8 +63,8 @@ class Suggester {
   // Returns false, with no words loaded, when memory is short, when no
   // token is a word, or when the records would take more than 64 MiB
   // (about a million and a half words).
-  bool load(DictStream& dict, const std::string_view* accepted,
-            std::size_t count, DictStream* levels);
+  bool load(DictBytes& dict, const std::string_view* accepted,
+            std::size_t count, DictBytes* levels);
 
   bool loaded() const { return words_.word_count() != 0; }
   // How many queries are answered by a pass over the records before the

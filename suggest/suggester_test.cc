@@ -39,8 +39,8 @@ struct Loaded {
     return out;
   }
 
-  DictStream dict_stream;
-  DictStream levels_stream;
+  DictBytes dict_stream;
+  DictBytes levels_stream;
   Suggester suggester;
   std::vector<std::string> accepted;
   bool ok = false;
@@ -267,8 +267,8 @@ TEST(SuggesterTest, DictionaryThroughTheWindow) {
   ASSERT_EQ(static_cast<ssize_t>(dict.size()),
             write(fd, dict.data(), dict.size()));
   close(fd);
-  DictStream window;
-  ASSERT_TRUE(window.open(name, DictStream::Mode::kWindow, 64));
+  DictBytes window;
+  ASSERT_TRUE(window.open(name, DictBytes::Mode::kWindow, 64));
   Suggester suggester;
   ASSERT_TRUE(suggester.load(window, nullptr, 0, nullptr));
   unlink(name);
@@ -449,7 +449,7 @@ TEST(SuggesterTest, AgreesWithThePlainModel) {
 TEST(SuggesterTest, LoadAgainReplacesTheWords) {
   Loaded s(kFruit);
   ASSERT_TRUE(s.ok);
-  DictStream other;
+  DictBytes other;
   ASSERT_TRUE(other.assign("carrot\npotato\n"));
   ASSERT_TRUE(s.suggester.load(other, nullptr, 0, nullptr));
   EXPECT_EQ(2u, s.suggester.word_count());
