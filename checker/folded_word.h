@@ -10,15 +10,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/hash.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 
 // FNV-1a over the bytes of `word` with A-Z folded to a-z, so that words
 // that compare equal hash alike.
 inline std::uint64_t folded_hash(std::string_view word) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
+  std::uint64_t h = kHashStart;
   for (const char c : word) {
-    h = (h ^ fold_byte(static_cast<unsigned char>(c))) * 0x100000001b3ull;
+    h = hash_byte(h, fold_byte(static_cast<unsigned char>(c)));
   }
   return h;
 }

@@ -1,8 +1,6 @@
 #include "dictsort/dictsort_driver.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "base/command_line.h"
 #include "checker/checker_words.h"
 #include "dictsort/word_list.h"
@@ -129,7 +128,7 @@ bool grow(char** data, std::size_t* capacity, std::size_t wanted) {
 // held; nothing is held then.
 ReadStatus read_input(const char* name, Input* input, int* error) {
   const bool is_stdin = std::strcmp(name, "-") == 0;
-  const int fd = is_stdin ? 0 : open(name, O_RDONLY | O_CLOEXEC);
+  const int fd = is_stdin ? 0 : open_input_file(name);
   if (fd < 0) {
     *error = errno;
     return ReadStatus::kUnreadable;
@@ -161,16 +160,12 @@ ReadStatus read_input(const char* name, Input* input, int* error) {
         break;
       }
     }
-    const ssize_t n = read(fd, data + used, capacity - used);
+    const long n = read_retrying(fd, data + used, capacity - used);
     if (n > 0) {
       used += static_cast<std::size_t>(n);
     } else if (n == 0) {
       break;
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      // A non-blocking input (a pipe a parent left so) is waited on.
-      pollfd ready{fd, POLLIN, 0};
-      poll(&ready, 1, -1);
-    } else if (errno != EINTR) {
+    } else {
       *error = errno;
       status = ReadStatus::kUnreadable;
     }
