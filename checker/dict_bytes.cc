@@ -77,6 +77,14 @@ bool DictBytes::assign(std::string_view bytes) {
   return true;
 }
 
+void DictBytes::view(std::string_view bytes) {
+  release();
+  data_ = bytes.data();
+  length_ = bytes.size();
+  size_ = bytes.size();
+  may_hold_nul_ = std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
+}
+
 bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
   const int fd = open_input_file(name);
   if (fd < 0) return false;

@@ -43,6 +43,9 @@ class DictBytes {
   // Uses a copy of `bytes` as the dictionary's contents (for tests and
   // tools). Returns false, with it empty, when no memory is left.
   bool assign(std::string_view bytes);
+  // Reads `bytes` in place, as held whole: they must outlive the reads
+  // (for a tool that holds its input already, as dictsort does).
+  void view(std::string_view bytes);
 
   std::uint64_t size() const { return size_; }
 

@@ -94,10 +94,11 @@ TEST(DictBytesTest, WindowReadsAsTheMappedBytes) {
   }
 }
 
-// The bytes held whole, read by read_token (eight at a time), give the
-// tokens of the stream: bytes just below and above 0x21 and past 0x7F in
-// tokens of every length, so that their ends fall anywhere in eight bytes.
-TEST(DictBytesTest, HeldBytesReadByReadTokenAsTheStream) {
+// The bytes held whole (mapped, a copy, a view), whose tokens are scanned
+// eight bytes at a time, give the tokens and line feeds of the window:
+// bytes just below and above 0x21 and past 0x7F in tokens of every
+// length, so that their ends fall anywhere in eight bytes.
+TEST(DictBytesTest, HeldBytesReadAsTheWindow) {
   std::mt19937 rng(9);
   static const char kBytes[] = "abcdefgh \n\r\t\x0b\x0c\x01\x1f!\x7f\x80\xff";
   for (int round = 0; round < 40; ++round) {
@@ -113,26 +114,23 @@ TEST(DictBytesTest, HeldBytesReadByReadTokenAsTheStream) {
     const std::string path = dir.file("dict");
     DictBytes mapped;
     DictBytes copy;
+    DictBytes in_place;
     DictBytes window;
     ASSERT_TRUE(mapped.open(path.c_str()));
     ASSERT_TRUE(copy.assign(bytes));
+    in_place.view(bytes);
     ASSERT_TRUE(window.open(path.c_str(), DictBytes::Mode::kWindow));
     EXPECT_TRUE(window.held_bytes().empty());
-    for (DictBytes* held : {&mapped, &copy}) {
+    std::uint64_t window_feeds = 0;
+    const std::vector<Token> expected = tokens(window, 0, &window_feeds);
+    EXPECT_EQ(static_cast<std::uint64_t>(
+                  std::count(bytes.begin(), bytes.end(), '\n')),
+              window_feeds);
+    for (DictBytes* held : {&mapped, &copy, &in_place}) {
       ASSERT_EQ(bytes, held->held_bytes());
-      std::vector<Token> got;
-      std::uint64_t pos = 0;
-      std::string_view token;
-      while (read_token(held->held_bytes(), &pos, &token)) {
-        const auto start = static_cast<std::uint64_t>(
-            token.data() - held->held_bytes().data());
-        const std::string_view word = word_of_token(token);
-        got.push_back({start, start + token.size(), word.size(),
-                       std::string(word), false});
-        EXPECT_EQ(start + token.size(), pos);
-      }
-      EXPECT_EQ(bytes.size(), pos);
-      EXPECT_EQ(tokens(window, 0, nullptr), got) << "round " << round;
+      std::uint64_t feeds = 0;
+      EXPECT_EQ(expected, tokens(*held, 0, &feeds)) << "round " << round;
+      EXPECT_EQ(window_feeds, feeds) << "round " << round;
     }
   }
 }

@@ -4,8 +4,8 @@
 
 #include "checker/checker_words.h"
 
-bool next_token(DictBytes& dict, std::uint64_t* pos, DictToken* token,
-                std::uint64_t* line_feeds) {
+bool next_token_slowly(DictBytes& dict, std::uint64_t* pos, DictToken* token,
+                       std::uint64_t* line_feeds) {
   std::uint64_t p = *pos;
   // Skips the white space, window by window.
   for (;;) {
@@ -38,8 +38,9 @@ bool next_token(DictBytes& dict, std::uint64_t* pos, DictToken* token,
   for (bool moved = false;; moved = true) {
     const char* const first = dict.window_data() + (p - dict.window_start());
     const char* const end = dict.window_data() + dict.window_size();
-    const char* at = first;
-    while (at < end && !is_space_byte(static_cast<unsigned char>(*at))) ++at;
+    const char* const at = reinterpret_cast<const char*>(
+        token_end(reinterpret_cast<const unsigned char*>(first),
+                  reinterpret_cast<const unsigned char*>(end)));
     const bool whole =
         at < end || dict.window_start() + dict.window_size() >= dict.size();
     if (whole) {

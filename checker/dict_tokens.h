@@ -14,6 +14,43 @@
 #include "checker/checker_words.h"
 #include "checker/dict_bytes.h"
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// The high bit of every byte of `x` that is not zero.
+constexpr std::uint64_t nonzero_bytes(std::uint64_t x) {
+  return (((x & ~kHighs) + ~kHighs) | x) & kHighs;
+}
+
+// The high bit of every white-space byte of `x` (0x09-0x0D, 0x20), and of
+// every NUL byte when `with_nul`. Exact for every byte.
+constexpr std::uint64_t space_bytes(std::uint64_t x, bool with_nul) {
+  const std::uint64_t low7 = x & ~kHighs;
+  const std::uint64_t in_range =
+      (low7 + (0x80 - 0x09) * kOnes) & ~(low7 + (0x80 - 0x0E) * kOnes);
+  const std::uint64_t blank = ~nonzero_bytes(x ^ (0x20 * kOnes)) & kHighs;
+  const std::uint64_t nul = with_nul ? ~nonzero_bytes(x) & kHighs : 0;
+  return ((in_range & ~x & kHighs) | blank | nul) & kHighs;
+}
+
+// The first white-space byte from `at` on, or `end` when there is none
+// before it: where a token that goes on at `at` ends. Eight bytes at a
+// time where eight can be read.
+inline const unsigned char* token_end(const unsigned char* at,
+                                      const unsigned char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - at >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, at, 8);
+      const std::uint64_t spaces = space_bytes(x, false);
+      if (spaces != 0) return at + std::countr_zero(spaces) / 8;
+      at += 8;
+    }
+  }
+  while (at < end && !is_space_byte(*at)) ++at;
+  return at;
+}
+
 // One white-space-delimited token of the dictionary.
 struct DictToken {
   // The longest part of a token that a token held in the window keeps
@@ -36,8 +73,45 @@ struct DictToken {
 // `*pos` is left on the byte that ended the token. Returns false, with
 // `*pos` at the end, when the bytes end before a token begins. Adds the
 // line feeds skipped to `*line_feeds` when it is given.
-bool next_token(DictBytes& dict, std::uint64_t* pos, DictToken* token,
-                std::uint64_t* line_feeds = nullptr);
+//
+// Inline for a token that lies whole in the window with the white space
+// before it, as almost every token does; next_token_slowly reads on
+// otherwise.
+bool next_token_slowly(DictBytes& dict, std::uint64_t* pos, DictToken* token,
+                       std::uint64_t* line_feeds);
+inline bool next_token(DictBytes& dict, std::uint64_t* pos, DictToken* token,
+                       std::uint64_t* line_feeds = nullptr) {
+  const std::uint64_t p = *pos;
+  if (dict.in_window(p)) {
+    const auto* const data =
+        reinterpret_cast<const unsigned char*>(dict.window_data());
+    const unsigned char* const end = data + dict.window_size();
+    const unsigned char* first = data + (p - dict.window_start());
+    std::uint64_t feeds = 0;
+    while (first < end && kSpaceBytes[*first]) {
+      feeds += *first == '\n';
+      ++first;
+    }
+    const unsigned char* const last = token_end(first, end);
+    if (first < end &&
+        (last < end ||
+         dict.window_start() + dict.window_size() >= dict.size())) {
+      token->start =
+          dict.window_start() + static_cast<std::uint64_t>(first - data);
+      token->end = token->start + static_cast<std::uint64_t>(last - first);
+      std::string_view word(reinterpret_cast<const char*>(first),
+                            static_cast<std::size_t>(last - first));
+      if (dict.may_hold_nul()) word = word_of_token(word);
+      token->word = word;
+      token->word_size = word.size();
+      token->cut = false;
+      if (line_feeds != nullptr) *line_feeds += feeds;
+      *pos = token->end;
+      return true;
+    }
+  }
+  return next_token_slowly(dict, pos, token, line_feeds);
+}
 
 // names_word_at through the window, or at an offset past the end.
 bool names_word_slowly(DictBytes& dict, std::uint64_t offset,

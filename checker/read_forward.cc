@@ -4,27 +4,9 @@
 #include <cstring>
 
 #include "checker/checker_words.h"
+#include "checker/dict_tokens.h"
 
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-// The high bit of every byte of `x` that is not zero.
-constexpr std::uint64_t nonzero_bytes(std::uint64_t x) {
-  return (((x & ~kHighs) + ~kHighs) | x) & kHighs;
-}
-
-// The high bit of every white-space byte of `x` (0x09-0x0D, 0x20), and of
-// every NUL byte when `with_nul`. Exact for every byte.
-constexpr std::uint64_t space_bytes(std::uint64_t x, bool with_nul) {
-  const std::uint64_t low7 = x & ~kHighs;
-  const std::uint64_t in_range =
-      (low7 + (0x80 - 0x09) * kOnes) & ~(low7 + (0x80 - 0x0E) * kOnes);
-  const std::uint64_t blank = ~nonzero_bytes(x ^ (0x20 * kOnes)) & kHighs;
-  const std::uint64_t nul = with_nul ? ~nonzero_bytes(x) & kHighs : 0;
-  return ((in_range & ~x & kHighs) | blank | nul) & kHighs;
-}
 
 constexpr bool kLittle = std::endian::native == std::endian::little;
 
@@ -106,19 +88,7 @@ int read_forward(DictBytes& dict, std::uint64_t pos,
       const unsigned char* const end =
           reinterpret_cast<const unsigned char*>(dict.window_data()) +
           dict.window_size();
-      if constexpr (kLittle) {
-        while (end - a >= 8) {
-          std::uint64_t x;
-          std::memcpy(&x, a, 8);
-          const std::uint64_t spaces = space_bytes(x, false);
-          if (spaces != 0) {
-            a += std::countr_zero(spaces) / 8;
-            break;
-          }
-          a += 8;
-        }
-      }
-      while (a < end && !is_space_byte(*a)) ++a;
+      a = token_end(a, end);
       pos = dict.window_start() +
             static_cast<std::uint64_t>(
                 a - reinterpret_cast<const unsigned char*>(dict.window_data()));

@@ -13,24 +13,13 @@ namespace {
 void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
 void free_block(void* block, void*) { std::free(block); }
 
-// Calls f(word, cut) for each white-space-delimited token of `stream` (its
-// bytes up to a NUL byte, cut when the window held only its start): in one
-// pass over the bytes when the stream holds them all.
+// Calls f(word, cut) for each white-space-delimited token of `dict` (its
+// bytes up to a NUL byte, cut when the window held only its start).
 template <typename F>
-void each_token(DictBytes& stream, F f) {
-  if (!stream.windowed()) {
-    const std::string_view bytes = stream.held_bytes();
-    const bool nul = stream.may_hold_nul();
-    std::uint64_t pos = 0;
-    std::string_view token;
-    while (read_token(bytes, &pos, &token)) {
-      f(nul ? word_of_token(token) : token, false);
-    }
-    return;
-  }
+void each_token(DictBytes& dict, F f) {
   DictToken token;
   std::uint64_t pos = 0;
-  while (next_token(stream, &pos, &token)) f(token.word, token.cut);
+  while (next_token(dict, &pos, &token)) f(token.word, token.cut);
 }
 
 // The accepted words that are looked for one by one among the others when
