@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/hash.h"
+#include "base/open_set.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "checker/dict_tokens.h"
@@ -180,34 +181,22 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
   // equal to the last one with case folded, and a word is found by binary
   // search; a dictionary out of order has its words put in a hash table,
   // open addressing, each cell id + 1 (0: empty).
-  std::uint32_t* by_word = nullptr;
-  std::size_t cell_mask = 0;
-  // The id of `word` in the table, or -1; `*cell` is where it is or would
-  // go.
-  const auto hashed_find = [&](std::string_view word, std::size_t* cell) {
-    std::size_t c = hash_bytes(word) & cell_mask;
-    while (by_word[c] != 0) {
-      if (written(by_word[c] - 1) == word) {
-        *cell = c;
-        return static_cast<long>(by_word[c] - 1);
-      }
-      c = (c + 1) & cell_mask;
-    }
-    *cell = c;
-    return -1L;
+  OpenSet<std::uint32_t> by_word;
+  // The cell of `word` in the table: its id + 1, or 0 where it would go.
+  const auto hashed_find = [&](std::string_view word) -> std::uint32_t& {
+    return by_word.probe(hash_bytes(word), [&](std::uint32_t id) {
+      return written(id - 1) == word;
+    });
   };
   const auto make_table = [&] {
-    std::size_t cells = 2;
-    while (cells < 2 * n) cells *= 2;
-    by_word = static_cast<std::uint32_t*>(
+    const std::size_t cells = OpenSet<std::uint32_t>::cells_for(n);
+    auto* table = static_cast<std::uint32_t*>(
         memory_.allocate(4 * cells, memory_.context));
-    if (by_word == nullptr) return false;
-    std::memset(by_word, 0, 4 * cells);
-    cell_mask = cells - 1;
+    if (table == nullptr) return false;
+    std::memset(table, 0, 4 * cells);
+    by_word.attach(table, cells);
     for (std::size_t k = 0; k < word_count_; ++k) {
-      std::size_t cell;
-      hashed_find(written(order[k]), &cell);
-      by_word[cell] = order[k] + 1;
+      hashed_find(written(order[k])) = order[k] + 1;
     }
     return true;
   };
@@ -216,10 +205,10 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
   // the table holds the word.
   const auto add_written = [&](std::string_view word, std::size_t size) {
     const auto id = static_cast<std::uint32_t>(record_bytes_);
-    if (by_word != nullptr) {
-      std::size_t cell;
-      if (hashed_find(word, &cell) >= 0) return;
-      by_word[cell] = id + 1;
+    if (by_word.made()) {
+      std::uint32_t& cell = hashed_find(word);
+      if (cell != 0) return;
+      cell = id + 1;
     }
     order[word_count_++] = id;
     record_bytes_ += size;
@@ -231,7 +220,7 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
   each_token(dict, [&](std::string_view word, bool cut) {
     if (failed || cut || suggestable_size(word) == 0) return;
     const std::size_t size = write_record(word);
-    if (by_word == nullptr && word_count_ > 0) {
+    if (!by_word.made() && word_count_ > 0) {
       // The folded words in the order of compare_words.
       const std::string_view mine(records_ + record_bytes_ + kRecordHead,
                                   word.size());
@@ -282,10 +271,7 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
   };
   // The id of `word` among all words loaded, or -1.
   const auto find = [&](std::string_view word) {
-    if (by_word != nullptr) {
-      std::size_t cell;
-      return hashed_find(word, &cell);
-    }
+    if (by_word.made()) return static_cast<long>(hashed_find(word)) - 1;
     const long id = find_in_order(word);
     if (id >= 0) return id;
     for (std::size_t k = dict_count; k < word_count_; ++k) {
@@ -293,12 +279,12 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
     }
     return -1L;
   };
-  if (!failed && by_word == nullptr && count > kMaxAcceptedScanned) {
+  if (!failed && !by_word.made() && count > kMaxAcceptedScanned) {
     failed = !make_table();
   }
   for (std::size_t i = 0; i < count && !failed; ++i) {
     if (suggestable_size(accepted[i]) != 0 &&
-        (by_word != nullptr || find(accepted[i]) < 0)) {
+        (by_word.made() || find(accepted[i]) < 0)) {
       add(accepted[i]);
     }
   }
@@ -322,7 +308,7 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
       }
     });
   }
-  if (by_word != nullptr) memory_.release(by_word, memory_.context);
+  if (by_word.made()) memory_.release(by_word.cells(), memory_.context);
   memory_.release(order, memory_.context);
   if (failed || word_count_ == 0) {
     clear();

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/open_set.h"
 #include "checker/checker_limits.h"
 #include "checker/dict_bytes.h"
 #include "suggest/edit_cost.h"
@@ -119,7 +120,7 @@ class Suggester {
   std::uint32_t queries_ = 0;  // since the load
 
   Further* further_ = nullptr;  // kMaxFurther of them
-  std::uint64_t* seen_ = nullptr;
+  OpenSet<std::uint64_t> seen_;
   std::size_t seen_count_ = 0;
   std::uint32_t query_ = 0;
   Candidate kept_[kKept];
