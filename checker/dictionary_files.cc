@@ -106,7 +106,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
         int added;
         if (!token.cut) {
           write_index_line(token.word, offset, &writer);
-          added = add_index_entry(table, token.word, offset);
+          added = table.add_index_entry(token.word, offset);
         } else {
           // A word longer than the dictionary's window is read whole.
           char* whole = static_cast<char*>(
@@ -118,7 +118,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
             const std::string_view word(
                 whole, static_cast<std::size_t>(token.word_size));
             write_index_line(word, offset, &writer);
-            added = add_index_entry(table, word, offset);
+            added = table.add_index_entry(word, offset);
           } else {
             // No memory for it: copied to the file piece by piece, and
             // refused as an entry whose copy cannot be had.

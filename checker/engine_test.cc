@@ -110,7 +110,7 @@ class Differential : public ::testing::TestWithParam<Case> {
             uniform(0, static_cast<int>(bytes.size()) + 5));
       }
       ASSERT_EQ(plain::add_index_entry(model, line.word, line.offset),
-                add_index_entry(engine, line.word, line.offset));
+                engine.add_index_entry(line.word, line.offset));
     }
   }
 
@@ -185,7 +185,7 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
     seen.push_back(word);
 
     const int expected = plain::check_word(model, bytes, word);
-    ASSERT_EQ(expected, check_word(engine, dict, word))
+    ASSERT_EQ(expected, engine.check_word(dict, FoldedWord(word)))
         << "word " << word << " step " << step;
     if (step % 97 == 0) expect_same_tables(engine, model, step);
   }
@@ -279,11 +279,11 @@ TEST(EngineTest, TailOutOfOrderReadsForward) {
     plain::Table model(5);
     WordTable engine(5);
     ASSERT_EQ(1, plain::add_index_entry(model, "w1000", 0));
-    ASSERT_EQ(1, add_index_entry(engine, "w1000", 0));
+    ASSERT_EQ(1, engine.add_index_entry("w1000", 0));
     for (const char* word : {"w1000", "w1499", "W1250", "w1250x", "w1600", "a",
                              "w0999", "w2000", "w1377"}) {
       EXPECT_EQ(plain::check_word(model, bytes, word),
-                check_word(engine, dict, word))
+                engine.check_word(dict, FoldedWord(word)))
           << word << (bytes == sorted ? " sorted" : " unsorted");
     }
     EXPECT_EQ(bytes == sorted, engine.has_tail_samples());
@@ -333,7 +333,7 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
     WordTable engine(n + 10);
     plain::Table model(n + 10);
     for (int i = 0; i < n; ++i) {
-      ASSERT_EQ(1, add_index_entry(engine, (*index)[i], 0));
+      ASSERT_EQ(1, engine.add_index_entry((*index)[i], 0));
       ASSERT_EQ(1, plain::add_index_entry(model, (*index)[i], 0));
     }
     DictBytes dict;
@@ -345,13 +345,13 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
       if (i == 4000) {
         EXPECT_FALSE(engine.has_buckets());
       }
-      ASSERT_EQ(-1, check_word(engine, dict, word));
+      ASSERT_EQ(-1, engine.check_word(dict, FoldedWord(word)));
     }
     ASSERT_TRUE(engine.has_answer_cache());
     EXPECT_EQ(index == &words, engine.has_buckets());
     for (const std::string& probe : probes) {
       EXPECT_EQ(plain::find_block(model, probe),
-                find_block(engine, FoldedWord(probe)))
+                engine.find_block(FoldedWord(probe)))
           << "probe '" << probe << "', index "
           << (index == &words ? "sorted" : "not strictly ascending");
     }
@@ -365,16 +365,17 @@ TEST(EngineTest, StructuresAreMadeWhenNeeded) {
   DictBytes dict;
   ASSERT_TRUE(dict.assign("and cat dog"));
   WordTable table(100);
-  ASSERT_EQ(1, add_index_entry(table, "and", 0));
-  EXPECT_EQ(1, check_word(table, dict, "cat"));
+  ASSERT_EQ(1, table.add_index_entry("and", 0));
+  EXPECT_EQ(1, table.check_word(dict, FoldedWord("cat")));
   EXPECT_FALSE(table.has_unknown_hash());
   EXPECT_FALSE(table.has_answer_cache());
-  EXPECT_EQ(-1, check_word(table, dict, "eel"));
+  EXPECT_EQ(-1, table.check_word(dict, FoldedWord("eel")));
   EXPECT_TRUE(table.has_unknown_hash());
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(1, check_word(table, dict, "dog"));
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(1, table.check_word(dict, FoldedWord("dog")));
   EXPECT_TRUE(table.has_answer_cache());
   // The unknown word found before the cache is answered from it as well.
-  EXPECT_EQ(-1, check_word(table, dict, "EEL"));
+  EXPECT_EQ(-1, table.check_word(dict, FoldedWord("EEL")));
   EXPECT_EQ(2, table.entry_count());
 }
 

@@ -120,7 +120,7 @@ bool load_index_lines(WordTable& table, DictBytes& dict,
     if (read == 0) break;
     if (read == -2) return false;
     if (read > 0 && !check.line(found, readable, offset)) return false;
-    if (read < 0 || add_index_entry(table, found, offset) == -1) {
+    if (read < 0 || table.add_index_entry(found, offset) == -1) {
       *load_refused = 1;
       return true;
     }

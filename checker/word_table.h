@@ -92,8 +92,9 @@ class WordTable {
   bool has_tail_samples() const { return tail_.ready(); }
   bool has_buckets() const { return buckets_.made(); }
 
-  // The operations below are also reached as free functions of the same
-  // names, where they are described.
+  // 1 if `word` is in the dictionary `dict`, -1 if not. An unknown word is
+  // recorded in the unknown-word region (if there is room and memory).
+  // REQUIRES: word is 1 to kMaxWord letters and digits.
   int check_word(DictBytes& dict, const FoldedWord& word) {
     // The cache holds every cacheable word of the unknown-word region that
     // it has not lost to another word, so a hit answers find_unknown too.
@@ -102,13 +103,27 @@ class WordTable {
     if (state == AnswerCache::kRecorded) return -1;
     return look_up(dict, word, state);
   }
+  // Asks the processor to fetch what a lookup of `word` reads first, so
+  // that a caller that knows the next word can have it fetched while the
+  // current one is looked up. Changes nothing.
   void prefetch(const FoldedWord& word) const { cache_.prefetch(word); }
+  // Appends an index entry. Returns 1, or -1 when the table is full, no
+  // memory is left for the copy, or the unknown-word region is no longer
+  // empty (the table is then unchanged).
   int add_index_entry(std::string_view word, std::uint64_t offset);
   // Empties the index region, for an index that is loaded anew.
   // REQUIRES: no word has been looked up yet.
   void clear_index();
+  // 1 if a word of the unknown-word region compares equal to `word`, else
+  // -1.
   int find_unknown(const FoldedWord& word) const;
+  // The index slot at which the dictionary read for `word` starts: the
+  // entry equal to it, else the last entry that sorts before it, else slot
+  // 0. Returns -1 when the index region is empty.
   int find_block(const FoldedWord& word) const;
+  // Appends `word` to the unknown-word region; does nothing when the table
+  // is full or no memory is left.
+  // REQUIRES: find_unknown(word) is -1.
   void add_unknown_word(const FoldedWord& word);
 
  private:
@@ -144,38 +159,6 @@ class WordTable {
   std::uint64_t lookups_ = 0;
 };
 
-// 1 if `word` is in the dictionary `dict`, -1 if not. An unknown word is
-// recorded in the unknown-word region (if there is room and memory).
-// REQUIRES: word is 1 to kMaxWord letters and digits.
-inline int check_word(WordTable& table, DictBytes& dict,
-                      const FoldedWord& word) {
-  return table.check_word(dict, word);
-}
-inline int check_word(WordTable& table, DictBytes& dict,
-                      std::string_view word) {
-  return table.check_word(dict, FoldedWord(word));
-}
-
-// Appends an index entry. Returns 1, or -1 when the table is full, no
-// memory is left for the copy, or the unknown-word region is no longer
-// empty (the table is then unchanged).
-inline int add_index_entry(WordTable& table, std::string_view word,
-                           std::uint64_t offset) {
-  return table.add_index_entry(word, offset);
-}
-
-// 1 if a word of the unknown-word region compares equal to `word`, else -1.
-inline int find_unknown(const WordTable& table, const FoldedWord& word) {
-  return table.find_unknown(word);
-}
-
-// The index slot at which the dictionary read for `word` starts: the entry
-// equal to it, else the last entry that sorts before it, else slot 0.
-// Returns -1 when the index region is empty.
-inline int find_block(const WordTable& table, const FoldedWord& word) {
-  return table.find_block(word);
-}
-
 // find_block's halving over `n` index slots, where compare(i) is
 // compare_words of the word looked up and the word of slot i. find_block
 // and the plain model of the tests share it.
@@ -198,20 +181,6 @@ int find_block_by(int n, Compare compare) {
     }
   }
   return lo;
-}
-
-// Appends `word` to the unknown-word region; does nothing when the table is
-// full or no memory is left.
-// REQUIRES: find_unknown(table, word) is -1.
-inline void add_unknown_word(WordTable& table, const FoldedWord& word) {
-  table.add_unknown_word(word);
-}
-
-// Asks the processor to fetch what a lookup of `word` reads first, so that
-// a caller that knows the next word can have it fetched while the current
-// one is looked up. Changes nothing.
-inline void prefetch(const WordTable& table, const FoldedWord& word) {
-  table.prefetch(word);
 }
 
 #endif  // CHECKER_WORD_TABLE_H_

@@ -137,7 +137,8 @@ class Pair {
       : engine_(engine), model_(model), dict_(dict), what_(what) {}
 
   int check(const std::string& word) {
-    const int a = check_word(engine_, word);
+    const int a =
+        engine_.table.check_word(engine_.dict_stream, FoldedWord(word));
     const int b = plain::check_word(model_, dict_, word);
     if (a != b) {
       std::fprintf(stderr, "%s: word \"%s\": engine %d, model %d\n", what_,
@@ -209,11 +210,11 @@ std::vector<int> answers(const CheckerConfig& config,
     const std::uint64_t offset = engine.table.entry(slot).offset;
     if (plain::add_index_entry(model, word, offset) != 1 ||
         plain::add_index_entry(window_model, word, offset) != 1 ||
-        add_index_entry(windowed.table, word, offset) != 1) {
+        windowed.table.add_index_entry(word, offset) != 1) {
       fuzz_fail("copying the index");
     }
     if (plain::add_index_entry(short_model, word, offset) !=
-        add_index_entry(short_engine.table, word, offset)) {
+        short_engine.table.add_index_entry(word, offset)) {
       fuzz_fail("an index entry refused otherwise");
     }
   }

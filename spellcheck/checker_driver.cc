@@ -197,10 +197,10 @@ void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
       int next_start = 0;
       const int next_len = find_word(map, &next_scan, &next_start);
       const FoldedWord next = folded(next_start, next_len);
-      prefetch(table, next);
+      table.prefetch(next);
       // A run longer than any word the lookup takes is unknown as a whole.
       const bool unknown =
-          word_len > kMaxWord || check_word(table, dict, word) == -1;
+          word_len > kMaxWord || table.check_word(dict, word) == -1;
       if (unknown) {
         // The marker line keeps the piece's tabs and line feed so that on a
         // fixed-width display each marker stands under a byte of its word.

@@ -28,10 +28,4 @@ struct Checker {
   std::FILE* out;         // where check_file writes the echo and markers
 };
 
-// check_word on the run's table and dictionary.
-// REQUIRES: word is 1 to kMaxWord letters and digits.
-inline int check_word(Checker& checker, std::string_view word) {
-  return check_word(checker.table, checker.dict_stream, FoldedWord(word));
-}
-
 #endif  // SPELLCHECK_CHECKER_STATE_H_

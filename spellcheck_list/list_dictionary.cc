@@ -147,7 +147,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
 }
 
 int ListDictionary::check_word(const FoldedWord& word) {
-  const int answer = ::check_word(table_, dict_, word);
+  const int answer = table_.check_word(dict_, word);
   // Nothing is listed from a dictionary that could not be read on.
   return dict_.intact() ? answer : 1;
 }
@@ -165,6 +165,4 @@ void ListDictionary::tell_failure(std::FILE* err) {
   }
 }
 
-void ListDictionary::prefetch(const FoldedWord& word) {
-  ::prefetch(table_, word);
-}
+void ListDictionary::prefetch(const FoldedWord& word) { table_.prefetch(word); }
