@@ -12,6 +12,7 @@
 #include "checker/checker_words.h"
 #include "checker/folded_word.h"
 #include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/list_status.h"
 #include "spellcheck_list/personal_list.h"
 #include "spellcheck_list/skipping_scanner.h"
 #include "spellcheck_list/word_suggestions.h"
@@ -298,12 +299,12 @@ void Protocol::save() {
 }
 
 // Ends a session whose dictionary could not be read on: what was answered
-// stands, then the dictionary's message; status 2.
+// stands, then the dictionary's message; kListTrouble.
 int dictionary_failed(const PipeSession& session, FdWriter& out,
                       std::FILE* err) {
   out.flush();
   session.lookup->tell_failure(err);
-  return 2;
+  return kListTrouble;
 }
 
 }  // namespace
@@ -371,7 +372,7 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
   if (!out.flush()) {
     std::fprintf(err, "spellcheck-list: write error: %s\n",
                  std::strerror(out.error()));
-    return 2;
+    return kListTrouble;
   }
   if (line_cut) {
     std::fputs(
@@ -390,9 +391,8 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
         "suggestions\n",
         err);
   }
-  // The exit statuses of spellcheck-list: 2 is trouble.
   return trouble || line_cut || protocol.memory_short() ||
                  protocol.suggestions_short() || protocol.field_cut()
-             ? 2
-             : 0;
+             ? kListTrouble
+             : kListNoneFound;
 }

@@ -53,8 +53,8 @@ struct PipeSession {
 // Writes the version line to `out_fd`, then answers each line of `in_fd`
 // on it until the input ends; tells of failures on `err`. A personal list
 // that cannot be saved is told and the session goes on. Returns the exit
-// status: 0, or 2 when input could not be read, output not written or
-// memory was short.
+// status (list_status.h): kListNoneFound, or kListTrouble when input could
+// not be read, output not written or memory was short.
 int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
                       std::FILE* err);
 
