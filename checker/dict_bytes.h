@@ -103,6 +103,26 @@ class DictBytes {
   // Copies at most `size` bytes from `offset` on into `buffer`; returns how
   // many there were.
   std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size);
+  // Calls f(piece) with the `size` bytes from `offset` on, a piece of at
+  // most kPieceBytes at a time, until f returns false or the bytes end:
+  // for a word longer than a token keeps. Returns how many bytes f was
+  // given.
+  static constexpr std::size_t kPieceBytes = 1024;
+  template <typename F>
+  std::uint64_t for_each_piece(std::uint64_t offset, std::uint64_t size, F f) {
+    char piece[kPieceBytes];
+    std::uint64_t done = 0;
+    while (done < size) {
+      const std::size_t want = size - done < kPieceBytes
+                                   ? static_cast<std::size_t>(size - done)
+                                   : kPieceBytes;
+      const std::size_t got = read_at(offset + done, piece, want);
+      if (got == 0) break;
+      done += got;
+      if (!f(std::string_view(piece, got)) || got < want) break;
+    }
+    return done;
+  }
 
  private:
   void release();

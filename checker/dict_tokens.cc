@@ -113,15 +113,14 @@ bool names_word_slowly(DictBytes& dict, std::uint64_t offset,
   }
   if (!token.cut) return compare_words(token.word, word) == 0;
   // A word longer than the window, compared piece by piece.
-  char piece[512];
-  for (std::size_t done = 0; done < word.size();) {
-    std::size_t n = sizeof piece;
-    if (n > word.size() - done) n = word.size() - done;
-    if (dict.read_at(token.start + done, piece, n) != n ||
-        compare_words({piece, n}, word.substr(done, n)) != 0) {
+  std::size_t same = 0;
+  dict.for_each_piece(token.start, word.size(), [&](std::string_view piece) {
+    // (piece.size() <= word.size() - same: no more than asked for.)
+    if (compare_words(piece, {word.data() + same, piece.size()}) != 0) {
       return false;
     }
-    done += n;
-  }
-  return true;
+    same += piece.size();
+    return true;
+  });
+  return same == word.size();
 }

@@ -19,21 +19,18 @@ namespace {
 // where they stand: for words longer than a token keeps.
 int compare_stored(DictBytes& dict, std::uint64_t a, std::uint64_t a_size,
                    std::uint64_t b, std::uint64_t b_size) {
-  char x[1024];
-  char y[1024];
   std::uint64_t done = 0;
   const std::uint64_t common = a_size < b_size ? a_size : b_size;
-  while (done < common) {
-    std::size_t n = sizeof x;
-    if (n > common - done) n = static_cast<std::size_t>(common - done);
-    const std::size_t got_a = dict.read_at(a + done, x, n);
-    const std::size_t got_b = dict.read_at(b + done, y, n);
-    const std::size_t got = got_a < got_b ? got_a : got_b;
-    const int r = compare_words({x, got}, {y, got});
-    if (r != 0) return r;
-    if (got < n) break;
-    done += n;
-  }
+  int r = 0;
+  dict.for_each_piece(a, common, [&](std::string_view x) {
+    char y[DictBytes::kPieceBytes];
+    const std::size_t got_b = dict.read_at(b + done, y, x.size());
+    const std::size_t got = x.size() < got_b ? x.size() : got_b;
+    r = compare_words({x.data(), got}, {y, got});
+    done += x.size();
+    return r == 0 && got == x.size();
+  });
+  if (r != 0) return r;
   if (a_size == b_size) return 0;
   return a_size < b_size ? -1 : 1;
 }
@@ -122,18 +119,11 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
           } else {
             // No memory for it: copied to the file piece by piece, and
             // refused as an entry whose copy cannot be had.
-            char piece[1024];
-            for (std::uint64_t done = 0; done < token.word_size;) {
-              std::size_t n = sizeof piece;
-              if (n > token.word_size - done) {
-                n = static_cast<std::size_t>(token.word_size - done);
-              }
-              const std::size_t got =
-                  dict.read_at(token.start + done, piece, n);
-              writer.put(std::string_view(piece, got));
-              if (got < n) break;
-              done += n;
-            }
+            dict.for_each_piece(token.start, token.word_size,
+                                [&](std::string_view piece) {
+                                  writer.put(piece);
+                                  return true;
+                                });
             // The line ends after the pieces as every index line does.
             write_index_line({}, offset, &writer);
             added = -1;

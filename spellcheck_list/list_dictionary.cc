@@ -53,16 +53,10 @@ namespace {
 // Writes the `size` bytes of the dictionary at `offset` to `err`.
 void write_dict_bytes(DictBytes& dict, std::uint64_t offset, std::uint64_t size,
                       std::FILE* err) {
-  char buffer[4096];
-  while (size > 0) {
-    const std::size_t want =
-        size < sizeof buffer ? static_cast<std::size_t>(size) : sizeof buffer;
-    const std::size_t got = dict.read_at(offset, buffer, want);
-    if (got == 0) return;
-    std::fwrite(buffer, 1, got, err);
-    offset += got;
-    size -= got;
-  }
+  dict.for_each_piece(offset, size, [&](std::string_view piece) {
+    std::fwrite(piece.data(), 1, piece.size(), err);
+    return true;
+  });
 }
 
 }  // namespace
