@@ -8,6 +8,7 @@
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
+#include "base/line_pieces.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "checker/folded_word.h"
@@ -335,33 +336,23 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
     // The lookups read the mapped dictionary: one that is cut short under
     // them ends the session with its message.
     const bool read_through = session.lookup->guard([&] {
-      std::string_view rest(reinterpret_cast<const char*>(block),
-                            static_cast<std::size_t>(n));
-      for (std::size_t end;
-           (end = rest.find('\n')) != std::string_view::npos;) {
-        const std::string_view piece = part_of(rest, 0, end);
-        rest.remove_prefix(end + 1);
-        if (partial.size() == 0) {
-          protocol.take_line(piece);
-          continue;
-        }
-        if (!partial.append(piece.data(), piece.size())) {
-          // The line cannot be held whole: it is answered as two.
-          protocol.take_line(partial.view());
-          partial.clear();
-          protocol.take_line(piece);
-          line_cut = true;
-          continue;
-        }
-        protocol.take_line(partial.view());
-        partial.clear();
-      }
-      if (!rest.empty() && !partial.append(rest.data(), rest.size())) {
-        protocol.take_line(partial.view());
-        partial.clear();
-        protocol.take_line(rest);
-        line_cut = true;
-      }
+      for_each_line_piece(
+          {reinterpret_cast<const char*>(block), static_cast<std::size_t>(n)},
+          [&](std::string_view piece, bool ends_line) {
+            if (ends_line && partial.size() == 0) {
+              protocol.take_line(piece);
+            } else if (!partial.append(piece.data(), piece.size())) {
+              // The line cannot be held whole: it is answered as two.
+              protocol.take_line(partial.view());
+              partial.clear();
+              protocol.take_line(piece);
+              line_cut = true;
+            } else if (ends_line) {
+              protocol.take_line(partial.view());
+              partial.clear();
+            }
+            return true;
+          });
     });
     if (!read_through) return dictionary_failed(session, out, err);
   }
