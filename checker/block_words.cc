@@ -5,11 +5,12 @@
 #include "checker/dict_tokens.h"
 #include "checker/folded_word.h"
 
-BlockWords::~BlockWords() { std::free(blocks_); }
+BlockWords::~BlockWords() { memory_.give_back(blocks_); }
 
-void BlockWords::make(ZeroedAllocator speed, int blocks) {
+void BlockWords::make(const Memory& speed, int blocks) {
+  memory_ = speed;
   blocks_ = static_cast<Block*>(
-      speed(static_cast<std::size_t>(blocks), sizeof(Block)));
+      speed.take_zeroed(static_cast<std::size_t>(blocks), sizeof(Block)));
 }
 
 void BlockWords::fill(DictBytes& dict, std::uint64_t start, Block* block) {

@@ -20,7 +20,7 @@ class BlockWords {
   // Makes room, from `speed`, for the words of `blocks` blocks, in zeroed
   // pages that take memory only as blocks are read; without it there are
   // none.
-  void make(ZeroedAllocator speed, int blocks);
+  void make(const Memory& speed, int blocks);
   bool made() const { return blocks_ != nullptr; }
 
   // Where the read forward from the block of index slot `slot`, which
@@ -61,6 +61,7 @@ class BlockWords {
   static void fill(DictBytes& dict, std::uint64_t start, Block* block);
 
   Block* blocks_ = nullptr;
+  Memory memory_;  // where blocks_ came from
 };
 
 #endif  // CHECKER_BLOCK_WORDS_H_

@@ -26,14 +26,14 @@ namespace {
 // Allocators with their own counters that refuse every 7th block, so that
 // a plain and an engine table fed the same calls fail at the same calls.
 template <int kWhich>
-void* flaky_allocate(std::size_t n) {
+void* flaky_allocate(std::size_t n, void*) {
   static int calls = 0;
   if (++calls % 7 == 0) return nullptr;
   return std::malloc(n);
 }
 
 // Speed structures that can never be had.
-void* no_speed_memory(std::size_t, std::size_t) { return nullptr; }
+void* no_speed_memory(std::size_t, void*) { return nullptr; }
 
 struct Case {
   const char* name;
@@ -146,13 +146,14 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
   } else {
     ASSERT_TRUE(dict.assign(bytes));
   }
-  plain::Table model(c.capacity, c.flaky ? &flaky_allocate<0> : nullptr);
+  plain::Table model(c.capacity,
+                     c.flaky ? Memory{&flaky_allocate<0>} : Memory());
   TableMemory memory;
   if (c.flaky) {
-    memory.words = &flaky_allocate<1>;
+    memory.words = Memory{&flaky_allocate<1>};
     memory.chunk_bytes = 0;  // a block for every copy, as the model asks
   }
-  if (c.no_speed) memory.speed = &no_speed_memory;
+  if (c.no_speed) memory.speed = Memory{&no_speed_memory};
   WordTable engine(c.capacity, memory);
   fill_index(c, bytes, model, engine);
 

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 
-UnknownHash::~UnknownHash() { std::free(cells_.cells()); }
+UnknownHash::~UnknownHash() { memory_.give_back(cells_.cells()); }
 
-void UnknownHash::make(ZeroedAllocator speed, std::size_t slots) {
+void UnknownHash::make(const Memory& speed, std::size_t slots) {
   tried_ = true;
   const std::size_t n = OpenSet<std::uint64_t>::cells_for(slots, 16);
-  auto* cells = static_cast<std::uint64_t*>(speed(n, sizeof(std::uint64_t)));
-  if (cells != nullptr) cells_.attach(cells, n);
+  auto* cells =
+      static_cast<std::uint64_t*>(speed.take_zeroed(n, sizeof(std::uint64_t)));
+  if (cells == nullptr) return;
+  memory_ = speed;
+  cells_.attach(cells, n);
 }

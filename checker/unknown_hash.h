@@ -20,7 +20,7 @@ class UnknownHash {
   // Makes the cells, from `speed`, for a region of `slots` slots: at least
   // twice as many cells, so that the probes stay short. Tried only once;
   // without the cells nothing is kept.
-  void make(ZeroedAllocator speed, std::size_t slots);
+  void make(const Memory& speed, std::size_t slots);
   bool tried() const { return tried_; }
   bool made() const { return cells_.made(); }
 
@@ -48,6 +48,7 @@ class UnknownHash {
   static constexpr std::uint64_t kHashBits = 0xFFFFFFFF00000000ull;
 
   OpenSet<std::uint64_t> cells_;
+  Memory memory_;  // where the cells came from
   bool tried_ = false;
 };
 

@@ -24,7 +24,6 @@ int read_forward(DictBytes& dict, std::uint64_t pos, const FoldedWord& word) {
 
 WordTable::WordTable(int capacity, const TableMemory& memory)
     : memory_(memory), arena_(memory.words, memory.chunk_bytes) {
-  if (memory_.speed == nullptr) memory_.speed = &std::calloc;
   if (capacity > 0) {
     // Zeroed pages that are touched only as the slots fill.
     const auto n = static_cast<std::size_t>(capacity);

@@ -54,14 +54,13 @@ struct WordEntry {
 
 // Where a word table's memory comes from. The programs use the defaults.
 struct TableMemory {
-  // The blocks that hold the word copies (std::malloc by default). The
-  // copies are packed into blocks of `chunk_bytes`; with 0 every word has
-  // a block of its own (so a test can refuse single copies).
-  Allocator words = nullptr;
+  // The blocks that hold the word copies. The copies are packed into
+  // blocks of `chunk_bytes`; with 0 every word has a block of its own (so
+  // a test can refuse single copies).
+  Memory words = Memory();
   std::size_t chunk_bytes = 64 * 1024;
-  // The blocks of the structures that exist only for speed (std::calloc
-  // by default).
-  ZeroedAllocator speed = nullptr;
+  // The blocks of the structures that exist only for speed, zeroed.
+  Memory speed = Memory();
 };
 
 class WordTable {

@@ -100,10 +100,10 @@ TEST_F(WordTableTest, AddIndexEntryStopsAtCapacity) {
   EXPECT_EQ(4u, table.entry(1).offset);
 }
 
-void* no_memory(std::size_t) { return nullptr; }
+void* no_memory(std::size_t, void*) { return nullptr; }
 
 TEST_F(WordTableTest, FailedAllocationLeavesTableUnchanged) {
-  WordTable table(5, TableMemory{&no_memory});
+  WordTable table(5, TableMemory{Memory{&no_memory}});
   EXPECT_EQ(-1, table.add_index_entry("word", 0));
   table.add_unknown_word(FoldedWord("other"));
   EXPECT_EQ(0, table.index_count());
@@ -188,10 +188,10 @@ TEST_F(CheckWordTest, FullTableStillAnswers) {
 TEST(WordTableMemoryTest, WordsShareChunksAndLongOnesHaveTheirOwn) {
   static int calls = 0;
   calls = 0;
-  const Allocator counting = [](std::size_t n) {
+  const Memory counting{[](std::size_t n, void*) {
     ++calls;
     return std::malloc(n);
-  };
+  }};
   WordTable table(200, TableMemory{counting});
   for (int i = 0; i < 100; ++i) {
     ASSERT_EQ(1, table.add_index_entry(
@@ -219,11 +219,9 @@ TEST(WordTableMemoryTest, TableWithoutSlotsRefusesEverything) {
 }
 
 TEST(WordTableMemoryTest, NoSpeedStructuresSameAnswers) {
-  const auto no_memory = [](std::size_t, std::size_t) -> void* {
-    return nullptr;
-  };
+  const auto no_memory = [](std::size_t, void*) -> void* { return nullptr; };
   TableMemory memory;
-  memory.speed = no_memory;
+  memory.speed = Memory{no_memory};
   WordTable table(10, memory);
   DictBytes dict;
   ASSERT_TRUE(dict.assign("and cat dog"));

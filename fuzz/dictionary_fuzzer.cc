@@ -116,7 +116,7 @@ std::vector<std::string> lookups(const std::vector<DictWord>& words) {
 // two tables alike.
 constexpr int kEvery = 5;
 template <int kWhich>
-void* flaky_allocate(std::size_t n) {
+void* flaky_allocate(std::size_t n, void*) {
   static int calls = 0;
   if (++calls % kEvery == 0) return nullptr;
   return std::malloc(n);
@@ -124,10 +124,10 @@ void* flaky_allocate(std::size_t n) {
 template <int kWhich>
 void reset_flaky() {
   // Starts both counters from the same call.
-  while (flaky_allocate<kWhich>(1) != nullptr) {
+  while (flaky_allocate<kWhich>(1, nullptr) != nullptr) {
   }
 }
-void* no_speed_memory(std::size_t, std::size_t) { return nullptr; }
+void* no_speed_memory(std::size_t, void*) { return nullptr; }
 
 // Compares one engine's answers and table with the plain model's.
 class Pair {
@@ -198,11 +198,11 @@ std::vector<int> answers(const CheckerConfig& config,
   }
   reset_flaky<0>();
   reset_flaky<1>();
-  plain::Table short_model(config.capacity, &flaky_allocate<0>);
+  plain::Table short_model(config.capacity, Memory{&flaky_allocate<0>});
   TableMemory short_memory;
-  short_memory.words = &flaky_allocate<1>;
+  short_memory.words = Memory{&flaky_allocate<1>};
   short_memory.chunk_bytes = 0;
-  short_memory.speed = &no_speed_memory;
+  short_memory.speed = Memory{&no_speed_memory};
   Checker short_engine(config, stdout, short_memory);
   if (!short_engine.dict_stream.assign(dict)) fuzz_fail("copying dict");
   for (int slot = 0; slot < engine.table.index_count(); ++slot) {

@@ -10,7 +10,7 @@ WordSuggestions::WordSuggestions(DictBytes& dict, const char* dict_path,
                                  int count)
     : dict_(dict),
       dict_path_(dict_path),
-      suggester_(SuggestMemory{&allocate, &release, this}) {
+      suggester_(Memory{&allocate, &release, this}) {
   for (int i = 0; i < count && i < kMaxSets; ++i) accepted_[i] = accepted[i];
   set_count_ = count < kMaxSets ? count : kMaxSets;
 }

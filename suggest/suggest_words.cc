@@ -11,9 +11,6 @@
 
 namespace {
 
-void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
-void free_block(void* block, void*) { std::free(block); }
-
 // Calls f(word, cut) for each white-space-delimited token of `dict` (its
 // bytes up to a NUL byte, cut when the window held only its start).
 template <typename F>
@@ -28,10 +25,6 @@ void each_token(DictBytes& dict, F f) {
 constexpr std::size_t kMaxAcceptedScanned = 64;
 
 }  // namespace
-
-SuggestMemory default_suggest_memory() {
-  return SuggestMemory{malloc_block, free_block, nullptr};
-}
 
 std::size_t SuggestWords::suggestable_size(std::string_view word) {
   if (word.empty() || word.size() > static_cast<std::size_t>(kMaxWord)) {
@@ -49,18 +42,18 @@ std::size_t SuggestWords::suggestable_size(std::string_view word) {
 void* SuggestWords::allocate(std::size_t bytes) {
   if (block_count_ == block_capacity_) {
     const int capacity = block_capacity_ == 0 ? 16 : 2 * block_capacity_;
-    auto* grown = static_cast<void**>(memory_.allocate(
-        sizeof(void*) * static_cast<std::size_t>(capacity), memory_.context));
+    auto* grown = static_cast<void**>(
+        memory_.take(sizeof(void*) * static_cast<std::size_t>(capacity)));
     if (grown == nullptr) return nullptr;
     if (blocks_ != nullptr) {
       std::memcpy(grown, blocks_,
                   sizeof(void*) * static_cast<std::size_t>(block_count_));
-      memory_.release(blocks_, memory_.context);
+      memory_.give_back(blocks_);
     }
     blocks_ = grown;
     block_capacity_ = capacity;
   }
-  void* block = memory_.allocate(bytes == 0 ? 1 : bytes, memory_.context);
+  void* block = memory_.take(bytes == 0 ? 1 : bytes);
   if (block == nullptr) return nullptr;
   blocks_[block_count_++] = block;
   memory_bytes_ += bytes;
@@ -69,7 +62,7 @@ void* SuggestWords::allocate(std::size_t bytes) {
 
 void SuggestWords::release_after(int kept_blocks, std::size_t kept_bytes) {
   for (int i = kept_blocks; i < block_count_; ++i) {
-    memory_.release(blocks_[i], memory_.context);
+    memory_.give_back(blocks_[i]);
   }
   block_count_ = std::min(block_count_, kept_blocks);
   memory_bytes_ = kept_bytes;
@@ -77,9 +70,9 @@ void SuggestWords::release_after(int kept_blocks, std::size_t kept_bytes) {
 
 void SuggestWords::clear() {
   for (int i = 0; i < block_count_; ++i) {
-    memory_.release(blocks_[i], memory_.context);
+    memory_.give_back(blocks_[i]);
   }
-  if (blocks_ != nullptr) memory_.release(blocks_, memory_.context);
+  if (blocks_ != nullptr) memory_.give_back(blocks_);
   blocks_ = nullptr;
   block_count_ = 0;
   block_capacity_ = 0;
@@ -168,10 +161,9 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
   }
   records_ = static_cast<char*>(allocate(bytes));
   // The ids in the order of loading, while loading.
-  auto* order =
-      static_cast<std::uint32_t*>(memory_.allocate(4 * n, memory_.context));
+  auto* order = static_cast<std::uint32_t*>(memory_.take(4 * n));
   if (records_ == nullptr || order == nullptr) {
-    if (order != nullptr) memory_.release(order, memory_.context);
+    if (order != nullptr) memory_.give_back(order);
     clear();
     return false;
   }
@@ -190,8 +182,7 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
   };
   const auto make_table = [&] {
     const std::size_t cells = OpenSet<std::uint32_t>::cells_for(n);
-    auto* table = static_cast<std::uint32_t*>(
-        memory_.allocate(4 * cells, memory_.context));
+    auto* table = static_cast<std::uint32_t*>(memory_.take(4 * cells));
     if (table == nullptr) return false;
     std::memset(table, 0, 4 * cells);
     by_word.attach(table, cells);
@@ -308,8 +299,8 @@ bool SuggestWords::load(DictBytes& dict, const std::string_view* accepted,
       }
     });
   }
-  if (by_word.made()) memory_.release(by_word.cells(), memory_.context);
-  memory_.release(order, memory_.context);
+  if (by_word.made()) memory_.give_back(by_word.cells());
+  memory_.give_back(order);
   if (failed || word_count_ == 0) {
     clear();
     return false;

@@ -6,8 +6,8 @@
 // word's sound-alike string and key are worked out when first needed, in a
 // block of their own.
 //
-// All memory comes from a SuggestMemory (malloc by default), in blocks
-// that are given back together; the indexes over the words take theirs
+// All memory comes from a Memory (base/allocator.h), in blocks that are
+// given back together; the indexes over the words take theirs
 // from here too.
 #ifndef SUGGEST_SUGGEST_WORDS_H_
 #define SUGGEST_SUGGEST_WORDS_H_
@@ -17,24 +17,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/allocator.h"
 #include "checker/checker_limits.h"
 #include "checker/dict_bytes.h"
 #include "suggest/sound_string.h"
 
-// Where the suggester's memory comes from: allocate returns nullptr when
-// there is none. Tests inject failures through it.
-struct SuggestMemory {
-  void* (*allocate)(std::size_t bytes, void* context);
-  void (*release)(void* block, void* context);
-  void* context;
-};
-
-// malloc and free.
-SuggestMemory default_suggest_memory();
-
 class SuggestWords {
  public:
-  explicit SuggestWords(SuggestMemory memory) : memory_(memory) {}
+  explicit SuggestWords(const Memory& memory) : memory_(memory) {}
   ~SuggestWords() { clear(); }
   SuggestWords(const SuggestWords&) = delete;
   SuggestWords& operator=(const SuggestWords&) = delete;
@@ -145,7 +135,7 @@ class SuggestWords {
   // record; returns its size.
   std::size_t write_record(std::string_view word);
 
-  SuggestMemory memory_;
+  Memory memory_;
   // Every block allocated, for clear().
   void** blocks_ = nullptr;
   int block_count_ = 0;

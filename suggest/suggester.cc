@@ -27,7 +27,7 @@ bool SuggestionList::append(std::string_view word) {
   return true;
 }
 
-Suggester::Suggester(SuggestMemory memory) : words_(memory) {}
+Suggester::Suggester(const Memory& memory) : words_(memory) {}
 
 Suggester::~Suggester() = default;
 

@@ -52,7 +52,7 @@ class SuggestionList {
 
 class Suggester {
  public:
-  explicit Suggester(SuggestMemory memory = default_suggest_memory());
+  explicit Suggester(const Memory& memory = Memory());
   ~Suggester();
   Suggester(const Suggester&) = delete;
   Suggester& operator=(const Suggester&) = delete;

@@ -20,7 +20,7 @@ namespace {
 struct Loaded {
   explicit Loaded(const std::string& dict, const std::string& levels = "",
                   std::vector<std::string> accepted_words = {},
-                  SuggestMemory memory = default_suggest_memory())
+                  const Memory& memory = Memory())
       : suggester(memory), accepted(std::move(accepted_words)) {
     EXPECT_TRUE(dict_stream.assign(dict));
     if (!levels.empty()) {
@@ -296,7 +296,7 @@ struct FailingMemory {
     --static_cast<FailingMemory*>(context)->held;
     std::free(block);
   }
-  SuggestMemory memory() { return SuggestMemory{allocate, release, this}; }
+  Memory memory() { return Memory{allocate, release, this}; }
 };
 
 TEST(SuggesterTest, EveryAllocationFailureGivesNoSuggestions) {
