@@ -465,13 +465,13 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     plain.cwd = dir.path();
     const auto started = std::chrono::steady_clock::now();
     run_program(p.path, {"text"}, plain);
-    // The signals are sent within the time that a whole build took (at
-    // least 2 ms, at most 2 s), so that most come while the index is
+    // The signals are sent within the time that a whole build took, and
+    // within 40 ms (at least 2 ms), so that most come while the index is
     // written, however fast this machine and build are.
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started);
-    const auto spread = static_cast<unsigned>(
-        std::clamp<long long>(took.count(), 2000, 2000000));
+    const auto spread =
+        static_cast<unsigned>(std::clamp<long long>(took.count(), 2000, 40000));
     const std::string complete = dir.read("dictdx");
     ASSERT_GT(complete.size(), 1000000u);
     for (const bool tmpfile : {true, false}) {
