@@ -241,7 +241,7 @@ void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
 
 }  // namespace
 
-bool check_file(Checker& checker, ByteReader& in) {
+Status check_file(Checker& checker, ByteReader& in) {
   PieceWriter writer(checker.out);
   std::size_t echoed = 0;
   // The lookups read the dictionary under its guard: when it is cut short
@@ -251,9 +251,8 @@ bool check_file(Checker& checker, ByteReader& in) {
           [&] { check_pieces(checker, in, writer, &echoed); })) {
     writer.take_back(echoed);
   }
-  if (writer.flush()) return true;
-  errno = writer.error();
-  return false;
+  if (writer.flush()) return Status();
+  return Status::failed(writer.error());
 }
 
 int cannot_open(const char* program, const char* name) {
@@ -346,10 +345,9 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
       return cannot_open(program, argv[i]);
     }
     ByteReader in(fd);
-    const bool written = check_file(checker, in);
-    const int error = errno;
+    const Status written = check_file(checker, in);
     close(fd);
-    if (!written) return write_failed(program, error);
+    if (!written.ok()) return write_failed(program, written.code());
     if (!checker.dict_stream.intact()) {
       return dict_failed(program, options.dict_path, checker.dict_stream);
     }

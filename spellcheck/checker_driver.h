@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/byte_reader.h"
+#include "base/status.h"
 #include "spellcheck/checker_config.h"
 #include "spellcheck/checker_state.h"
 #include "spellcheck/checker_status.h"
@@ -22,9 +23,10 @@
 int run_checker(const CheckerConfig& config, const char* program, int argc,
                 char** argv);
 
-// Echoes and checks the text read from `in` to its end. Returns false when
-// the output could not be written (errno says why); the check stops there.
-bool check_file(Checker& checker, ByteReader& in);
+// Echoes and checks the text read from `in` to its end. Fails with the
+// write's errno when the output could not be written; the check stops
+// there.
+Status check_file(Checker& checker, ByteReader& in);
 
 // Writes "Can't open NAME!" to standard error, after writing out what is
 // buffered for standard output; when that cannot be written, tells that

@@ -139,7 +139,7 @@ std::string check(const std::string& dict, const std::string& text) {
   checker.table.add_index_entry("a", 0);
   MemoryFile file(text);
   ByteReader in(file.fd());
-  EXPECT_TRUE(check_file(checker, in));
+  EXPECT_TRUE(check_file(checker, in).ok());
   return out.contents();
 }
 

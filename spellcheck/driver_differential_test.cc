@@ -205,7 +205,7 @@ TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
     expected += model_output(text, model, bytes);
     MemoryFile file(text);
     ByteReader in(file.fd());
-    ASSERT_TRUE(check_file(checker, in));
+    ASSERT_TRUE(check_file(checker, in).ok());
   }
   const std::string got = out.contents();
   ASSERT_EQ(expected.size(), got.size());
