@@ -77,12 +77,12 @@ bool DictBytes::assign(std::string_view bytes) {
   return true;
 }
 
-void DictBytes::view(std::string_view bytes) {
+void DictBytes::view(std::string_view bytes, bool may_hold_nul) {
   release();
   data_ = bytes.data();
   length_ = bytes.size();
   size_ = bytes.size();
-  may_hold_nul_ = std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
+  may_hold_nul_ = may_hold_nul;
 }
 
 bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {

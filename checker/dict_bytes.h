@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -44,8 +45,14 @@ class DictBytes {
   // tools). Returns false, with it empty, when no memory is left.
   bool assign(std::string_view bytes);
   // Reads `bytes` in place, as held whole: they must outlive the reads
-  // (for a tool that holds its input already, as dictsort does).
-  void view(std::string_view bytes);
+  // (for a reader that holds them already, as dictsort does its input).
+  // `may_hold_nul` is whether a NUL byte may stand in them; without it the
+  // bytes are searched for one.
+  void view(std::string_view bytes, bool may_hold_nul);
+  void view(std::string_view bytes) {
+    view(bytes, !bytes.empty() &&
+                    std::memchr(bytes.data(), 0, bytes.size()) != nullptr);
+  }
 
   std::uint64_t size() const { return size_; }
 
