@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/word_table.h"
 #include "fuzz/fuzz_io.h"
 #include "fuzz/stand_in_lookup.h"
@@ -182,7 +182,7 @@ struct Session {
 Session run_session(std::string_view input, bool strict, bool chunked,
                     std::size_t seed) {
   StandInLookup lookup;
-  DictStream dict;
+  DictBytes dict;
   if (!dict.assign(kSuggestionWords)) fuzz_fail("no suggestion words");
   AcceptedWords accepted;
   AcceptedWords personal;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "checker/checker_words.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -67,7 +67,7 @@ struct Answers {
 // The session `input` read in pieces cut at `cuts` (none: one read).
 Answers session(std::string_view input, std::vector<std::size_t> cuts) {
   SetLookup lookup({"a", "cat", "cot", "cut", "dog", "fox", "quick", "the"});
-  DictStream dict;
+  DictBytes dict;
   EXPECT_TRUE(dict.assign(kDict));
   AcceptedWords accepted;
   AcceptedWords personal;
