@@ -73,7 +73,7 @@ IndexReport build(Indexed& checker, const std::string& dict,
   IndexOptions options;
   options.index_path = path.c_str();
   IndexReport report;
-  EXPECT_TRUE(build_index(checker.parts(), options, &report));
+  EXPECT_TRUE(build_index(checker.parts(), options, &report).ok());
   return report;
 }
 
@@ -88,8 +88,8 @@ TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
   ASSERT_EQ(3, checker.table.index_count());
   EXPECT_EQ(0x47u, checker.table.entry(2).offset);
   EXPECT_EQ(0, report.build_refused);
-  EXPECT_FALSE(report.index_unwritten);
-  EXPECT_FALSE(report.out_of_order);
+  EXPECT_TRUE(report.index_write.ok());
+  EXPECT_EQ(0, report.unsorted.line);
 }
 
 TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
@@ -127,13 +127,14 @@ TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
   for (const Case& c : cases) {
     Indexed checker(CheckerConfig{10, 5});
     const IndexReport report = build(checker, c.dict, index_path());
-    EXPECT_EQ(c.out_of_order, report.out_of_order) << c.dict;
-    if (!c.out_of_order || !report.out_of_order) continue;
-    EXPECT_EQ(c.line, report.out_of_order_line) << c.dict;
-    std::string word(report.word_size, '?');
-    std::string previous(report.previous_size, '?');
-    checker.dict_stream.read_at(report.word_offset, word.data(), word.size());
-    checker.dict_stream.read_at(report.previous_offset, previous.data(),
+    const UnsortedPair& pair = report.unsorted;
+    EXPECT_EQ(c.out_of_order, pair.line != 0) << c.dict;
+    if (!c.out_of_order || pair.line == 0) continue;
+    EXPECT_EQ(c.line, pair.line) << c.dict;
+    std::string word(pair.word_size, '?');
+    std::string previous(pair.previous_size, '?');
+    checker.dict_stream.read_at(pair.word_offset, word.data(), word.size());
+    checker.dict_stream.read_at(pair.previous_offset, previous.data(),
                                 previous.size());
     EXPECT_EQ(c.word, word) << c.dict;
     EXPECT_EQ(c.previous, previous) << c.dict;
@@ -169,7 +170,7 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
       IndexOptions options;
       const std::string path = index_path();
       options.index_path = path.c_str();
-      ASSERT_TRUE(build_index(checker.parts(), options, &reports[mode]));
+      ASSERT_TRUE(build_index(checker.parts(), options, &reports[mode]).ok());
       index[mode] = index_contents();
       const std::vector<plain::IndexLine> lines = plain::sample_index(dict, 2);
       EXPECT_EQ(plain::index_file(lines), index[mode]) << mode;
@@ -184,10 +185,11 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
       }
     }
     for (int mode = 1; mode < 3; ++mode) {
-      EXPECT_EQ(reports[0].out_of_order, reports[mode].out_of_order);
-      EXPECT_EQ(reports[0].out_of_order_line, reports[mode].out_of_order_line);
-      EXPECT_EQ(reports[0].word_offset, reports[mode].word_offset);
-      EXPECT_EQ(reports[0].previous_size, reports[mode].previous_size);
+      const UnsortedPair& first = reports[0].unsorted;
+      const UnsortedPair& other = reports[mode].unsorted;
+      EXPECT_EQ(first.line, other.line);
+      EXPECT_EQ(first.word_offset, other.word_offset);
+      EXPECT_EQ(first.previous_size, other.previous_size);
     }
   }
 }

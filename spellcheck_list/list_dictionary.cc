@@ -83,13 +83,13 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   IndexReport result;
   const IndexParts parts{table_, dict_, kSpellcheckConfig.sample_interval};
   dict_path_ = dict_path;
-  if (!load_index(parts, options, &result)) {
-    if (result.dict_failed) {
+  const Status loaded = load_index(parts, options, &result);
+  if (!loaded.ok()) {
+    if (!result.index_failed && !dict_.intact()) {
       tell_failure(err);
       return false;
     }
-    report(err, result.dict_unopened ? dict_path : index_path_,
-           result.dict_unopened ? result.dict_errno : result.index_errno);
+    report(err, result.index_failed ? index_path_ : dict_path, loaded.code());
     return false;
   }
   if (result.mismatch) {
@@ -97,7 +97,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                  "spellcheck-list: %s does not match %s: index built anew\n",
                  index_path_, dict_path);
   }
-  if (result.index_unwritten &&
+  if (!result.index_write.ok() &&
       (!result.index_unopened || result.refusal != IndexRefusal::kErrno)) {
     // Written in part and then refused (a full disk), or a name that is
     // never written through: the run goes on with the index in memory,
@@ -107,11 +107,11 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                              ? "it is a symbolic link"
                          : result.refusal == IndexRefusal::kNotRegularFile
                              ? "it is not a regular file"
-                             : std::strerror(result.index_errno);
+                             : std::strerror(result.index_write.code());
     std::fprintf(err, "spellcheck-list: %s: index not written: %s\n",
                  index_path_, reason);
   }
-  if (result.load_refused > 0) {
+  if (result.load_refused) {
     std::fprintf(err,
                  "spellcheck-list: %s: index too long for the word table or "
                  "memory short: loading stopped\n",
@@ -123,12 +123,13 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                  "memory short: %lld index words left out\n",
                  dict_path, static_cast<long long>(result.build_refused));
   }
-  if (result.out_of_order) {
+  if (result.unsorted.line != 0) {
+    const UnsortedPair& pair = result.unsorted;
     std::fprintf(err, "%s:%lld: ", dict_path,
-                 static_cast<long long>(result.out_of_order_line));
-    write_dict_bytes(dict_, result.word_offset, result.word_size, err);
+                 static_cast<long long>(pair.line));
+    write_dict_bytes(dict_, pair.word_offset, pair.word_size, err);
     std::fputs(" sorts before ", err);
-    write_dict_bytes(dict_, result.previous_offset, result.previous_size, err);
+    write_dict_bytes(dict_, pair.previous_offset, pair.previous_size, err);
     std::fputs("; sort it with dictsort\n", err);
   }
   std::uint64_t pos = 0;

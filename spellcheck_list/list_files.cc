@@ -9,6 +9,7 @@
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
+#include "base/status.h"
 #include "spellcheck_list/file_walk.h"
 #include "spellcheck_list/folder_words.h"
 #include "spellcheck_list/list_report.h"
@@ -19,19 +20,28 @@
 
 namespace {
 
-// Lists the words of the text that `read` delivers under `name`. Returns
-// 0, or the errno of a read that failed (what was read before it is
-// listed), or -1 when the dictionary could not be read through (what was
-// listed before it stands).
+// How the listing of one text ended: ok, or failed with the errno of a
+// read of the text (what was read before it is listed), or failed because
+// the dictionary could not be read through (what was listed before it
+// stands; the lookup's tell_failure says why, and the run ends).
+struct SourceEnd {
+  Status status;
+  bool dictionary = false;
+};
+
+SourceEnd dictionary_failure() { return {Status::failed(EIO), true}; }
+
+// Lists the words of the text that `read` delivers.
 template <typename Scanner>
-int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
-                WordLookup& lookup, Lister& lister, FdWriter& out) {
+SourceEnd scan_source(ByteReader::ReadFunction read, void* context,
+                      Scanner& scanner, WordLookup& lookup, Lister& lister,
+                      FdWriter& out) {
   static unsigned char block[kIoBlockSize];
-  int error = 0;
+  Status status;
   for (;;) {
     const long n = read(context, block, sizeof block);
     if (n < 0) {
-      error = errno;
+      status = Status::from_errno();
       break;
     }
     if (n == 0) break;
@@ -39,39 +49,42 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
           scanner.scan(reinterpret_cast<const char*>(block),
                        static_cast<std::size_t>(n), lister);
         })) {
-      return -1;
+      return dictionary_failure();
     }
-    if (out.failed()) return 0;
+    if (out.failed()) return {};
   }
   if (!lookup.guard([&] {
         scanner.finish(lister);
         lister.flush();
       })) {
-    return -1;
+    return dictionary_failure();
   }
-  return error;
+  return {status};
 }
 
-int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, WordLookup& lookup, Lister& lister,
-                FdWriter& out, const AcceptedChain* folder_words = nullptr) {
+// Lists the words of the text that `read` delivers under `name`.
+SourceEnd list_source(ByteReader::ReadFunction read, void* context,
+                      std::string_view name, WordLookup& lookup, Lister& lister,
+                      FdWriter& out,
+                      const AcceptedChain* folder_words = nullptr) {
   lister.start_file(name, folder_words);
   if (lister.strict()) {
     WordScanner scanner;
     return scan_source(read, context, scanner, lookup, lister, out);
   }
   SkippingScanner scanner;
-  const int error = scan_source(read, context, scanner, lookup, lister, out);
+  const SourceEnd end =
+      scan_source(read, context, scanner, lookup, lister, out);
   if (scanner.memory_short()) lister.note_field_cut();
-  return error;
+  return end;
 }
 
 // Tells of a text that could not be read through; what was listed of it
 // before the failure stands, so the message comes after it.
-void report_read_error(std::FILE* err, std::string_view name, int error,
+void report_read_error(std::FILE* err, std::string_view name, Status error,
                        FdWriter& out) {
   out.flush();
-  report(err, name, error);
+  report(err, name, error.code());
 }
 
 // Writes out the rest of the list and gives the exit status.
@@ -123,14 +136,14 @@ struct FileRun {
 // `folder_words` too.
 void list_open_file(FileRun& run, std::string_view shown, int fd,
                     const AcceptedChain* folder_words) {
-  const int error = list_source(read_fd, &fd, shown, run.lookup, run.lister,
-                                run.out, folder_words);
-  if (error < 0) {
+  const SourceEnd end = list_source(read_fd, &fd, shown, run.lookup, run.lister,
+                                    run.out, folder_words);
+  if (end.dictionary) {
     run.out.flush();
     run.lookup.tell_failure(run.err);
     run.dictionary_failed = true;
-  } else if (error != 0) {
-    report_read_error(run.err, shown, error, run.out);
+  } else if (!end.status.ok()) {
+    report_read_error(run.err, shown, end.status, run.out);
     run.trouble = true;
   }
 }
@@ -138,7 +151,7 @@ void list_open_file(FileRun& run, std::string_view shown, int fd,
 // Tells of a file or folder of a walk that could not be read.
 void tell_walk_trouble(void* context, const char* path, int error) {
   auto& run = *static_cast<FileRun*>(context);
-  report_read_error(run.err, path, error, run.out);
+  report_read_error(run.err, path, Status::failed(error), run.out);
   run.trouble = true;
 }
 
@@ -249,12 +262,12 @@ int list_text(const ListOptions& options, WordLookup& lookup,
               const AcceptedWords* accepted, WordSuggestions* suggestions) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
-  const int error = list_source(read, context, name, lookup, lister, out);
-  if (error < 0) {
+  const SourceEnd end = list_source(read, context, name, lookup, lister, out);
+  if (end.dictionary) {
     out.flush();
     lookup.tell_failure(err);
-  } else if (error != 0) {
-    report_read_error(err, name, error, out);
+  } else if (!end.status.ok()) {
+    report_read_error(err, name, end.status, out);
   }
-  return finish(out, lister, error != 0, err);
+  return finish(out, lister, !end.status.ok(), err);
 }
