@@ -8,11 +8,16 @@
 
 #include <cstdlib>
 
-int open_input_file(const char* name, int flags) {
+int open_retrying(int dir_fd, const char* name, int flags) {
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC | flags);
+    fd = openat(dir_fd, name, flags);
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int open_input_file(const char* name, int flags) {
+  const int fd = open_retrying(AT_FDCWD, name, O_RDONLY | O_CLOEXEC | flags);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

@@ -14,6 +14,11 @@
 // opened like any file; `flags` are added to the open (O_NONBLOCK, say).
 int open_input_file(const char* name, int flags = 0);
 
+// openat(2) of `name` in the directory open as `dir_fd` (AT_FDCWD: the
+// current directory) with `flags`, tried again when a signal interrupts
+// it. Returns the descriptor, or -1 with errno set. The one open loop.
+int open_retrying(int dir_fd, const char* name, int flags);
+
 // read(2) of at most `size` bytes into `buffer`, or pread(2) from `offset`
 // when one is given, tried again when a signal interrupts it and, on a
 // non-blocking descriptor with nothing to read yet, once it has. Returns the

@@ -130,7 +130,7 @@ int save_personal_list(const char* path, const AcceptedWords& words,
   if (error == 0) {
     AcceptedWords held;
     HeldBytes source{old_bytes.view()};
-    error = held.load(read_held, &source, skip_line, nullptr);
+    error = held.load(read_held, &source, skip_line, nullptr).code();
     if (error == 0) {
       error = write_list(target, old_bytes.view(), mode, words, first, held);
     }
