@@ -50,6 +50,22 @@ long read_retrying(int fd, void* buffer, std::size_t size, long long offset) {
   }
 }
 
+Status read_all(int fd, ByteBuffer* bytes, std::size_t most) {
+  // Static, not on the stack, which may be small; one file is read at a
+  // time.
+  static unsigned char block[16 * 1024];
+  for (;;) {
+    const long n = read_retrying(fd, block, sizeof block);
+    if (n < 0) return Status::from_errno();
+    if (n == 0) return Status();
+    const auto got = static_cast<std::size_t>(n);
+    if (bytes->size() > most || most - bytes->size() < got) {
+      return Status::failed(EFBIG);
+    }
+    if (!bytes->append(block, got)) return Status::failed(ENOMEM);
+  }
+}
+
 long read_fd(void* context, unsigned char* buffer, std::size_t size) {
   return read_retrying(*static_cast<const int*>(context), buffer, size);
 }

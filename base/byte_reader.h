@@ -5,8 +5,11 @@
 #define BASE_BYTE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 
+#include "base/byte_buffer.h"
 #include "base/io_block.h"
+#include "base/status.h"
 
 // Opens `name` for reading. Returns the descriptor, or -1 (errno set) when
 // the file cannot be opened or is a directory (a directory has no bytes to
@@ -26,6 +29,11 @@ int open_retrying(int dir_fd, const char* name, int flags);
 // read loop of the checker.
 long read_retrying(int fd, void* buffer, std::size_t size,
                    long long offset = -1);
+
+// Appends all that `fd` gives, to its end, to *bytes. Fails with the
+// read's errno, with ENOMEM when *bytes cannot grow, or with EFBIG when
+// *bytes would hold more than `most` bytes; what was read stays.
+Status read_all(int fd, ByteBuffer* bytes, std::size_t most = SIZE_MAX);
 
 // A ByteReader::ReadFunction that reads the descriptor `*context` (an int)
 // with read_retrying.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "checker/testing/plain_checker.h"
-#include "spellcheck/checker_config.h"
 #include "tests/support/test_files.h"
 
 using testing_support::TempDir;
@@ -54,11 +53,11 @@ class BuildIndexTest : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
-// A word table and a dictionary stream for one index, with the sample
-// interval of `config`.
+// A word table of `capacity` slots and a dictionary stream for one index
+// that samples every `interval`-th word.
 struct Indexed {
-  explicit Indexed(const CheckerConfig& config)
-      : table(config.capacity), interval(config.sample_interval) {}
+  Indexed(int capacity, std::int16_t interval)
+      : table(capacity), interval(interval) {}
   IndexParts parts() { return {table, dict_stream, interval}; }
 
   WordTable table;
@@ -78,7 +77,7 @@ IndexReport build(Indexed& checker, const std::string& dict,
 }
 
 TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
-  Indexed checker(CheckerConfig{10, 5});
+  Indexed checker(10, 5);
   const IndexReport report =
       build(checker,
             "\n\n apple\r\nbanana\r\ncherry\r\ndate\r\nelder\r\nfig\r\n"
@@ -93,7 +92,7 @@ TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
 }
 
 TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
-  Indexed checker(CheckerConfig{2, 1});
+  Indexed checker(2, 1);
   const IndexReport report = build(checker, "a b c d", index_path());
   EXPECT_EQ("a 0\nb 1\nc 3\nd 5\n", index_contents());
   EXPECT_EQ(2, report.build_refused);
@@ -101,7 +100,7 @@ TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
 }
 
 TEST_F(BuildIndexTest, NulEndsTheWordButNotTheRead) {
-  Indexed checker(CheckerConfig{10, 1});
+  Indexed checker(10, 1);
   build(checker, std::string("ab\0cd ef", 8), index_path());
   EXPECT_EQ("ab 0\nef 5\n", index_contents());
 }
@@ -125,7 +124,7 @@ TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
       {std::string("b\0z a", 6), true, 1, "a", "b"},
   };
   for (const Case& c : cases) {
-    Indexed checker(CheckerConfig{10, 5});
+    Indexed checker(10, 5);
     const IndexReport report = build(checker, c.dict, index_path());
     const UnsortedPair& pair = report.unsorted;
     EXPECT_EQ(c.out_of_order, pair.line != 0) << c.dict;
@@ -161,7 +160,7 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
     TempDir dir;
     dir.write("file", dict);
     for (int mode = 0; mode < 3; ++mode) {
-      Indexed checker(CheckerConfig{3, 2});
+      Indexed checker(3, 2);
       // Mapped, through the window, and through the smallest window.
       ASSERT_TRUE(checker.dict_stream.open(
           dir.file("file").c_str(),

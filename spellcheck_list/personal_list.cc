@@ -18,17 +18,6 @@
 
 namespace {
 
-// Reads the whole of `fd` into *bytes. Returns 0 or the errno.
-int read_all(int fd, ByteBuffer* bytes) {
-  unsigned char block[16 * 1024];
-  for (;;) {
-    const long n = read_retrying(fd, block, sizeof block);
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    if (!bytes->append(block, static_cast<std::size_t>(n))) return ENOMEM;
-  }
-}
-
 // A ByteReader::ReadFunction over the bytes of a string_view, for loading
 // a list already read.
 struct HeldBytes {
@@ -117,7 +106,7 @@ int save_personal_list(const char* path, const AcceptedWords& words,
       error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     } else {
       mode = st.st_mode & 07777;
-      error = read_all(fd, &old_bytes);
+      error = read_all(fd, &old_bytes).code();
     }
     close(fd);
   } else if (errno == ENOENT) {

@@ -184,14 +184,7 @@ int read_setting_file(int dir_fd, const char* name, bool follow,
   if (fstat(fd, &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   bytes->clear();
-  static unsigned char block[16 * 1024];
-  for (;;) {
-    const long n = read_retrying(fd, block, sizeof block);
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    if (static_cast<long>(bytes->size()) > kMaxSettingBytes - n) return EFBIG;
-    if (!bytes->append(block, static_cast<std::size_t>(n))) return ENOMEM;
-  }
+  return read_all(fd, bytes, static_cast<std::size_t>(kMaxSettingBytes)).code();
 }
 
 bool is_work_tree_top(int dir_fd) {
