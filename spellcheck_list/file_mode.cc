@@ -1,6 +1,9 @@
 #include "spellcheck_list/file_mode.h"
 
+#include <fnmatch.h>
+
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -355,4 +358,30 @@ ReadingMode mode_of_file(std::string_view path, std::string_view start) {
   const std::size_t end = start.find('\n');
   if (mode_of_first_line(start.substr(0, end), &mode)) return mode;
   return ReadingMode{};
+}
+
+ReadingMode choose_mode(const ModeRule* rules, int count, std::string_view path,
+                        std::string_view start, bool standard_input) {
+  const ReadingMode named =
+      standard_input ? ReadingMode{} : mode_of_file(path, start);
+  for (int i = count - 1; i >= 0; --i) {
+    const ModeRule& rule = rules[i];
+    if (rule.glob != nullptr) {
+      if (standard_input) continue;
+      // fnmatch takes the name ended by a zero byte.
+      const bool whole = std::strchr(rule.glob, '/') != nullptr;
+      const std::string_view name = whole ? path : base_name(path);
+      char ended[4096];
+      if (name.size() >= sizeof ended) continue;
+      std::memcpy(ended, name.data(), name.size());
+      ended[name.size()] = '\0';
+      if (fnmatch(rule.glob, ended, whole ? FNM_PATHNAME : 0) != 0) continue;
+    }
+    ReadingMode mode{rule.mode, CodeSyntax::kAny};
+    if (rule.mode == FileMode::kCode && named.mode == FileMode::kCode) {
+      mode.syntax = named.syntax;
+    }
+    return mode;
+  }
+  return named;
 }

@@ -38,6 +38,15 @@ struct ReadingMode {
   CodeSyntax syntax = CodeSyntax::kAny;
 };
 
+// A --mode: the mode of the files whose names match `glob` (as fnmatch
+// matches it: against the whole name when the pattern holds a '/', else
+// against its last component), or of every file when `glob` is nullptr.
+struct ModeRule {
+  FileMode mode = FileMode::kText;
+  const char* glob = nullptr;
+};
+inline constexpr int kMostModeRules = 32;
+
 // The mode named by `name` (text, markdown, tex, html, xml, svg, roff,
 // code). Returns false for any other name.
 bool parse_mode_name(std::string_view name, FileMode* mode);
@@ -57,5 +66,12 @@ bool mode_of_first_line(std::string_view first_line, ReadingMode* mode);
 // The mode of a file: its name's, else its first line's, else text.
 // `start` is the beginning of the file (its first line, or more).
 ReadingMode mode_of_file(std::string_view path, std::string_view start);
+
+// The mode of the file `path` that begins with `start`: that of the last
+// of rules[0..count) that matches it, with the syntax that its name tells
+// for the code mode (kAny where it tells none); else mode_of_file's.
+// Standard input is text unless a rule without a glob says otherwise.
+ReadingMode choose_mode(const ModeRule* rules, int count, std::string_view path,
+                        std::string_view start, bool standard_input);
 
 #endif  // SPELLCHECK_LIST_FILE_MODE_H_

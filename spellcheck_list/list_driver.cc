@@ -112,6 +112,17 @@ void usage_error(std::FILE* err, const OptionError& error) {
                    "not '%.*s'\n",
                    kMostSuggestions, text_size, error.text.data());
       break;
+    case OptionError::kBadMode:
+      std::fprintf(err,
+                   "spellcheck-list: --mode takes MODE or MODE:GLOB, MODE "
+                   "one of text, markdown, tex, html, xml, svg, roff, code; "
+                   "not '%.*s'\n",
+                   text_size, error.text.data());
+      break;
+    case OptionError::kTooManyModes:
+      std::fprintf(err, "spellcheck-list: more than %d --mode options\n",
+                   kMostModeRules);
+      break;
     case OptionError::kNone:
       break;
   }
@@ -169,6 +180,7 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   int status = kListTrouble;
   ListDictionary dictionary;
   AcceptedWords accepted;
+  AcceptedWords code_words;
   // The personal list, kept apart in the protocol, which saves it.
   AcceptedWords personal;
   AcceptedWords* personal_words = options.pipe ? &personal : &accepted;
@@ -177,7 +189,8 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   } else if (dictionary.open(dict_path, err) &&
              load_accepted_words(options, &accepted, err) &&
              (personal_path == nullptr ||
-              load_accepted_list(personal_path, true, personal_words, err))) {
+              load_accepted_list(personal_path, true, personal_words, err)) &&
+             (options.strict || load_code_words(dict_path, &code_words, err))) {
     if (options.pipe) {
       const PipeSession session{&dictionary,   &accepted,           &personal,
                                 personal_path, &dictionary.words(), dict_path,
@@ -187,7 +200,7 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
       WordSuggestions suggestions(dictionary.words(), dict_path,
                                   &personal_words, 1);
       status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
-                                  &suggestions);
+                                  &suggestions, &code_words);
       // As ispell -l: flyspell takes any other status than 0 for a failure.
       if (options.list_words && status == kListSomeFound) {
         status = kListNoneFound;

@@ -5,44 +5,58 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <new>
 
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
+#include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/file_walk.h"
 #include "spellcheck_list/list_report.h"
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/lister.h"
+#include "spellcheck_list/mode_words.h"
+#include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/skipping_scanner.h"
 
 namespace {
 
-// Lists the words of the text that `read` delivers under `name`. Returns
-// 0, or the errno of a read that failed (what was read before it is
-// listed), or -1 when the dictionary could not be read through (what was
-// listed before it stands).
-template <typename Scanner>
+// The buffers of a text read: its blocks as read, and as the mode's
+// filter leaves them.
+unsigned char g_block[kIoBlockSize];
+char g_filtered[kIoBlockSize];
+
+// Lists the words of the text that `read` delivers under `name`; calls
+// prepare(first_block) once, before the words of the first block are
+// scanned, and then filter(block, size), which returns the bytes to scan.
+// Returns 0, or the errno of a read that failed (what was read before it
+// is listed), or -1 when the dictionary could not be read through (what
+// was listed before it stands).
+template <typename Scanner, typename Sink, typename Prepare, typename Filter>
 int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
-                WordLookup& lookup, Lister& lister, FdWriter& out) {
-  static unsigned char block[kIoBlockSize];
+                Sink& sink, Prepare prepare, Filter filter, WordLookup& lookup,
+                Lister& lister, FdWriter& out) {
   int error = 0;
+  bool first = true;
   for (;;) {
-    const long n = read(context, block, sizeof block);
+    const long n = read(context, g_block, sizeof g_block);
     if (n < 0) {
       error = errno;
       break;
     }
-    if (n == 0) break;
-    if (!lookup.guard([&] {
-          scanner.scan(reinterpret_cast<const char*>(block),
-                       static_cast<std::size_t>(n), lister);
-        })) {
-      return -1;
+    const auto size = static_cast<std::size_t>(n);
+    if (first) {
+      prepare(std::string_view(reinterpret_cast<const char*>(g_block), size));
+      first = false;
     }
+    if (n == 0) break;
+    const char* bytes = filter(g_block, size);
+    if (!lookup.guard([&] { scanner.scan(bytes, size, sink); })) return -1;
     if (out.failed()) return 0;
   }
+  if (first) prepare(std::string_view());
   if (!lookup.guard([&] {
-        scanner.finish(lister);
+        scanner.finish(sink);
         lister.flush();
       })) {
     return -1;
@@ -50,16 +64,49 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
   return error;
 }
 
+// What is read of every text in the modes: the filter, and the words'
+// sink.
+struct ModeReading {
+  explicit ModeReading(Lister& lister) : words(lister) {}
+  RegionFilter filter;
+  ModeWords words;
+};
+
 int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, WordLookup& lookup, Lister& lister,
-                FdWriter& out) {
+                std::string_view name, bool standard_input,
+                const ListOptions& options, ModeReading& reading,
+                WordLookup& lookup, Lister& lister, FdWriter& out) {
   lister.start_file(name);
   if (lister.strict()) {
     WordScanner scanner;
-    return scan_source(read, context, scanner, lookup, lister, out);
+    return scan_source(
+        read, context, scanner, lister, [](std::string_view) {},
+        [](const unsigned char* block, std::size_t) {
+          return reinterpret_cast<const char*>(block);
+        },
+        lookup, lister, out);
   }
+  ReadingMode mode;
   SkippingScanner scanner;
-  const int error = scan_source(read, context, scanner, lookup, lister, out);
+  const int error = scan_source(
+      read, context, scanner, reading.words,
+      [&](std::string_view start) {
+        mode = choose_mode(options.mode_rules, options.mode_rule_count, name,
+                           start, standard_input);
+        reading.filter.start(mode);
+        reading.words.start_file(
+            mode, mode.mode == FileMode::kText ? nullptr
+                                               : &reading.filter.names());
+      },
+      [&](const unsigned char* block, std::size_t size) {
+        if (mode.mode == FileMode::kText) {
+          return reinterpret_cast<const char*>(block);
+        }
+        reading.filter.filter(reinterpret_cast<const char*>(block), size,
+                              g_filtered);
+        return static_cast<const char*>(g_filtered);
+      },
+      lookup, lister, out);
   if (scanner.memory_short()) lister.note_field_cut();
   return error;
 }
@@ -106,6 +153,8 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
 
 // A run over files, as the callbacks of a walk see it.
 struct FileRun {
+  const ListOptions& options;
+  ModeReading& reading;
   WordLookup& lookup;
   Lister& lister;
   FdWriter& out;
@@ -116,9 +165,11 @@ struct FileRun {
 };
 
 // Lists the open file `fd` under `shown`.
-void list_open_file(FileRun& run, std::string_view shown, int fd) {
-  const int error =
-      list_source(read_fd, &fd, shown, run.lookup, run.lister, run.out);
+void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
+                    int fd) {
+  const int error = list_source(read_fd, &fd, shown, standard_input,
+                                run.options, run.reading, run.lookup,
+                                run.lister, run.out);
   if (error < 0) {
     run.out.flush();
     run.lookup.tell_failure(run.err);
@@ -135,7 +186,7 @@ void list_directory(FileRun& run, const char* dir) {
   WalkVisitor visitor;
   visitor.context = &run;
   visitor.file = [](void* context, const char* path, int fd) {
-    list_open_file(*static_cast<FileRun*>(context), path, fd);
+    list_open_file(*static_cast<FileRun*>(context), path, false, fd);
   };
   visitor.trouble = [](void* context, const char* path, int error) {
     auto& r = *static_cast<FileRun*>(context);
@@ -154,15 +205,10 @@ bool is_directory(const char* name) {
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-int list_unknown_words(const ListOptions& options, WordLookup& lookup,
-                       int out_fd, std::FILE* err,
-                       const AcceptedWords* accepted,
-                       WordSuggestions* suggestions) {
-  FdWriter out(out_fd);
-  Lister lister(options, lookup, accepted, out, suggestions);
-  FileRun run{lookup, lister, out, err, false, false};
+int list_files(const ListOptions& options, ModeReading& reading,
+               WordLookup& lookup, Lister& lister, FdWriter& out,
+               std::FILE* err) {
+  FileRun run{options, reading, lookup, lister, out, err, false, false};
   const char* const stdin_name = "-";
   const int count = options.file_count;
   // With -r and no file, the current directory, as grep -r reads it.
@@ -185,7 +231,7 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
       run.trouble = true;
       continue;
     }
-    list_open_file(run, shown, fd);
+    list_open_file(run, shown, is_stdin, fd);
     if (!is_stdin) close(fd);
     if (run.dictionary_failed) break;
     if (out.failed()) break;
@@ -193,13 +239,43 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
   return finish(out, lister, run.trouble || run.dictionary_failed, err);
 }
 
+
+}  // namespace
+
+int list_unknown_words(const ListOptions& options, WordLookup& lookup,
+                       int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted,
+                       WordSuggestions* suggestions,
+                       const AcceptedWords* code_words) {
+  FdWriter out(out_fd);
+  Lister lister(options, lookup, accepted, out, suggestions);
+  lister.set_code_words(code_words);
+  auto* reading = new (std::nothrow) ModeReading(lister);
+  if (reading == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return kListTrouble;
+  }
+  const int status = list_files(options, *reading, lookup, lister, out, err);
+  delete reading;
+  return status;
+}
+
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
               std::string_view name, int out_fd, std::FILE* err,
-              const AcceptedWords* accepted, WordSuggestions* suggestions) {
+              const AcceptedWords* accepted, WordSuggestions* suggestions,
+              const AcceptedWords* code_words) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
-  const int error = list_source(read, context, name, lookup, lister, out);
+  lister.set_code_words(code_words);
+  auto* reading = new (std::nothrow) ModeReading(lister);
+  if (reading == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return kListTrouble;
+  }
+  const int error = list_source(read, context, name, false, options, *reading,
+                                lookup, lister, out);
+  delete reading;
   if (error < 0) {
     out.flush();
     lookup.tell_failure(err);

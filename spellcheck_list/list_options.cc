@@ -1,6 +1,7 @@
 #include "spellcheck_list/list_options.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/command_line.h"
 
@@ -18,6 +19,7 @@ enum LongOption {
   kStrictOption,
   kRecursiveOption,
   kSuggestOption,
+  kModeOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -30,6 +32,7 @@ constexpr option kLongOptions[] = {
     {"strict", no_argument, nullptr, kStrictOption},
     {"recursive", no_argument, nullptr, kRecursiveOption},
     {"suggest", optional_argument, nullptr, kSuggestOption},
+    {"mode", required_argument, nullptr, kModeOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -102,6 +105,27 @@ bool parse_list_options(int argc, char** argv, const char** files,
           }
         }
         break;
+      case kModeOption: {
+        // MODE, or MODE:GLOB for the files whose names match GLOB.
+        const char* value = line.value();
+        const char* colon = std::strchr(value, ':');
+        const std::size_t length =
+            colon == nullptr ? std::strlen(value)
+                             : static_cast<std::size_t>(colon - value);
+        ModeRule rule;
+        if (!parse_mode_name(std::string_view(value, length), &rule.mode) ||
+            (colon != nullptr && colon[1] == '\0') ||
+            options->mode_rule_count == kMostModeRules) {
+          error->kind = options->mode_rule_count == kMostModeRules
+                            ? OptionError::kTooManyModes
+                            : OptionError::kBadMode;
+          error->text = value;
+          return false;
+        }
+        rule.glob = colon == nullptr ? nullptr : colon + 1;
+        options->mode_rules[options->mode_rule_count++] = rule;
+        break;
+      }
       case 'a':
         options->pipe = true;
         break;
@@ -126,7 +150,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
         // of suggestions, which ispell.el passes: they change nothing here.
         break;
       case ':':
-        // Only --dict, --accept, -d and -p take an argument.
+        // Only --dict, --accept, --mode, -d and -p take an argument.
         error->kind = OptionError::kNeedsArgument;
         error->text = line.problem() == 'd'   ? std::string_view("-d")
                       : line.problem() == 'p' ? std::string_view("-p")

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "spellcheck_list/file_mode.h"
+
 // The suggestions of --suggest without a count, and the most it takes.
 inline constexpr int kDefaultSuggestions = 5;
 inline constexpr int kMostSuggestions = 20;
@@ -48,6 +50,10 @@ struct ListOptions {
   int file_count = 0;
   const char** accept_lists = nullptr;
   int accept_count = 0;
+  // --mode=MODE and --mode=MODE:GLOB in the order given; the last one
+  // that matches a file chooses its mode. They point into argv.
+  ModeRule mode_rules[kMostModeRules];
+  int mode_rule_count = 0;
 };
 
 // What is wrong with a command line.
@@ -59,6 +65,8 @@ struct OptionError {
     kNeedsArgument,    // `text`: the option, which lacks its argument
     kTakesNoArgument,  // `text`: the option, given "=..." that it refuses
     kBadCount,         // `text`: the count given to --suggest, not 1 to 20
+    kBadMode,          // `text`: the value of --mode, no MODE[:GLOB]
+    kTooManyModes,     // `text`: a --mode past kMostModeRules
   };
   Kind kind = kNone;
   char letter = 0;

@@ -32,6 +32,10 @@ std::string parse(std::vector<std::string> args) {
         return "no argument " + std::string(error.text);
       case OptionError::kBadCount:
         return "bad count " + std::string(error.text);
+      case OptionError::kBadMode:
+        return "bad mode " + std::string(error.text);
+      case OptionError::kTooManyModes:
+        return "too many modes " + std::string(error.text);
       case OptionError::kNone:
         return "error without a kind";
     }
@@ -56,6 +60,14 @@ std::string parse(std::vector<std::string> args) {
   for (int i = 0; i < options.accept_count; ++i) {
     out += " accept=";
     out += options.accept_lists[i];
+  }
+  for (int i = 0; i < options.mode_rule_count; ++i) {
+    out += " mode=";
+    out += mode_name(options.mode_rules[i].mode);
+    if (options.mode_rules[i].glob != nullptr) {
+      out += ":";
+      out += options.mode_rules[i].glob;
+    }
   }
   for (int i = 0; i < options.file_count; ++i) {
     out += " ";
@@ -101,7 +113,18 @@ TEST(ListOptionsTest, CommandLines) {
       {{"--", "-w", "--dict=x", "-"}, " dict=(search) -w --dict=x -"},
       {{"-w", "--", "--"}, "w dict=(search) --"},
       {{"--dict", "--", "a"}, " dict=-- a"},
+      // --mode, for every file or for the names that match a glob; xml and
+      // svg are html.
+      {{"--mode=code", "a"}, " dict=(search) mode=code a"},
+      {{"--mode", "tex", "--mode=markdown:*.txt", "--mode=svg:doc/*.x"},
+       " dict=(search) mode=tex mode=markdown:*.txt mode=html:doc/*.x"},
+      {{"--mode=code:a:b"}, " dict=(search) mode=code:a:b"},
       // Errors.
+      {{"--mode=python"}, "bad mode python"},
+      {{"--mode="}, "bad mode "},
+      {{"--mode=text:"}, "bad mode text:"},
+      {{"--mode=Text"}, "bad mode Text"},
+      {{"--mode"}, "needs argument --mode"},
       {{"-x"}, "invalid x"},
       {{"-wx"}, "invalid x"},
       {{"-W"}, "invalid W"},

@@ -44,6 +44,10 @@ class Lister {
 
   // The file whose words come next.
   void start_file(std::string_view name) { name_ = name; }
+  // The words of code, known in the words handed over as code, or none.
+  void set_code_words(const AcceptedWords* words) { code_words_ = words; }
+  // The words that the file at hand accepts, or none.
+  void set_file_words(const AcceptedWords* words) { file_words_ = words; }
   bool found() const { return found_; }
   // Whether --unique missed a word for lack of memory, so that a word may
   // have been listed twice.
@@ -63,10 +67,17 @@ class Lister {
   // copied, so that it outlasts the block it came in.
   void word(const char* data, std::size_t size, std::size_t readable,
             WordPlace place) {
+    word_of(data, size, readable, place, false);
+  }
+  // The same, for a word that the words of code (set_code_words) make
+  // known too, when `code` is set.
+  void word_of(const char* data, std::size_t size, std::size_t readable,
+               WordPlace place, bool code) {
     Pending& next = pending_[next_slot_];
     std::memcpy(next.bytes, data, std::min(readable, sizeof next.bytes));
     next.folded.emplace(std::string_view(next.bytes, size), sizeof next.bytes);
     next.place = place;
+    next.code = code;
     lookup_.prefetch(*next.folded);
     if (has_pending_) settle(pending_[next_slot_ ^ 1]);
     has_pending_ = true;
@@ -117,13 +128,17 @@ class Lister {
     char bytes[WordScanner::kCarryRoom] = {};
     std::optional<FoldedWord> folded;
     WordPlace place{};
+    bool code = false;
   };
 
   void settle(const Pending& p) {
     if (lookup_.check_word(*p.folded) == 1) return;
-    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
+    const std::string_view original = p.folded->original;
+    if (accepted_ != nullptr && accepted_->contains(original)) return;
+    if (p.code && code_words_ != nullptr && code_words_->contains(original)) {
       return;
     }
+    if (file_words_ != nullptr && file_words_->contains(original)) return;
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
@@ -201,6 +216,8 @@ class Lister {
   const ListOptions& options_;
   WordLookup& lookup_;
   const AcceptedWords* accepted_;
+  const AcceptedWords* code_words_ = nullptr;
+  const AcceptedWords* file_words_ = nullptr;
   Pending pending_[2];
   int next_slot_ = 0;
   bool has_pending_ = false;
