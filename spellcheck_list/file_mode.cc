@@ -234,17 +234,17 @@ struct Interpreter {
 };
 
 constexpr Interpreter kInterpreters[] = {
-    {"sh", S::kShell},      {"bash", S::kShell},    {"dash", S::kShell},
-    {"zsh", S::kShell},     {"ksh", S::kShell},     {"mksh", S::kShell},
-    {"ash", S::kShell},     {"fish", S::kShell},    {"python*", S::kPython},
-    {"pypy*", S::kPython},  {"perl*", S::kHash},    {"ruby*", S::kHash},
-    {"Rscript", S::kHash},  {"tclsh*", S::kHash},   {"wish*", S::kHash},
-    {"expect", S::kHash},   {"make", S::kHash},     {"awk", S::kHash},
-    {"gawk", S::kHash},     {"mawk", S::kHash},     {"php*", S::kCLike},
-    {"node*", S::kCLike},   {"nodejs", S::kCLike},  {"deno", S::kCLike},
-    {"bun", S::kCLike},     {"lua*", S::kLua},      {"runhaskell", S::kHaskell},
-    {"guile*", S::kLisp},   {"emacs", S::kLisp},    {"sbcl", S::kLisp},
-    {"racket", S::kLisp},   {"julia", S::kHash},    {"elixir", S::kHash},
+    {"sh", S::kShell},     {"bash", S::kShell},   {"dash", S::kShell},
+    {"zsh", S::kShell},    {"ksh", S::kShell},    {"mksh", S::kShell},
+    {"ash", S::kShell},    {"fish", S::kShell},   {"python*", S::kPython},
+    {"pypy*", S::kPython}, {"perl*", S::kHash},   {"ruby*", S::kHash},
+    {"Rscript", S::kHash}, {"tclsh*", S::kHash},  {"wish*", S::kHash},
+    {"expect", S::kHash},  {"make", S::kHash},    {"awk", S::kHash},
+    {"gawk", S::kHash},    {"mawk", S::kHash},    {"php*", S::kCLike},
+    {"node*", S::kCLike},  {"nodejs", S::kCLike}, {"deno", S::kCLike},
+    {"bun", S::kCLike},    {"lua*", S::kLua},     {"runhaskell", S::kHaskell},
+    {"guile*", S::kLisp},  {"emacs", S::kLisp},   {"sbcl", S::kLisp},
+    {"racket", S::kLisp},  {"julia", S::kHash},   {"elixir", S::kHash},
     {"pwsh", S::kHash},
 };
 
@@ -260,9 +260,18 @@ bool equal_folded(std::string_view a, std::string_view b) {
   return true;
 }
 
+// text[from, from + count), cut at the text's end: string_view::substr
+// would throw past it, and the program is built without exceptions.
+std::string_view part(std::string_view text, std::size_t from,
+                      std::size_t count = std::string_view::npos) {
+  if (from > text.size()) from = text.size();
+  if (count > text.size() - from) count = text.size() - from;
+  return std::string_view(text.data() + from, count);
+}
+
 std::string_view base_name(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return slash == std::string_view::npos ? path : part(path, slash + 1);
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -289,7 +298,7 @@ std::string_view mode_name(FileMode mode) {
 bool mode_of_name(std::string_view path, ReadingMode* mode) {
   std::string_view name = base_name(path);
   // "Makefile.in", "config.h.in": the name of what they make.
-  if (name.size() > 3 && name.substr(name.size() - 3) == ".in") {
+  if (name.size() > 3 && part(name, name.size() - 3) == ".in") {
     name.remove_suffix(3);
   }
   for (const NamedMode& m : kFileNames) {
@@ -301,7 +310,7 @@ bool mode_of_name(std::string_view path, ReadingMode* mode) {
   // "Dockerfile.dev", "Makefile.am": a well-known name before the dot.
   const std::size_t first_dot = name.find('.');
   if (first_dot != std::string_view::npos && first_dot > 0) {
-    const std::string_view stem = name.substr(0, first_dot);
+    const std::string_view stem = part(name, 0, first_dot);
     if (stem == "Dockerfile" || stem == "Makefile" || stem == "Containerfile") {
       *mode = {M::kCode, S::kHash};
       return true;
@@ -309,7 +318,7 @@ bool mode_of_name(std::string_view path, ReadingMode* mode) {
   }
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string_view extension = name.substr(dot + 1);
+  const std::string_view extension = part(name, dot + 1);
   for (const NamedMode& m : kExtensions) {
     if (equal_folded(m.name, extension)) {
       *mode = {m.mode, m.syntax};
@@ -329,7 +338,7 @@ bool mode_of_first_line(std::string_view line, ReadingMode* mode) {
            line[i] != '\r') {
       ++i;
     }
-    return line.substr(start, i - start);
+    return part(line, start, i - start);
   };
   std::string_view program = base_name(next_word());
   if (program == "env") {
@@ -343,8 +352,8 @@ bool mode_of_first_line(std::string_view line, ReadingMode* mode) {
   for (const Interpreter& in : kInterpreters) {
     const bool prefix = in.name.back() == '*';
     const std::string_view name =
-        prefix ? in.name.substr(0, in.name.size() - 1) : in.name;
-    if (prefix ? program.substr(0, name.size()) == name : program == name) {
+        prefix ? part(in.name, 0, in.name.size() - 1) : in.name;
+    if (prefix ? part(program, 0, name.size()) == name : program == name) {
       *mode = {M::kCode, in.syntax};
       return true;
     }
@@ -356,7 +365,7 @@ ReadingMode mode_of_file(std::string_view path, std::string_view start) {
   ReadingMode mode;
   if (mode_of_name(path, &mode)) return mode;
   const std::size_t end = start.find('\n');
-  if (mode_of_first_line(start.substr(0, end), &mode)) return mode;
+  if (mode_of_first_line(part(start, 0, end), &mode)) return mode;
   return ReadingMode{};
 }
 

@@ -19,18 +19,18 @@ enum class FileMode : unsigned char {
 
 // The syntax of a language's comments and strings, for the code mode.
 enum class CodeSyntax : unsigned char {
-  kCLike,      // // and /* */; "" and '' strings or characters, `` strings
-  kCss,        // /* */ only
-  kHash,       // # comments; "" and '' strings
-  kPython,     // # comments; '' "" ''' """ strings (docstrings)
-  kShell,      // # after a blank only; "" '' strings
-  kDashDash,   // -- comments and /* */ (SQL); '' and "" strings
-  kLua,        // -- and --[[ ]] comments; '' "" strings
-  kHaskell,    // -- and {- -} comments; "" strings
-  kLisp,       // ; comments; "" strings; - inside names
-  kIni,        // ; and # comments at a line's start
-  kJson,       // no comments: string values checked, keys are names
-  kAny,        // --mode=code on a name of no known language: // /* */ #
+  kCLike,     // // and /* */; "" and '' strings or characters, `` strings
+  kCss,       // /* */ only
+  kHash,      // # comments; "" and '' strings
+  kPython,    // # comments; '' "" ''' """ strings (docstrings)
+  kShell,     // # after a blank only; "" '' strings
+  kDashDash,  // -- comments and /* */ (SQL); '' and "" strings
+  kLua,       // -- and --[[ ]] comments; '' "" strings
+  kHaskell,   // -- and {- -} comments; "" strings
+  kLisp,      // ; comments; "" strings; - inside names
+  kIni,       // ; and # comments at a line's start
+  kJson,      // no comments: string values checked, keys are names
+  kAny,       // --mode=code on a name of no known language: // /* */ #
 };
 
 struct ReadingMode {

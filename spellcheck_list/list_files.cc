@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,14 +22,14 @@
 
 namespace {
 
-// The buffers of a text read: its blocks as read, and as the mode's
-// filter leaves them.
+// The blocks of a text as they are read; the filter of a mode rewrites
+// them in place.
 unsigned char g_block[kIoBlockSize];
-char g_filtered[kIoBlockSize];
 
 // Lists the words of the text that `read` delivers under `name`; calls
 // prepare(first_block) once, before the words of the first block are
-// scanned, and then filter(block, size), which returns the bytes to scan.
+// scanned, and then filter(block, size), which returns the bytes to scan
+// (the block itself, rewritten or not).
 // Returns 0, or the errno of a read that failed (what was read before it
 // is listed), or -1 when the dictionary could not be read through (what
 // was listed before it stands).
@@ -72,6 +73,21 @@ struct ModeReading {
   ModeWords words;
 };
 
+// A ModeReading in memory of malloc's, or nullptr (told on `err`).
+ModeReading* new_reading(Lister& lister, std::FILE* err) {
+  void* room = std::malloc(sizeof(ModeReading));
+  if (room == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return nullptr;
+  }
+  return ::new (room) ModeReading(lister);
+}
+
+void delete_reading(ModeReading* reading) {
+  reading->~ModeReading();
+  std::free(reading);
+}
+
 int list_source(ByteReader::ReadFunction read, void* context,
                 std::string_view name, bool standard_input,
                 const ListOptions& options, ModeReading& reading,
@@ -81,7 +97,7 @@ int list_source(ByteReader::ReadFunction read, void* context,
     WordScanner scanner;
     return scan_source(
         read, context, scanner, lister, [](std::string_view) {},
-        [](const unsigned char* block, std::size_t) {
+        [](unsigned char* block, std::size_t) {
           return reinterpret_cast<const char*>(block);
         },
         lookup, lister, out);
@@ -94,17 +110,17 @@ int list_source(ByteReader::ReadFunction read, void* context,
         mode = choose_mode(options.mode_rules, options.mode_rule_count, name,
                            start, standard_input);
         reading.filter.start(mode);
-        reading.words.start_file(
-            mode, mode.mode == FileMode::kText ? nullptr
-                                               : &reading.filter.names());
+        reading.words.start_file(mode, mode.mode == FileMode::kText
+                                           ? nullptr
+                                           : &reading.filter.names());
       },
-      [&](const unsigned char* block, std::size_t size) {
+      [&](unsigned char* block, std::size_t size) {
         if (mode.mode == FileMode::kText) {
           return reinterpret_cast<const char*>(block);
         }
-        reading.filter.filter(reinterpret_cast<const char*>(block), size,
-                              g_filtered);
-        return static_cast<const char*>(g_filtered);
+        char* bytes = reinterpret_cast<char*>(block);
+        reading.filter.filter(bytes, size, bytes);
+        return static_cast<const char*>(bytes);
       },
       lookup, lister, out);
   if (scanner.memory_short()) lister.note_field_cut();
@@ -167,9 +183,9 @@ struct FileRun {
 // Lists the open file `fd` under `shown`.
 void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
                     int fd) {
-  const int error = list_source(read_fd, &fd, shown, standard_input,
-                                run.options, run.reading, run.lookup,
-                                run.lister, run.out);
+  const int error =
+      list_source(read_fd, &fd, shown, standard_input, run.options, run.reading,
+                  run.lookup, run.lister, run.out);
   if (error < 0) {
     run.out.flush();
     run.lookup.tell_failure(run.err);
@@ -239,7 +255,6 @@ int list_files(const ListOptions& options, ModeReading& reading,
   return finish(out, lister, run.trouble || run.dictionary_failed, err);
 }
 
-
 }  // namespace
 
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
@@ -250,13 +265,10 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
   lister.set_code_words(code_words);
-  auto* reading = new (std::nothrow) ModeReading(lister);
-  if (reading == nullptr) {
-    std::fputs("spellcheck-list: memory exhausted\n", err);
-    return kListTrouble;
-  }
+  ModeReading* reading = new_reading(lister, err);
+  if (reading == nullptr) return kListTrouble;
   const int status = list_files(options, *reading, lookup, lister, out, err);
-  delete reading;
+  delete_reading(reading);
   return status;
 }
 
@@ -268,14 +280,11 @@ int list_text(const ListOptions& options, WordLookup& lookup,
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
   lister.set_code_words(code_words);
-  auto* reading = new (std::nothrow) ModeReading(lister);
-  if (reading == nullptr) {
-    std::fputs("spellcheck-list: memory exhausted\n", err);
-    return kListTrouble;
-  }
+  ModeReading* reading = new_reading(lister, err);
+  if (reading == nullptr) return kListTrouble;
   const int error = list_source(read, context, name, false, options, *reading,
                                 lookup, lister, out);
-  delete reading;
+  delete_reading(reading);
   if (error < 0) {
     out.flush();
     lookup.tell_failure(err);

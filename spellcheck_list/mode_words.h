@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string_view>
 
@@ -30,7 +31,7 @@
 class ModeWords {
  public:
   explicit ModeWords(Lister& lister) : lister_(lister) {}
-  ~ModeWords() { delete ignored_; }
+  ~ModeWords() { drop_ignored(); }
   ModeWords(const ModeWords&) = delete;
   ModeWords& operator=(const ModeWords&) = delete;
 
@@ -39,9 +40,7 @@ class ModeWords {
   void start_file(ReadingMode mode, NameSpans* names) {
     mode_ = mode;
     names_ = names;
-    delete ignored_;
-    ignored_ = nullptr;
-    lister_.set_file_words(nullptr);
+    drop_ignored();
     directive_ = kNone;
     disabled_ = false;
     skipped_line_ = 0;
@@ -101,10 +100,10 @@ class ModeWords {
 
   enum Directive {
     kNone,
-    kName,           // after "spellcheck:"
-    kIgnoreWords,    // the words after "spellcheck:ignore" on its line
-    kDisableDash,    // after "spellcheck:disable-"
-    kDisableNext,    // after "spellcheck:disable-next-"
+    kName,         // after "spellcheck:"
+    kIgnoreWords,  // the words after "spellcheck:ignore" on its line
+    kDisableDash,  // after "spellcheck:disable-"
+    kDisableNext,  // after "spellcheck:disable-next-"
   };
 
   // Takes `word` (followed by the byte `after`) as part of a directive,
@@ -156,13 +155,24 @@ class ModeWords {
     return false;
   }
 
+  // The words of spellcheck:ignore live in memory of malloc's, as all
+  // of the program's do (a failed allocation leaves them unaccepted).
   void ignore(std::string_view word) {
     if (ignored_ == nullptr) {
-      ignored_ = new (std::nothrow) AcceptedWords;
-      if (ignored_ == nullptr) return;
+      void* room = std::malloc(sizeof(AcceptedWords));
+      if (room == nullptr) return;
+      ignored_ = ::new (room) AcceptedWords;
       lister_.set_file_words(ignored_);
     }
     ignored_->add(word);
+  }
+  void drop_ignored() {
+    if (ignored_ != nullptr) {
+      ignored_->~AcceptedWords();
+      std::free(ignored_);
+      ignored_ = nullptr;
+    }
+    lister_.set_file_words(nullptr);
   }
 
   // Hands the parts of the word data[0..size) over to the Lister.

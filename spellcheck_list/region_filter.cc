@@ -18,9 +18,11 @@ enum CodeState {
   kString,
   kStringEscape,
   kStringHex,
-  kPercent,      // a conversion of a printf format
-  kPercentName,  // Python's %(name)s
-  kMaybeTriple,  // '' or the start of '''
+  kPercent,       // a conversion of a printf format
+  kPercentName,   // Python's %(name)s
+  kMaybeTriple,   // '' or the start of '''
+  kMaybeShebang,  // a '#' that begins the text
+  kSkippedLine,   // the "#!" line
 };
 
 enum MarkdownState {
@@ -128,27 +130,90 @@ bool in_list(std::string_view name, const std::string_view (&list)[N]) {
 // TeX commands whose arguments are names, not prose: all their groups and
 // options are skipped.
 constexpr std::string_view kTexNameCommands[] = {
-    "end",         "label",        "ref",          "eqref",
-    "pageref",     "autoref",      "nameref",      "cref",
-    "Cref",        "vref",         "cite",         "citep",
-    "citet",       "citealp",      "citealt",      "citeauthor",
-    "citeyear",    "parencite",    "textcite",     "autocite",
-    "footcite",    "nocite",       "usepackage",   "RequirePackage",
-    "documentclass", "LoadClass",  "ProvidesPackage", "ProvidesClass",
-    "includegraphics", "input",    "include",      "includeonly",
-    "url",         "bibliography", "bibliographystyle", "addbibresource",
-    "graphicspath", "usetikzlibrary", "pagestyle", "thispagestyle",
-    "pagenumbering", "setlength",  "addtolength",  "setcounter",
-    "addtocounter", "newcounter",  "stepcounter",  "refstepcounter",
-    "value",       "definecolor",  "pagecolor",    "lstinputlisting",
-    "inputminted", "verbatiminput", "hypersetup",  "newcommand",
-    "renewcommand", "providecommand", "newenvironment", "renewenvironment",
-    "DeclareMathOperator", "hspace", "vspace",     "fontsize",
-    "fontfamily",  "linespread",   "geometry",     "lstset",
-    "setmainfont", "setsansfont",  "setmonofont",  "bibitem",
-    "newlength",   "settowidth",   "addcontentsline", "color",
-    "def",         "let",          "multicolumn",  "cline",
-    "usefont",     "selectlanguage", "mintinline", "lstinline",
+    "end",
+    "label",
+    "ref",
+    "eqref",
+    "pageref",
+    "autoref",
+    "nameref",
+    "cref",
+    "Cref",
+    "vref",
+    "cite",
+    "citep",
+    "citet",
+    "citealp",
+    "citealt",
+    "citeauthor",
+    "citeyear",
+    "parencite",
+    "textcite",
+    "autocite",
+    "footcite",
+    "nocite",
+    "usepackage",
+    "RequirePackage",
+    "documentclass",
+    "LoadClass",
+    "ProvidesPackage",
+    "ProvidesClass",
+    "includegraphics",
+    "input",
+    "include",
+    "includeonly",
+    "url",
+    "bibliography",
+    "bibliographystyle",
+    "addbibresource",
+    "graphicspath",
+    "usetikzlibrary",
+    "pagestyle",
+    "thispagestyle",
+    "pagenumbering",
+    "setlength",
+    "addtolength",
+    "setcounter",
+    "addtocounter",
+    "newcounter",
+    "stepcounter",
+    "refstepcounter",
+    "value",
+    "definecolor",
+    "pagecolor",
+    "lstinputlisting",
+    "inputminted",
+    "verbatiminput",
+    "hypersetup",
+    "newcommand",
+    "renewcommand",
+    "providecommand",
+    "newenvironment",
+    "renewenvironment",
+    "DeclareMathOperator",
+    "hspace",
+    "vspace",
+    "fontsize",
+    "fontfamily",
+    "linespread",
+    "geometry",
+    "lstset",
+    "setmainfont",
+    "setsansfont",
+    "setmonofont",
+    "bibitem",
+    "newlength",
+    "settowidth",
+    "addcontentsline",
+    "color",
+    "def",
+    "let",
+    "multicolumn",
+    "cline",
+    "usefont",
+    "selectlanguage",
+    "mintinline",
+    "lstinline",
 };
 
 // TeX commands whose first argument alone is a name (\href{URL}{text}).
@@ -157,37 +222,41 @@ constexpr std::string_view kTexFirstNameCommands[] = {
 };
 
 constexpr std::string_view kTexMathEnvironments[] = {
-    "equation", "equation*", "align",      "align*",      "alignat",
-    "alignat*", "gather",    "gather*",    "multline",    "multline*",
-    "flalign",  "flalign*",  "eqnarray",   "eqnarray*",   "math",
-    "displaymath", "dmath",  "tikzpicture", "pspicture",  "tikzcd",
+    "equation",    "equation*", "align",       "align*",    "alignat",
+    "alignat*",    "gather",    "gather*",     "multline",  "multline*",
+    "flalign",     "flalign*",  "eqnarray",    "eqnarray*", "math",
+    "displaymath", "dmath",     "tikzpicture", "pspicture", "tikzcd",
 };
 
 constexpr std::string_view kTexVerbatimEnvironments[] = {
-    "verbatim", "verbatim*", "Verbatim", "BVerbatim",   "lstlisting",
-    "minted",   "comment",   "alltt",    "filecontents", "filecontents*",
-    "spverbatim", "code",
+    "verbatim",     "verbatim*",     "Verbatim",   "BVerbatim",
+    "lstlisting",   "minted",        "comment",    "alltt",
+    "filecontents", "filecontents*", "spverbatim", "code",
 };
 
 // The attributes of HTML whose values are read by people.
 constexpr std::string_view kHtmlReadableAttributes[] = {
-    "alt", "title", "placeholder", "aria-label",
+    "alt",
+    "title",
+    "placeholder",
+    "aria-label",
 };
 
 // Roff requests and macros whose arguments are names, numbers or
 // settings: the whole line is skipped.
 constexpr std::string_view kRoffNameRequests[] = {
-    "TH", "ds", "ds1", "as", "nr", "rr", "rm", "rn", "so", "mso", "if",
-    "ie", "el", "ft", "ps", "sp", "in", "ti", "ll", "ls", "lt", "vs", "na",
-    "ad", "hy", "nh", "fi", "nf", "br", "bp", "ne", "PD", "IP", "TP", "TQ",
-    "RS", "RE", "UR", "UE", "MT", "ME", "MR", "Dd", "Dt", "Os", "Xr", "Fl",
-    "Ar", "Pa", "Ev", "Cm", "Fn", "Fa", "Fd", "Ft", "Va", "Dv", "Er", "Ic",
-    "Lb", "In", "Nm", "Bl", "El", "Bd", "Ed", "Lk", "Mt", "tr", "cc", "c2",
-    "ec", "eo", "lf", "nx", "pso", "char", "hw", "ta", "ev", "mk", "rt",
-    "cu", "ul", "uf", "ch", "wh", "it", "em", "pl", "po", "pn", "ns", "rs",
-    "cs", "ss", "bd", "fp", "ftr", "fam", "lg", "kern", "warn", "pc", "mc",
-    "tc", "lc", "fc", "nm", "nn", "HP", "PP", "LP", "P", "EX", "EE", "SY",
-    "YS", "OP", "do", "Sm", "Bk", "Ek", "Ns", "Pf", "Sx", "Ux", "Bx", "At",
+    "TH",  "ds", "ds1",  "as",   "nr", "rr", "rm", "rn", "so", "mso", "if",
+    "ie",  "el", "ft",   "ps",   "sp", "in", "ti", "ll", "ls", "lt",  "vs",
+    "na",  "ad", "hy",   "nh",   "fi", "nf", "br", "bp", "ne", "PD",  "IP",
+    "TP",  "TQ", "RS",   "RE",   "UR", "UE", "MT", "ME", "MR", "Dd",  "Dt",
+    "Os",  "Xr", "Fl",   "Ar",   "Pa", "Ev", "Cm", "Fn", "Fa", "Fd",  "Ft",
+    "Va",  "Dv", "Er",   "Ic",   "Lb", "In", "Nm", "Bl", "El", "Bd",  "Ed",
+    "Lk",  "Mt", "tr",   "cc",   "c2", "ec", "eo", "lf", "nx", "pso", "char",
+    "hw",  "ta", "ev",   "mk",   "rt", "cu", "ul", "uf", "ch", "wh",  "it",
+    "em",  "pl", "po",   "pn",   "ns", "rs", "cs", "ss", "bd", "fp",  "ftr",
+    "fam", "lg", "kern", "warn", "pc", "mc", "tc", "lc", "fc", "nm",  "nn",
+    "HP",  "PP", "LP",   "P",    "EX", "EE", "SY", "YS", "OP", "do",  "Sm",
+    "Bk",  "Ek", "Ns",   "Pf",   "Sx", "Ux", "Bx", "At",
 };
 
 // Roff requests that open a block of roff code, up to a line "..".
@@ -311,8 +380,8 @@ void RegionFilter::filter(const char* in, std::size_t size, char* out) {
     for (int tries = 0; kind == kAgain && tries < 4; ++tries) {
       switch (mode_.mode) {
         case FileMode::kCode:
-          kind = mode_.syntax == CodeSyntax::kJson ? step_json(c)
-                                                   : step_code(c);
+          kind =
+              mode_.syntax == CodeSyntax::kJson ? step_json(c) : step_code(c);
           break;
         case FileMode::kMarkdown:
           kind = step_markdown(c);
@@ -512,6 +581,22 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
       if (c == '-' && prev_ == '{') ++count_;
       if (c == '}' && prev_ == '-' && --count_ == 0) state_ = kCode;
       return kProse;
+    case kMaybeShebang:
+      state_ = kCode;
+      if (c == '!') {
+        state_ = kSkippedLine;
+        return kSkip;
+      }
+      if (s == CodeSyntax::kHash || s == CodeSyntax::kPython ||
+          s == CodeSyntax::kShell || s == CodeSyntax::kIni ||
+          s == CodeSyntax::kAny) {
+        state_ = kLineComment;
+        count_ = 2;
+      }
+      return kAgain;
+    case kSkippedLine:
+      if (c == '\n') state_ = kCode;
+      return kSkip;
     case kIniValue:
       if (c == '\n') {
         state_ = kCode;
@@ -522,7 +607,12 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
       return step_string_byte(c);
   }
   // In code. Two-byte openings are decided on their second byte; both are
-  // blanked either way.
+  // blanked either way. A "#!" line that begins the text names the
+  // interpreter: no prose, no names.
+  if (c == '#' && line_ == 1 && column_ == 1) {
+    state_ = kMaybeShebang;
+    return kSkip;
+  }
   if (is_letter(c) || c >= 0x80) return kName;
   if (is_digit(c) || c == '_' || c == '$') {
     return is_name_byte(prev_) ? kName : kSkip;
@@ -975,7 +1065,8 @@ RegionFilter::Kind RegionFilter::step_tex(unsigned char c) {
       return kProse;
     case kTexCommand:
       if (is_letter(c) || (c == '@' && name_size_ > 0)) {
-        if (name_size_ < kNameRoom - 1) name_[name_size_++] = static_cast<char>(c);
+        if (name_size_ < kNameRoom - 1)
+          name_[name_size_++] = static_cast<char>(c);
         return kSkip;
       }
       if (name_size_ == 0) {
@@ -1175,10 +1266,11 @@ RegionFilter::Kind RegionFilter::step_html(unsigned char c) {
       return kAgain;
     case kHtmlValueStart:
       if (is_blank(c) || c == '\n') return kSkip;
-      count_ = in_list(std::string_view(name_, static_cast<std::size_t>(name_size_)),
-                       kHtmlReadableAttributes)
-                   ? 1
-                   : 0;
+      count_ =
+          in_list(std::string_view(name_, static_cast<std::size_t>(name_size_)),
+                  kHtmlReadableAttributes)
+              ? 1
+              : 0;
       state_ = kHtmlValue;
       if (c == '"' || c == '\'') {
         quote_ = c;
@@ -1385,7 +1477,8 @@ RegionFilter::Kind RegionFilter::step_roff(unsigned char c) {
         return kSkip;
       }
       if (!is_blank(c) && c != '\n') {
-        if (name_size_ < kNameRoom - 1) name_[name_size_++] = static_cast<char>(c);
+        if (name_size_ < kNameRoom - 1)
+          name_[name_size_++] = static_cast<char>(c);
         return kSkip;
       }
       const std::string_view name(name_, static_cast<std::size_t>(name_size_));

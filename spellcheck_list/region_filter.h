@@ -61,7 +61,8 @@ class RegionFilter {
   // Begins a text read in `mode`.
   void start(ReadingMode mode);
   // Writes out[0..size): in[0..size) with the bytes that the mode skips
-  // blanked, and records the names among them in names().
+  // blanked, and records the names among them in names(). `out` may be
+  // `in`: each byte is written after it is read.
   void filter(const char* in, std::size_t size, char* out);
   NameSpans& names() { return names_; }
 
@@ -100,8 +101,8 @@ class RegionFilter {
   // The state of the mode at hand; what each field means depends on it.
   int state_ = 0;
   int substate_ = 0;
-  int count_ = 0;        // a run of bytes, a nesting depth
-  int open_count_ = 0;   // the run that opened the region
+  int count_ = 0;       // a run of bytes, a nesting depth
+  int open_count_ = 0;  // the run that opened the region
   unsigned char quote_ = 0;
   unsigned char prev_ = '\n';   // the byte before, in the current region
   unsigned char prev2_ = '\n';  // the one before it

@@ -21,10 +21,9 @@ int for_each_part(std::string_view word, bool at_capital_runs, Part part) {
   int count = 0;
   std::size_t start = 0;
   for (std::size_t i = 1; i < word.size(); ++i) {
-    const bool cut =
-        (upper(i) && !upper(i - 1)) ||
-        (at_capital_runs && upper(i - 1) && !upper(i) && i >= 2 &&
-         upper(i - 2) && i - 1 > start);
+    const bool cut = (upper(i) && !upper(i - 1)) ||
+                     (at_capital_runs && upper(i - 1) && !upper(i) && i >= 2 &&
+                      upper(i - 2) && i - 1 > start);
     if (!cut) continue;
     // The second rule cuts before the capital at i - 1.
     const std::size_t at = upper(i) && !upper(i - 1) ? i : i - 1;
@@ -37,10 +36,12 @@ int for_each_part(std::string_view word, bool at_capital_runs, Part part) {
 }
 
 // Whether the run of ASCII letters `word` looks random rather than like a
-// word or a name: six consonants in a row (y counting as a vowel); or,
+// word or a name: made of four different letters or more (in any case),
+// and holding seven consonants in a row (y counting as a vowel); or,
 // from 10 letters, at least four parts by case (as for_each_part cuts
 // them with capital runs) of fewer than three letters on average; or,
-// from 12 letters, only the letters of hexadecimal digits.
+// from 12 letters, only the letters of hexadecimal digits; or, from 16
+// letters, fewer than one vowel in five letters.
 bool looks_random(std::string_view word);
 
 #endif  // SPELLCHECK_LIST_WORD_PARTS_H_
