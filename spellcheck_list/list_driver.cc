@@ -192,9 +192,18 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
               load_accepted_list(personal_path, true, personal_words, err)) &&
              (options.strict || load_code_words(dict_path, &code_words, err))) {
     if (options.pipe) {
-      const PipeSession session{&dictionary,   &accepted,           &personal,
-                                personal_path, &dictionary.words(), dict_path,
-                                options.strict};
+      PipeSession session{&dictionary,   &accepted,           &personal,
+                          personal_path, &dictionary.words(), dict_path,
+                          options.strict};
+      // The protocol reads its lines in a mode only when --mode names one
+      // for every file (a glob names no standard input).
+      for (int i = options.mode_rule_count - 1; i >= 0; --i) {
+        if (options.mode_rules[i].glob == nullptr) {
+          session.use_mode = !options.strict;
+          session.mode.mode = options.mode_rules[i].mode;
+          break;
+        }
+      }
       status = run_pipe_protocol(session, 0, out_fd, err);
     } else {
       WordSuggestions suggestions(dictionary.words(), dict_path,
