@@ -36,12 +36,14 @@ int for_each_part(std::string_view word, bool at_capital_runs, Part part) {
 }
 
 // Whether the run of ASCII letters `word` looks random rather than like a
-// word or a name: made of four different letters or more (in any case),
-// and holding seven consonants in a row (y counting as a vowel); or,
-// from 10 letters, at least four parts by case (as for_each_part cuts
-// them with capital runs) of fewer than three letters on average; or,
-// from 12 letters, only the letters of hexadecimal digits; or, from 16
-// letters, fewer than one vowel in five letters.
+// word or a name. Of seven letters or more, four of them different (in any
+// case), it is random when it holds only the letters of hexadecimal digits
+// (from 12 letters); or when one of its parts by case (as for_each_part
+// cuts them with capital runs) that is not all capitals holds seven
+// consonants in a row (y counting as a vowel) or, from 16 letters, fewer
+// than one vowel in five letters;
+// or when, from 10 letters, it has four parts or more of fewer than three
+// letters on average.
 bool looks_random(std::string_view word);
 
 #endif  // SPELLCHECK_LIST_WORD_PARTS_H_

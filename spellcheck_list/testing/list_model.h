@@ -189,12 +189,13 @@ inline std::vector<std::pair<std::size_t, std::size_t>> model_strict_words(
   return words;
 }
 
-// Whether the run of ASCII letters `word` looks random: of four or more
-// distinct letters (A-Z folded), and a run of seven
-// letters other than a e i o u y; or from 10 letters, four or more case
-// parts (list_model_parts with capital runs) of under three letters on
-// average; or from 12 letters, a-f alone in any case; or from 16 letters,
-// under one vowel in five letters.
+// Whether the run of ASCII letters `word` looks random: of seven letters
+// or more, four or more of them distinct (A-Z folded); and a-f alone in any
+// case from 12 letters, or a part (list_model_parts with capital runs)
+// with a small letter and a run of seven letters other than a e i o u y,
+// or such a part of 16 letters or more with under one vowel in five
+// letters, or from 10
+// letters four or more parts of under three letters on average.
 inline bool list_model_looks_random(std::string_view word);
 
 // The parts of the ASCII letters `word`: cut before a capital after a small
@@ -234,20 +235,27 @@ inline bool list_model_looks_random(std::string_view word) {
   std::set<char> letters;  // distinct, folded
   for (const char c : word) letters.insert(list_model_folded({&c, 1})[0]);
   if (letters.size() < 4) return false;
-  std::size_t run = 0;
-  std::size_t vowel_count = 0;
   std::size_t hex_count = 0;
-  for (const char c : word) {
-    const bool vowel = vowels.find(c) != std::string::npos;
-    run = vowel ? 0 : run + 1;
-    if (run >= 7) return true;
-    if (vowel) ++vowel_count;
-    if (hex.find(c) != std::string::npos) ++hex_count;
-  }
+  for (const char c : word) hex_count += hex.find(c) != std::string::npos;
   if (n >= 12 && hex_count == n) return true;
-  if (n >= 16 && vowel_count * 5 < n) return true;
-  const std::size_t parts = list_model_parts(word, true).size();
-  return n >= 10 && parts >= 4 && n < 3 * parts;
+  const auto parts = list_model_parts(word, true);
+  for (const auto& [at, size] : parts) {
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    std::size_t vowel_count = 0;
+    bool small = false;
+    for (std::size_t i = at; i < at + size; ++i) {
+      const bool vowel = vowels.find(word[i]) != std::string::npos;
+      run = vowel ? 0 : run + 1;
+      longest = std::max(longest, run);
+      if (vowel) ++vowel_count;
+      if (word[i] >= 'a' && word[i] <= 'z') small = true;
+    }
+    if (small && (longest >= 7 || (size >= 16 && vowel_count * 5 < size))) {
+      return true;
+    }
+  }
+  return n >= 10 && parts.size() >= 4 && n < 3 * parts.size();
 }
 
 // The list for `text` under `name`, when is_unknown(word) tells whether a
