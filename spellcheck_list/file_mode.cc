@@ -141,7 +141,7 @@ constexpr NamedMode kExtensions[] = {
     {"cmake", M::kCode, S::kHash},
     {"yaml", M::kCode, S::kHash},
     {"yml", M::kCode, S::kHash},
-    {"toml", M::kCode, S::kHash},
+    {"toml", M::kCode, S::kPython},
     {"conf", M::kCode, S::kHash},
     {"cfg", M::kCode, S::kIni},
     {"ini", M::kCode, S::kIni},
@@ -229,7 +229,8 @@ constexpr NamedMode kFileNames[] = {
 
 // Interpreters of a "#!" line and the syntax of their scripts.
 struct Interpreter {
-  std::string_view name;  // the program's name, a prefix of it with '*'
+  // The program's name; with '*' after it, the name and a version.
+  std::string_view name;
   CodeSyntax syntax;
 };
 
@@ -353,7 +354,16 @@ bool mode_of_first_line(std::string_view line, ReadingMode* mode) {
     const bool prefix = in.name.back() == '*';
     const std::string_view name =
         prefix ? part(in.name, 0, in.name.size() - 1) : in.name;
-    if (prefix ? part(program, 0, name.size()) == name : program == name) {
+    // A name with '*' takes a version after it (python3.11, lua5.4).
+    const auto version = [](std::string_view rest) {
+      for (const char c : rest) {
+        if ((c < '0' || c > '9') && c != '.') return false;
+      }
+      return true;
+    };
+    if (prefix ? part(program, 0, name.size()) == name &&
+                     version(part(program, name.size()))
+               : program == name) {
       *mode = {M::kCode, in.syntax};
       return true;
     }

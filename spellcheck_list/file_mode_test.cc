@@ -88,6 +88,8 @@ TEST(FileModeTest, ModeOfTheFirstLine) {
       {"#!/usr/bin/env lua5.4", code(CodeSyntax::kLua)},
       {"#!/usr/bin/awk -f", code(CodeSyntax::kHash)},
       {"#!/usr/bin/unknown", ""},
+      {"#!/usr/bin/pythonic", ""},
+      {"#!/usr/bin/python3.x", ""},
       {"#!/usr/bin/env", ""},
       {"#!", ""},
       {"# a comment", ""},

@@ -517,11 +517,16 @@ RegionFilter::Kind RegionFilter::step_string_byte(unsigned char c) {
     }
     return kSkip;
   }
+  // A placeholder holds no byte that is blanked, so that a word in it is
+  // in a field that runs at least to its '}', and the scanner reads that
+  // word only once the '}' has recorded it as a name.
   if (c == '\\') {
+    placeholder_ = false;
     state_ = kStringEscape;
     return kSkip;
   }
   if (c == '%' && !json_in_key_) {
+    placeholder_ = false;
     state_ = kPercent;
     return kSkip;
   }
