@@ -4,12 +4,12 @@
 # packages and a short list of our own:
 #
 #   manpages-dev       the names of its manual pages of sections 2 and 3:
-#                      the functions of the C library and of POSIX
+#                      the functions of the C library, of POSIX and of Linux
 #   libc6-dev          the names of the headers under /usr/include
 #   the packages named in $commands below: the names of the programs they
 #                      install in bin/ and sbin/
 #   python3            its keywords, builtins and standard modules, and the
-#                      public names of the modules in $python_modules
+#                      public names of the modules and of their classes
 #   nodejs             JavaScript's globals, the names of the prototypes of
 #                      its standard objects, and node's own modules
 #   node-mdn-data      the DOM interfaces, CSS properties, at-rules,
@@ -25,7 +25,7 @@
 # written one a line, sorted, each once.
 #
 # Usage: dictionaries/make_code_words.sh [-o FILE]   (default: code.words
-# beside this script). Needs python3 and node; the packages are installed
+# beside this script). Needs Debian's /usr/bin/python3 and node; the packages are installed
 # by apt-get when missing (as root). The file is written under a temporary
 # name and renamed into place.
 set -eu
@@ -65,25 +65,33 @@ trap 'rm -rf "$tmp"' EXIT
   for p in $commands; do
     dpkg -L "$p" | sed -n 's|^.*/s\{0,1\}bin/\([^/]*\)$|\1|p'
   done
-  python3 - <<'PY'
+  /usr/bin/python3 - <<'PY'
 import builtins, keyword, sys, importlib
 names = set(keyword.kwlist) | set(getattr(keyword, "softkwlist", []))
 names |= set(dir(builtins)) | set(sys.stdlib_module_names)
-python_modules = """os os.path sys re json subprocess collections itertools
-functools typing pathlib io shutil argparse logging unittest datetime time
-math random string struct socket threading asyncio dataclasses enum abc
-contextlib tempfile glob hashlib base64 urllib.parse urllib.request
-http.client email csv sqlite3 pickle copy heapq bisect operator inspect
-textwrap traceback warnings weakref zipfile tarfile gzip signal select
-platform locale codecs unicodedata decimal fractions statistics uuid
-xml.etree.ElementTree html html.parser queue multiprocessing concurrent.futures
-ctypes array types pprint configparser getopt fnmatch difflib""".split()
-for m in python_modules:
+for cls in vars(builtins).values():
+    if isinstance(cls, type):
+        names |= {n for n in dir(cls) if not n.startswith("_")}
+# The public names of the standard modules and of their classes; the
+# modules that do something when imported are left out.
+import contextlib, io
+quiet = {"antigravity", "this", "__hello__", "__phello__", "idlelib",
+         "turtledemo", "tkinter", "turtle"}
+for m in sorted(sys.stdlib_module_names):
+    if m.startswith("_") or m in quiet:
+        continue
     try:
-        mod = importlib.import_module(m)
+        with contextlib.redirect_stdout(io.StringIO()):
+            mod = importlib.import_module(m)
     except Exception:
         continue
-    names |= {n for n in dir(mod) if not n.startswith("_")}
+    for n in dir(mod):
+        if n.startswith("_"):
+            continue
+        names.add(n)
+        value = getattr(mod, n, None)
+        if isinstance(value, type):
+            names |= {a for a in dir(value) if not a.startswith("_")}
 for n in sorted(names):
     print(n)
 PY
@@ -117,7 +125,7 @@ for (const f of ["css/properties.json", "css/at-rules.json", "css/selectors.json
 } > "$tmp/names"
 
 # The parts, as spellcheck-list cuts names.
-python3 - "$tmp/names" > "$tmp/words" <<'PY'
+/usr/bin/python3 - "$tmp/names" > "$tmp/words" <<'PY'
 import re, sys
 parts = set()
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):

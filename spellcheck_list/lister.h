@@ -67,17 +67,24 @@ class Lister {
   // copied, so that it outlasts the block it came in.
   void word(const char* data, std::size_t size, std::size_t readable,
             WordPlace place) {
-    word_of(data, size, readable, place, false);
+    word_of(data, size, readable, place, 0);
   }
-  // The same, for a word that the words of code (set_code_words) make
-  // known too, when `code` is set.
+  // How a word handed over by word_of is judged besides the dictionary.
+  enum WordFlags : unsigned {
+    kCodeWords = 1,  // the words of code (set_code_words) make it known
+    // A part of a name: known too when it is two known words run
+    // together (getmalloc: get, malloc), of three and four letters or
+    // more.
+    kNamePart = 2,
+  };
+  // The same, judged with `flags` (WordFlags).
   void word_of(const char* data, std::size_t size, std::size_t readable,
-               WordPlace place, bool code) {
+               WordPlace place, unsigned flags) {
     Pending& next = pending_[next_slot_];
     std::memcpy(next.bytes, data, std::min(readable, sizeof next.bytes));
     next.folded.emplace(std::string_view(next.bytes, size), sizeof next.bytes);
     next.place = place;
-    next.code = code;
+    next.flags = flags;
     lookup_.prefetch(*next.folded);
     if (has_pending_) settle(pending_[next_slot_ ^ 1]);
     has_pending_ = true;
@@ -128,21 +135,51 @@ class Lister {
     char bytes[WordScanner::kCarryRoom] = {};
     std::optional<FoldedWord> folded;
     WordPlace place{};
-    bool code = false;
+    unsigned flags = 0;
   };
 
   void settle(const Pending& p) {
     if (lookup_.check_word(*p.folded) == 1) return;
     const std::string_view original = p.folded->original;
     if (accepted_ != nullptr && accepted_->contains(original)) return;
-    if (p.code && code_words_ != nullptr && code_words_->contains(original)) {
+    if ((p.flags & kCodeWords) != 0 && code_words_ != nullptr &&
+        code_words_->contains(original)) {
       return;
     }
     if (file_words_ != nullptr && file_words_->contains(original)) return;
+    if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
+      return;
+    }
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
     write_line(p.place, word);
+  }
+
+  // Whether `word` (a word of a name, unknown) is known when it is judged
+  // as `flags` say (the dictionary, the accepted words, the words of code).
+  bool known(std::string_view word, unsigned flags) {
+    char bytes[WordScanner::kCarryRoom] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    const FoldedWord folded(std::string_view(bytes, word.size()), sizeof bytes);
+    if (lookup_.check_word(folded) == 1) return true;
+    if (accepted_ != nullptr && accepted_->contains(word)) return true;
+    if (file_words_ != nullptr && file_words_->contains(word)) return true;
+    return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
+           code_words_->contains(word);
+  }
+  // Whether `word` is two known words run together, of three letters or
+  // more and then four or more (so that an ending such as -ion or -ing
+  // makes no word known: funcion).
+  bool run_together(std::string_view word, unsigned flags) {
+    for (std::size_t cut = 3; cut + 4 <= word.size(); ++cut) {
+      if (known(std::string_view(word.data(), cut), flags) &&
+          known(std::string_view(word.data() + cut, word.size() - cut),
+                flags)) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // Writes the line of a word of at most kMaxWord bytes, in one piece

@@ -3,7 +3,9 @@
 //   - a word made of parts (getElementById; in code also HTTPServer) is a
 //     name: each part is looked up alone, at its own column, and a part
 //     of three letters or fewer is not listed; so is every word that the
-//     filter of the mode took from a name of code;
+//     filter of the mode took from a name of code; a part that is two
+//     known words run together (getmalloc) is known;
+//   - in code, no word of three letters or fewer is listed;
 //   - a run of letters that looks random (looks_random) is no word;
 //   - in code and in names the words of code are known too;
 //   - the directives spellcheck:ignore WORD..., spellcheck:disable ...
@@ -192,13 +194,17 @@ class ModeWords {
       parts[count++] = Part{offset, length};
     });
     if (count > 1) name = true;
+    const unsigned flags = (name || code ? unsigned{Lister::kCodeWords} : 0u) |
+                           (name ? unsigned{Lister::kNamePart} : 0u);
     for (int i = 0; i < count; ++i) {
       const Part& p = parts[i];
-      if (name && p.size <= 3) continue;
+      // Short words of code, and short parts of names, are abbreviations
+      // more often than typos.
+      if ((name || code) && p.size <= 3) continue;
       const WordPlace at{place.line, place.column + p.offset};
       if (p.size <= static_cast<std::size_t>(kMaxWord)) {
         lister_.word_of(data + p.offset, p.size, readable - p.offset, at,
-                        name || code);
+                        flags);
       } else {
         lister_.long_word_begin(at);
         lister_.long_word_bytes(data + p.offset, p.size);

@@ -145,7 +145,6 @@ TEST_F(ListModesTest, EachKindOfFileInItsMode) {
           "1:11: Valeu\n"
           "1:24: tyop\n"
           "1:40: itme\n"
-          "1:78: tst\n"
           "1:86: plac\n",
       },
       {
@@ -301,7 +300,11 @@ TEST_F(ListModesTest, NamesCutIntoParts) {
   const Case cases[] = {
       {"getRecieveBuffer", "4: Recieve", "4: Recieve"},
       {"HTTPServr", "1: HTTPServr", "5: Servr"},
-      {"XMLHttpRequst", "1: XMLHttp 8: Requst", "8: Requst"},
+      // Two known words run together are known: XMLHttp, getmalloc; not
+      // with an ending alone after a word (funcion).
+      {"XMLHttpRequst", "8: Requst", "8: Requst"},
+      {"getmalloc", "1: getmalloc", ""},
+      {"ptr_funcion", "1: ptr 5: funcion", "5: funcion"},
       {"getHTTPRespnse", "4: HTTPRespnse", "8: Respnse"},
       {"ABCDefgh", "1: ABCDefgh", "4: Defgh"},
       {"parse_confgi_file", "7: confgi", "7: confgi"},
@@ -400,8 +403,9 @@ TEST_F(ListModesTest, Directives) {
 }
 
 // The words of code come from code.words beside the dictionary: known in
-// code and in names, not in the prose of text; a code.words that cannot be
-// read is trouble.
+// code and in names, not in the prose of text (and no word of three
+// letters or fewer is listed in code); a code.words that cannot be read
+// is trouble.
 TEST_F(ListModesTest, WordsOfCodeBesideTheDictionary) {
   TempDir dir;
   dir.write("dict", "a\nthe\n");
@@ -413,11 +417,10 @@ TEST_F(ListModesTest, WordsOfCodeBesideTheDictionary) {
   const std::vector<std::string> args = {"-w", "--dict=dict", "text.txt",
                                          "code.c"};
   RunResult r = run_program(kList, args, options);
-  EXPECT_EQ("printf\nand\nstrlen\nprintf\nFormat\nprintf\nand\nstrlen\n",
-            r.out);
+  EXPECT_EQ("printf\nand\nstrlen\nprintf\nFormat\nprintf\nstrlen\n", r.out);
   dir.write("code.words", "# words of code\nprintf\nstrlen\n");
   r = run_program(kList, args, options);
-  EXPECT_EQ("printf\nand\nstrlen\nFormat\nand\n", r.out);
+  EXPECT_EQ("printf\nand\nstrlen\nFormat\n", r.out);
   EXPECT_EQ("", r.err);
   std::filesystem::remove(dir.path() + "/code.words");
   std::filesystem::create_directory(dir.path() + "/code.words");
