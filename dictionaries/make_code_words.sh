@@ -6,6 +6,9 @@
 #   manpages-dev       the names of its manual pages of sections 2 and 3:
 #                      the functions of the C library, of POSIX and of Linux
 #   libc6-dev          the names of the headers under /usr/include
+#   cppreference-doc-en-html  the names of its pages of C and C++: the
+#                      headers, functions, types and members of both
+#                      standard libraries and the keywords
 #   the packages named in $commands below: the names of the programs they
 #                      install in bin/ and sbin/
 #   python3            its keywords, builtins and standard modules, and the
@@ -45,7 +48,7 @@ commands="coreutils util-linux findutils grep sed gawk tar gzip bzip2 xz-utils
   diffutils procps bash dash hostname iproute2 login passwd mount ncurses-bin
   debianutils bsdutils man-db less file make git binutils cpp perl-base
   openssh-client curl wget rsync"
-needed="manpages-dev libc6-dev python3 nodejs node-mdn-data $commands"
+needed="manpages-dev libc6-dev cppreference-doc-en-html python3 nodejs node-mdn-data $commands"
 missing=
 for p in $needed; do
   dpkg-query -W -f '${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed' ||
@@ -62,6 +65,9 @@ trap 'rm -rf "$tmp"' EXIT
 {
   dpkg -L manpages-dev | sed -n 's|.*/man[23]/\([^/]*\)\.[0-9][a-z]*\(\.gz\)\{0,1\}$|\1|p'
   dpkg -L libc6-dev | sed -n 's|^/usr/include/\(.*\)\.h$|\1|p'
+  dpkg -L cppreference-doc-en-html |
+    sed -n 's|^/usr/share/cppreference/doc/html/en/c\(pp\)\{0,1\}/\(.*\)\.html$|\2|p' |
+    tr '/' '\n'
   for p in $commands; do
     dpkg -L "$p" | sed -n 's|^.*/s\{0,1\}bin/\([^/]*\)$|\1|p'
   done

@@ -72,9 +72,8 @@ class Lister {
   // How a word handed over by word_of is judged besides the dictionary.
   enum WordFlags : unsigned {
     kCodeWords = 1,  // the words of code (set_code_words) make it known
-    // A part of a name: known too when it is two known words run
-    // together (getmalloc: get, malloc), of three and four letters or
-    // more.
+    // A part of a name: known too when it is two or three known words
+    // run together (getmalloc: get, malloc; see run_together).
     kNamePart = 2,
   };
   // The same, judged with `flags` (WordFlags).
@@ -168,15 +167,19 @@ class Lister {
     return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
            code_words_->contains(word);
   }
-  // Whether `word` is two known words run together, of three letters or
-  // more and then four or more (so that an ending such as -ion or -ing
-  // makes no word known: funcion).
+  // Whether `word` is two or three known words run together: each of two
+  // letters or more, the last of four or more (so that an ending such as
+  // -ion or -ing makes no word known: funcion).
   bool run_together(std::string_view word, unsigned flags) {
-    for (std::size_t cut = 3; cut + 4 <= word.size(); ++cut) {
-      if (known(std::string_view(word.data(), cut), flags) &&
-          known(std::string_view(word.data() + cut, word.size() - cut),
-                flags)) {
-        return true;
+    const std::size_t n = word.size();
+    const auto piece = [&](std::size_t from, std::size_t to) {
+      return known(std::string_view(word.data() + from, to - from), flags);
+    };
+    for (std::size_t cut = 2; cut + 4 <= n; ++cut) {
+      if (!piece(0, cut)) continue;
+      if (piece(cut, n)) return true;
+      for (std::size_t second = cut + 2; second + 4 <= n; ++second) {
+        if (piece(cut, second) && piece(second, n)) return true;
       }
     }
     return false;

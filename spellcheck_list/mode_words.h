@@ -5,7 +5,8 @@
 //     of three letters or fewer is not listed; so is every word that the
 //     filter of the mode took from a name of code; a part that is two
 //     known words run together (getmalloc) is known;
-//   - in code, no word of three letters or fewer is listed;
+//   - in any mode but text, no word of three letters or fewer is listed,
+//     and the words of code are known in the prose too;
 //   - a run of letters that looks random (looks_random) is no word;
 //   - in code and in names the words of code are known too;
 //   - the directives spellcheck:ignore WORD..., spellcheck:disable ...
@@ -183,14 +184,19 @@ class ModeWords {
     const std::string_view word(data, size);
     if (looks_random(word)) return;
     if (ignored_ != nullptr && ignored_->contains(word)) return;
-    const bool code = mode_.mode == FileMode::kCode;
+    // Code, and the markup of documents about code, know the words of
+    // code and list no word of three letters or fewer (an abbreviation
+    // more often than a typo there); text is read as prose alone.
+    const bool code = mode_.mode != FileMode::kText;
+    const bool capital_runs = mode_.mode == FileMode::kCode;
     struct Part {
       std::size_t offset;
       std::size_t size;
     };
     Part parts[kHeldLong];
     int count = 0;
-    for_each_part(word, code, [&](std::size_t offset, std::size_t length) {
+    for_each_part(word, capital_runs,
+                  [&](std::size_t offset, std::size_t length) {
       parts[count++] = Part{offset, length};
     });
     if (count > 1) name = true;
@@ -198,8 +204,6 @@ class ModeWords {
                            (name ? unsigned{Lister::kNamePart} : 0u);
     for (int i = 0; i < count; ++i) {
       const Part& p = parts[i];
-      // Short words of code, and short parts of names, are abbreviations
-      // more often than typos.
       if ((name || code) && p.size <= 3) continue;
       const WordPlace at{place.line, place.column + p.offset};
       if (p.size <= static_cast<std::size_t>(kMaxWord)) {

@@ -23,6 +23,7 @@ enum CodeState {
   kMaybeTriple,   // '' or the start of '''
   kMaybeShebang,  // a '#' that begins the text
   kSkippedLine,   // the "#!" line
+  kNumber,        // a number of code: 0xff, 1e10, 10ULL
 };
 
 enum MarkdownState {
@@ -602,6 +603,10 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
     case kSkippedLine:
       if (c == '\n') state_ = kCode;
       return kSkip;
+    case kNumber:
+      if (is_name_byte(c) || c == '.') return kSkip;
+      state_ = kCode;
+      return kAgain;
     case kIniValue:
       if (c == '\n') {
         state_ = kCode;
@@ -619,6 +624,11 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
     return kSkip;
   }
   if (is_letter(c) || c >= 0x80) return kName;
+  if (is_digit(c) && !is_name_byte(prev_)) {
+    // The letters of a number (0x1F, 1e10, 10ULL) are no name.
+    state_ = kNumber;
+    return kSkip;
+  }
   if (is_digit(c) || c == '_' || c == '$') {
     return is_name_byte(prev_) ? kName : kSkip;
   }

@@ -42,168 +42,132 @@ class ListModesTest : public ::testing::Test {
 // Each fixture read in the mode that its name chooses: what is listed,
 // "LINE:COLUMN: WORD" after the file's name. The words of the regions
 // skipped (code, markup, commands, math, front matter keys, ...) are
-// unknown too, and never listed.
+// unknown too, and never listed; outside text no word of three letters
+// or fewer is listed (cel, kee, tst).
 TEST_F(ListModesTest, EachKindOfFileInItsMode) {
   struct Case {
     std::string file;
     std::string list;
   };
   const Case cases[] = {
-      {
-          "sample.c",
-          "1:12: coment\n"
-          "3:11: comennt\n"
-          "4:12: recieve\n"
-          "4:38: sorce\n"
-          "5:11: Helo\n"
-          "5:23: itmes\n"
-          "5:33: sorce\n"
-          "5:48: trailng\n"
-          "6:17: sorce\n"
-          "6:25: tesst\n",
-      },
-      {
-          "sample.py",
-          "2:4: Modul\n"
-          "2:10: docstrng\n"
-          "6:5: proccess\n"
-          "6:14: valeu\n"
-          "7:9: coment\n"
-          "8:14: Totl\n"
-          "8:20: valeu\n"
-          "8:31: itemz\n"
-          "8:44: nmae\n"
-          "8:51: wrold\n",
-      },
-      {
-          "sample.sh",
-          "2:3: Commnt\n"
-          "2:17: scrpt\n"
-          "3:7: Strng\n"
-          "3:20: singel\n"
-          "3:33: PATHH\n"
-          "3:42: endd\n",
-      },
-      {
-          "Makefile",
-          "1:3: Buld\n"
-          "1:12: progam\n"
-          "2:6: mian\n"
-          "3:11: progrm\n"
-          "3:18: mian\n"
-          "3:28: linkk\n",
-      },
-      {
-          "sample.sql",
-          "1:4: Selekt\n"
-          "2:8: naem\n"
-          "2:18: tabel\n"
-          "2:27: blok\n"
-          "2:46: Vlaue\n",
-      },
-      {
-          "sample.lua",
-          "1:11: comentary\n"
-          "2:12: lins\n"
-          "3:7: vaule\n"
-          "3:16: Strng\n"
-          "3:26: trailng\n",
-      },
-      {
-          "sample.hs",
-          "1:4: Nestd\n"
-          "1:22: coment\n"
-          "2:1: mian\n"
-          "2:18: Helo\n"
-          "2:27: endd\n",
-      },
-      {
-          "sample.el",
-          "1:4: Commnt\n"
-          "2:11: funcion\n"
-          "2:23: Docstrng\n"
-          "2:40: quotd\n",
-      },
-      {
-          "sample.ini",
-          "1:3: Commnt\n"
-          "2:2: sectoin\n"
-          "3:7: Vlaue\n"
-          "3:18: wrods\n"
-          "4:3: anothr\n",
-      },
-      {
-          "sample.css",
-          "1:4: Stlye\n"
-          "2:2: headr\n"
-          "2:10: colr\n"
-          "2:31: Contnt\n",
-      },
-      {
-          "sample.json",
-          "1:3: nmae\n"
-          "1:11: Valeu\n"
-          "1:24: tyop\n"
-          "1:40: itme\n"
-          "1:86: plac\n",
-      },
-      {
-          "sample.md",
-          "2:8: Som\n"
-          "4:3: Headng\n"
-          "6:28: lnk\n"
-          "6:32: txet\n"
-          "6:71: txet\n"
-          "7:19: elemnt\n"
-          "15:5: lsit\n"
-          "16:3: tabel\n"
-          "16:11: cel\n"
-          "17:8: commnt\n",
-      },
-      {
-          "sample.tex",
-          "4:10: Introductoin\n"
-          "5:23: txet\n"
-          "10:5: comentary\n"
-          "14:30: txet\n",
-      },
-      {
-          "sample.html",
-          "2:30: Titel\n"
-          "5:22: Paragrph\n"
-          "5:49: entty\n"
-          "5:87: txet\n"
-          "6:8: comentt\n"
-          "7:26: nmae\n"
-          "7:52: Titl\n",
-      },
-      {
-          "sample.svg",
-          "1:68: Circel\n"
-          "1:121: Lable\n",
-      },
-      {
-          "sample.1",
-          "3:1: spellchk\n"
-          "3:15: chekcer\n"
-          "5:4: spellchk\n"
-          "6:10: fiels\n"
-          "6:26: lsts\n"
-          "6:43: wrods\n"
-          "6:58: smal\n"
-          "7:7: comennt\n",
-      },
-      {
-          "script",
-          "2:8: Helo\n"
-          "2:18: coment\n",
-      },
-      {
-          "plain.txt",
-          "1:9: tekst\n"
-          "1:21: backticks\n"
-          "1:66: HTTPServr\n",
-      },
+      {"sample.c",
+       "1:12: coment\n"
+       "3:11: comennt\n"
+       "4:12: recieve\n"
+       "4:38: sorce\n"
+       "5:11: Helllo\n"
+       "5:25: itmes\n"
+       "5:35: sorce\n"
+       "5:50: trailng\n"
+       "6:17: sorce\n"
+       "6:25: tesst\n"},
+      {"sample.py",
+       "2:4: Modul\n"
+       "2:10: docstrng\n"
+       "6:5: proccess\n"
+       "6:14: valeu\n"
+       "7:9: coment\n"
+       "8:14: Totl\n"
+       "8:20: valeu\n"
+       "8:31: itemz\n"
+       "8:44: nmae\n"
+       "8:51: wrold\n"},
+      {"sample.sh",
+       "2:3: Commnt\n"
+       "2:17: scrpt\n"
+       "3:7: Strng\n"
+       "3:20: singel\n"
+       "3:33: PATHH\n"
+       "3:42: endd\n"},
+      {"Makefile",
+       "1:3: Buld\n"
+       "1:12: progam\n"
+       "2:6: mian\n"
+       "3:11: progrm\n"
+       "3:18: mian\n"
+       "3:28: linkk\n"},
+      {"sample.sql",
+       "1:4: Selekt\n"
+       "2:8: naem\n"
+       "2:18: tabel\n"
+       "2:27: blok\n"
+       "2:46: Vlaue\n"},
+      {"sample.lua",
+       "1:11: comentary\n"
+       "2:12: lins\n"
+       "3:7: vaule\n"
+       "3:16: Strng\n"
+       "3:26: trailng\n"},
+      {"sample.hs",
+       "1:4: Nestd\n"
+       "1:22: coment\n"
+       "2:1: mian\n"
+       "2:18: Helllo\n"
+       "2:29: endd\n"},
+      {"sample.el",
+       "1:4: Commnt\n"
+       "2:11: funcion\n"
+       "2:23: Docstrng\n"
+       "2:40: quotd\n"},
+      {"sample.ini",
+       "1:3: Commnt\n"
+       "2:2: sectoin\n"
+       "3:7: Vlaue\n"
+       "3:18: wrods\n"
+       "4:3: anothr\n"},
+      {"sample.css",
+       "1:4: Stlye\n"
+       "2:2: headr\n"
+       "2:10: colr\n"
+       "2:31: Contnt\n"},
+      {"sample.json",
+       "1:3: nmae\n"
+       "1:11: Valeu\n"
+       "1:24: tyop\n"
+       "1:40: itme\n"
+       "1:86: plac\n"},
+      {"sample.md",
+       "2:8: Somm\n"
+       "4:3: Headng\n"
+       "6:28: lnkk\n"
+       "6:33: txet\n"
+       "6:72: txet\n"
+       "7:19: elemnt\n"
+       "15:5: lsit\n"
+       "16:3: tabel\n"
+       "17:8: commnt\n"},
+      {"sample.tex",
+       "4:10: Introductoin\n"
+       "5:23: txet\n"
+       "10:5: comentary\n"
+       "14:30: txet\n"},
+      {"sample.html",
+       "2:30: Titel\n"
+       "5:22: Paragrph\n"
+       "5:49: entty\n"
+       "5:87: txet\n"
+       "6:8: comentt\n"
+       "7:26: nmae\n"
+       "7:52: Titl\n"},
+      {"sample.svg",
+       "1:68: Circel\n"
+       "1:121: Lable\n"},
+      {"sample.1",
+       "3:1: spellchk\n"
+       "3:15: chekcer\n"
+       "5:4: spellchk\n"
+       "6:10: fiels\n"
+       "6:26: lsts\n"
+       "6:43: wrods\n"
+       "6:58: smal\n"
+       "7:7: comennt\n"},
+      {"script",
+       "2:8: Helllo\n"
+       "2:20: coment\n"},
+      {"plain.txt",
+       "1:9: tekst\n"
+       "1:21: backticks\n"
+       "1:66: HTTPServr\n"},
   };
   for (const Case& c : cases) {
     std::string expected;
@@ -228,23 +192,23 @@ TEST_F(ListModesTest, ModeChosenByOption) {
     std::string input;
     std::string out;
   };
-  const std::string tag = "<p title=\"Titl\">Helo</p>\n";
+  const std::string tag = "<p title=\"Titl\">Helllo</p>\n";
   const Case cases[] = {
-      {{}, tag, "(standard input):1:11: Titl\n(standard input):1:17: Helo\n"},
+      {{}, tag, "(standard input):1:11: Titl\n(standard input):1:17: Helllo\n"},
       {{"--mode=html"},
        tag,
-       "(standard input):1:11: Titl\n(standard input):1:17: Helo\n"},
+       "(standard input):1:11: Titl\n(standard input):1:17: Helllo\n"},
       {{"--mode=code"},
        tag,
-       "(standard input):1:11: Titl\n(standard input):1:17: Helo\n"},
+       "(standard input):1:11: Titl\n(standard input):1:17: Helllo\n"},
       {{"--mode=tex"},
        "\\textbf{Boldd} \\lable{x}\n",
        "(standard input):1:9: Boldd\n"},
-      {{"--mode=markdown"}, tag, "(standard input):1:17: Helo\n"},
+      {{"--mode=markdown"}, tag, "(standard input):1:17: Helllo\n"},
       // A glob names no standard input.
       {{"--mode=markdown:*"},
        tag,
-       "(standard input):1:11: Titl\n(standard input):1:17: Helo\n"},
+       "(standard input):1:11: Titl\n(standard input):1:17: Helllo\n"},
       {{"--mode=markdown:*.txt", "plain.txt"},
        "",
        "plain.txt:1:9: tekst\nplain.txt:1:66: HTTPServr\n"},
@@ -272,9 +236,11 @@ TEST_F(ListModesTest, ModeChosenByOption) {
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.args, c.input);
-    EXPECT_EQ(c.out, r.out) << c.args[0];
-    EXPECT_EQ("", r.err) << c.args[0];
-    EXPECT_EQ(1, r.status) << c.args[0];
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(c.out, r.out) << shown;
+    EXPECT_EQ("", r.err) << shown;
+    EXPECT_EQ(1, r.status) << shown;
   }
   const RunResult bad = run({"--mode=python", "sample.py"});
   EXPECT_EQ("", bad.out);
