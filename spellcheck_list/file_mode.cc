@@ -1,9 +1,6 @@
 #include "spellcheck_list/file_mode.h"
 
-#include <fnmatch.h>
-
 #include <cstddef>
-#include <cstring>
 
 namespace {
 
@@ -18,8 +15,6 @@ constexpr NamedMode kModeNames[] = {
     {"markdown", FileMode::kMarkdown, CodeSyntax::kAny},
     {"tex", FileMode::kTex, CodeSyntax::kAny},
     {"html", FileMode::kHtml, CodeSyntax::kAny},
-    {"xml", FileMode::kHtml, CodeSyntax::kAny},
-    {"svg", FileMode::kHtml, CodeSyntax::kAny},
     {"roff", FileMode::kRoff, CodeSyntax::kAny},
     {"code", FileMode::kCode, CodeSyntax::kAny},
 };
@@ -212,9 +207,6 @@ constexpr NamedMode kFileNames[] = {
     {"configure.ac", M::kCode, S::kHash},
     {"Kconfig", M::kCode, S::kHash},
     {"CODEOWNERS", M::kCode, S::kHash},
-    {".gitignore", M::kCode, S::kHash},
-    {".gitattributes", M::kCode, S::kHash},
-    {".dockerignore", M::kCode, S::kHash},
     {".editorconfig", M::kCode, S::kIni},
     {".gitmodules", M::kCode, S::kIni},
     {".gitconfig", M::kCode, S::kIni},
@@ -379,28 +371,16 @@ ReadingMode mode_of_file(std::string_view path, std::string_view start) {
   return ReadingMode{};
 }
 
-ReadingMode choose_mode(const ModeRule* rules, int count, std::string_view path,
+ReadingMode choose_mode(std::string_view forced, std::string_view path,
                         std::string_view start, bool standard_input) {
-  const ReadingMode named =
-      standard_input ? ReadingMode{} : mode_of_file(path, start);
-  for (int i = count - 1; i >= 0; --i) {
-    const ModeRule& rule = rules[i];
-    if (rule.glob != nullptr) {
-      if (standard_input) continue;
-      // fnmatch takes the name ended by a zero byte.
-      const bool whole = std::strchr(rule.glob, '/') != nullptr;
-      const std::string_view name = whole ? path : base_name(path);
-      char ended[4096];
-      if (name.size() >= sizeof ended) continue;
-      std::memcpy(ended, name.data(), name.size());
-      ended[name.size()] = '\0';
-      if (fnmatch(rule.glob, ended, whole ? FNM_PATHNAME : 0) != 0) continue;
-    }
-    ReadingMode mode{rule.mode, CodeSyntax::kAny};
-    if (rule.mode == FileMode::kCode && named.mode == FileMode::kCode) {
-      mode.syntax = named.syntax;
-    }
-    return mode;
+  FileMode named;
+  if (forced.empty() || !parse_mode_name(forced, &named)) {
+    return standard_input ? ReadingMode{} : mode_of_file(path, start);
   }
-  return named;
+  ReadingMode mode{named, CodeSyntax::kAny};
+  if (named == FileMode::kCode && !standard_input) {
+    const ReadingMode own = mode_of_file(path, start);
+    if (own.mode == FileMode::kCode) mode.syntax = own.syntax;
+  }
+  return mode;
 }

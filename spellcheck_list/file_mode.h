@@ -38,17 +38,8 @@ struct ReadingMode {
   CodeSyntax syntax = CodeSyntax::kAny;
 };
 
-// A --mode: the mode of the files whose names match `glob` (as fnmatch
-// matches it: against the whole name when the pattern holds a '/', else
-// against its last component), or of every file when `glob` is nullptr.
-struct ModeRule {
-  FileMode mode = FileMode::kText;
-  const char* glob = nullptr;
-};
-inline constexpr int kMostModeRules = 32;
-
-// The mode named by `name` (text, markdown, tex, html, xml, svg, roff,
-// code). Returns false for any other name.
+// The mode named by `name` (text, markdown, tex, html, roff, code).
+// Returns false for any other name.
 bool parse_mode_name(std::string_view name, FileMode* mode);
 
 // The name of `mode`, as --mode takes it.
@@ -67,11 +58,11 @@ bool mode_of_first_line(std::string_view first_line, ReadingMode* mode);
 // `start` is the beginning of the file (its first line, or more).
 ReadingMode mode_of_file(std::string_view path, std::string_view start);
 
-// The mode of the file `path` that begins with `start`: that of the last
-// of rules[0..count) that matches it, with the syntax that its name tells
-// for the code mode (kAny where it tells none); else mode_of_file's.
-// Standard input is text unless a rule without a glob says otherwise.
-ReadingMode choose_mode(const ModeRule* rules, int count, std::string_view path,
+// The mode of the file `path` that begins with `start`: the one named
+// `forced` (a --mode), with the syntax that the name tells for the code
+// mode (kAny where it tells none); with no `forced` mode, text for
+// standard input and mode_of_file's for a file.
+ReadingMode choose_mode(std::string_view forced, std::string_view path,
                         std::string_view start, bool standard_input);
 
 #endif  // SPELLCHECK_LIST_FILE_MODE_H_

@@ -107,42 +107,34 @@ TEST(FileModeTest, ModeOfTheFirstLine) {
   EXPECT_EQ("text", shown(mode_of_file("configure", "echo\n")));
 }
 
-TEST(FileModeTest, RulesOfModeOptions) {
-  const ModeRule rules[] = {
-      {FileMode::kMarkdown, "*.txt"},
-      {FileMode::kCode, nullptr},
-      {FileMode::kTex, "doc/*.txt"},
-      {FileMode::kHtml, "[ab].txt"},
-  };
+TEST(FileModeTest, ModeOfAModeOption) {
   struct Case {
-    int count;
+    std::string forced;
     std::string path;
     bool standard_input;
     std::string mode;
   };
   const Case cases[] = {
-      {0, "a.c", false, code(CodeSyntax::kCLike)},
-      {0, "-", true, "text"},
-      {1, "notes.txt", false, "markdown"},
-      {1, "dir/notes.txt", false, "markdown"},
-      {1, "notes.text", false, "text"},
-      {1, "-", true, "text"},
-      // The last rule that matches: code for all, with the syntax that the
-      // name tells, or the one of no known language.
-      {2, "notes.txt", false, code(CodeSyntax::kAny)},
-      {2, "main.py", false, code(CodeSyntax::kPython)},
-      {2, "-", true, code(CodeSyntax::kAny)},
-      // A glob with a '/' matches the whole name.
-      {3, "doc/x.txt", false, "tex"},
-      {3, "other/doc/x.txt", false, code(CodeSyntax::kAny)},
-      {4, "b.txt", false, "html"},
-      {4, "c.txt", false, code(CodeSyntax::kAny)},
+      {"", "a.c", false, code(CodeSyntax::kCLike)},
+      {"", "-", true, "text"},
+      {"markdown", "notes.txt", false, "markdown"},
+      {"markdown", "-", true, "markdown"},
+      // Code, with the syntax that the name or the first line tells, or
+      // the one of no known language.
+      {"code", "notes.txt", false, code(CodeSyntax::kAny)},
+      {"code", "main.py", false, code(CodeSyntax::kPython)},
+      {"code", "-", true, code(CodeSyntax::kAny)},
+      {"html", "main.py", false, "html"},
+      // A name that is no mode's is the name's own.
+      {"python", "main.py", false, code(CodeSyntax::kPython)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.mode,
-              shown(choose_mode(rules, c.count, c.path, "", c.standard_input)))
-        << c.count << " " << c.path;
+              shown(choose_mode(c.forced, c.path, "", c.standard_input)))
+        << c.forced << " " << c.path;
   }
+  EXPECT_EQ(code(CodeSyntax::kShell),
+            shown(choose_mode("code", "configure", "#!/bin/sh\n", false)));
 }
 
 }  // namespace

@@ -11,14 +11,10 @@
 #include "base/byte_reader.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/list_options.h"
+#include "spellcheck_list/list_status.h"
 #include "spellcheck_list/word_lookup.h"
 
 class WordSuggestions;
-
-// Exit statuses, as grep's.
-inline constexpr int kListNoneFound = 0;  // no unknown word
-inline constexpr int kListSomeFound = 1;  // some unknown words
-inline constexpr int kListTrouble = 2;    // a file, the dictionary, a write
 
 // The name under which standard input is listed.
 inline constexpr char kStandardInputName[] = "(standard input)";
@@ -27,9 +23,9 @@ inline constexpr char kStandardInputName[] = "(standard input)";
 // of files that cannot be read on `err`; a word that `lookup` lacks is
 // known all the same when `accepted` holds it; with options.suggest, each
 // word listed is followed by what `suggestions` gives for it; the words
-// of `code_words` are known in code and in names. Each file is read in
-// the mode that options.mode_rules or its name choose. Returns the exit
-// status.
+// of `code_words` are known in names and in every mode but text. Each file
+// is read in the mode that --mode or its name chooses (choose_mode).
+// Returns the exit status.
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err,
                        const AcceptedWords* accepted = nullptr,

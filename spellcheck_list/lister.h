@@ -42,8 +42,13 @@ class Lister {
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
-  // The file whose words come next.
-  void start_file(std::string_view name) { name_ = name; }
+  // The file whose words come next, and the lists of its folders
+  // (.spellcheck-words), whose words it accepts too.
+  void start_file(std::string_view name,
+                  const AcceptedChain* folder_words = nullptr) {
+    name_ = name;
+    folder_words_ = folder_words;
+  }
   // The words of code, known in the words handed over as code, or none.
   void set_code_words(const AcceptedWords* words) { code_words_ = words; }
   // The words that the file at hand accepts, or none.
@@ -146,6 +151,7 @@ class Lister {
       return;
     }
     if (file_words_ != nullptr && file_words_->contains(original)) return;
+    if (folder_words_ != nullptr && folder_words_->contains(original)) return;
     if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
       return;
     }
@@ -164,6 +170,7 @@ class Lister {
     if (lookup_.check_word(folded) == 1) return true;
     if (accepted_ != nullptr && accepted_->contains(word)) return true;
     if (file_words_ != nullptr && file_words_->contains(word)) return true;
+    if (folder_words_ != nullptr && folder_words_->contains(word)) return true;
     return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
            code_words_->contains(word);
   }
@@ -258,6 +265,7 @@ class Lister {
   const AcceptedWords* accepted_;
   const AcceptedWords* code_words_ = nullptr;
   const AcceptedWords* file_words_ = nullptr;
+  const AcceptedChain* folder_words_ = nullptr;
   Pending pending_[2];
   int next_slot_ = 0;
   bool has_pending_ = false;

@@ -197,8 +197,8 @@ class ModeWords {
     int count = 0;
     for_each_part(word, capital_runs,
                   [&](std::size_t offset, std::size_t length) {
-      parts[count++] = Part{offset, length};
-    });
+                    parts[count++] = Part{offset, length};
+                  });
     if (count > 1) name = true;
     const unsigned flags = (name || code ? unsigned{Lister::kCodeWords} : 0u) |
                            (name ? unsigned{Lister::kNamePart} : 0u);

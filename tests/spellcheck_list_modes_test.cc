@@ -183,9 +183,9 @@ TEST_F(ListModesTest, EachKindOfFileInItsMode) {
   }
 }
 
-// The mode of --mode: for every file and standard input, or for the names
-// that a glob matches, the last that matches winning; standard input is
-// text without it. --strict reads every file as spellcheck reads it.
+// The mode of --mode: for every file and standard input, else for the
+// names that a glob matches, the last that matches winning; standard input
+// is text without it. --strict reads every file as spellcheck reads it.
 TEST_F(ListModesTest, ModeChosenByOption) {
   struct Case {
     std::vector<std::string> args;
@@ -216,14 +216,19 @@ TEST_F(ListModesTest, ModeChosenByOption) {
        "",
        "plain.txt:1:9: tekst\nplain.txt:1:21: backticks\n"
        "plain.txt:1:70: Servr\n"},
+      // --mode=MODE over the globs; the last glob that matches.
       {{"--mode=text", "--mode=code:*.txt", "plain.txt"},
        "",
        "plain.txt:1:9: tekst\nplain.txt:1:21: backticks\n"
-       "plain.txt:1:70: Servr\n"},
+       "plain.txt:1:66: HTTPServr\n"},
       {{"--mode=code:*.txt", "--mode=text", "plain.txt"},
        "",
        "plain.txt:1:9: tekst\nplain.txt:1:21: backticks\n"
        "plain.txt:1:66: HTTPServr\n"},
+      {{"--mode=text:*.txt", "--mode=code:plain.*", "plain.txt"},
+       "",
+       "plain.txt:1:9: tekst\nplain.txt:1:21: backticks\n"
+       "plain.txt:1:70: Servr\n"},
       {{"--mode=tex:modes/*.c", "sample.css"},
        "",
        "sample.css:1:4: Stlye\nsample.css:2:2: headr\n"
@@ -245,8 +250,8 @@ TEST_F(ListModesTest, ModeChosenByOption) {
   const RunResult bad = run({"--mode=python", "sample.py"});
   EXPECT_EQ("", bad.out);
   EXPECT_EQ(
-      "spellcheck-list: --mode takes MODE or MODE:GLOB, MODE one of text, "
-      "markdown, tex, html, xml, svg, roff, code; not 'python'\n"
+      "spellcheck-list: --mode takes text, markdown, tex, html, roff or code, "
+      "alone or as MODE:GLOB, not 'python'\n"
       "Try 'spellcheck-list --help' for more information.\n",
       bad.err);
   EXPECT_EQ(2, bad.status);
