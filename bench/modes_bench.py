@@ -290,7 +290,7 @@ def main():
     typos = sum(r["typos"] for r in rows)
     size = sum(r["bytes"] for r in rows)
     for name, (n, caught, t) in total.items():
-        print("| all | %d | %.2f | %d | %s | %d | %d (%.1f %%) | %.3f | %.1f |" % (
+        print("| all five (sums) | %d | %.2f | %d | %s | %d | %d (%.1f %%) | %.3f | %.1f |" % (
             sum(r["files"] for r in rows), size / 1e6, typos, name, n, caught,
             100.0 * caught / max(1, typos), t, size / 1e6 / t))
 

@@ -7,7 +7,8 @@
 //     known words run together (getmalloc) is known;
 //   - in any mode but text, no word of three letters or fewer is listed,
 //     and the words of code are known in the prose too;
-//   - a run of letters that looks random (looks_random) is no word;
+//   - a run of letters that looks random (looks_random) is no word, but
+//     in text a run of small letters after its first letter;
 //   - in code and in names the words of code are known too;
 //   - the directives spellcheck:ignore WORD..., spellcheck:disable ...
 //     spellcheck:enable and spellcheck:disable-next-line, written anywhere
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -53,9 +55,11 @@ class ModeWords {
   void word(const char* data, std::size_t size, std::size_t readable,
             WordPlace place) {
     const bool name = names_ != nullptr && names_->holds(place);
-    const std::string_view text(data, size);
-    const char after = size < readable ? data[size] : '\0';
-    if (take_directive(text, after, place)) return;
+    // Only the word "spellcheck" begins a directive.
+    if (directive_ != kNone || (size == 10 && data[0] == 's')) {
+      const char after = size < readable ? data[size] : '\0';
+      if (take_directive(std::string_view(data, size), after, place)) return;
+    }
     if (disabled_ || place.line == skipped_line_) return;
     judge(data, size, readable, place, name);
   }
@@ -181,8 +185,43 @@ class ModeWords {
   // Hands the parts of the word data[0..size) over to the Lister.
   void judge(const char* data, std::size_t size, std::size_t readable,
              WordPlace place, bool name) {
+    // Most words of text are small letters after one letter of any case,
+    // in no file's list: one part, handed on as it is. (Text is prose: a
+    // run of small letters there is judged a word, random or not; hashes
+    // and keys come with digits, or in code.)
+    if (!name && mode_.mode == FileMode::kText && ignored_ == nullptr &&
+        size <= static_cast<std::size_t>(kMaxWord) &&
+        !capital_after_first(data, size)) {
+      lister_.word_of(data, size, readable, place, 0);
+      return;
+    }
+    judge_parts(data, size, readable, place, name);
+  }
+
+  // Whether a byte after the first of the word data[0..size) (ASCII
+  // letters) is a capital, which has bit 0x20 clear: eight bytes at a time.
+  static bool capital_after_first(const char* data, std::size_t size) {
+    std::size_t i = 1;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, data + i, 8);
+      if ((~x & 0x2020202020202020u) != 0) return true;
+    }
+    for (; i < size; ++i) {
+      if ((data[i] & 0x20) == 0) return true;
+    }
+    return false;
+  }
+
+  // Judges the word whole (random, accepted in the file) and hands its
+  // parts on.
+  [[gnu::noinline]] void judge_parts(const char* data, std::size_t size,
+                                     std::size_t readable, WordPlace place,
+                                     bool name) {
     const std::string_view word(data, size);
-    if (looks_random(word)) return;
+    const bool prose = !name && mode_.mode == FileMode::kText &&
+                       !capital_after_first(data, size);
+    if (!prose && looks_random(word)) return;
     if (ignored_ != nullptr && ignored_->contains(word)) return;
     // Code, and the markup of documents about code, know the words of
     // code and list no word of three letters or fewer (an abbreviation

@@ -1,22 +1,20 @@
 #include "spellcheck_list/word_parts.h"
 
-#include <bit>
+#include <array>
 
 namespace {
 
-bool is_vowel(char c) {
-  switch (c | 0x20) {
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'y':
-      return true;
-    default:
-      return false;
+// The vowels, y among them, in either case.
+constexpr std::array<bool, 256> kVowels = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {'a', 'e', 'i', 'o', 'u', 'y'}) {
+    table[static_cast<unsigned char>(c)] = true;
+    table[static_cast<unsigned char>(c - 'a' + 'A')] = true;
   }
-}
+  return table;
+}();
+
+bool is_vowel(char c) { return kVowels[static_cast<unsigned char>(c)]; }
 
 bool is_hex_letter(char c) {
   const char l = static_cast<char>(c | 0x20);
@@ -40,27 +38,55 @@ bool random_part(std::string_view part) {
   return small && (long_run || (part.size() >= 16 && vowels * 5 < part.size()));
 }
 
+// Whether `word` holds four different letters or more, in any case.
+bool varied(std::string_view word) {
+  unsigned seen = 0;
+  int count = 0;
+  for (const char c : word) {
+    const unsigned bit = 1u << ((c | 0x20) - 'a');
+    if ((seen & bit) == 0 && ++count == 4) return true;
+    seen |= bit;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool looks_random(std::string_view word) {
   const std::size_t n = word.size();
   if (n < 7) return false;
+  // One pass for the most words, of small letters after a first letter
+  // of any case: one part, the word itself.
+  bool all_hex = true;
+  bool capital_inside = false;
+  bool small = false;
+  std::size_t consonants = 0;
+  std::size_t longest = 0;
+  std::size_t vowels = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = word[i];
+    const bool vowel = is_vowel(c);
+    consonants = vowel ? 0 : consonants + 1;
+    longest = consonants > longest ? consonants : longest;
+    vowels += vowel ? 1 : 0;
+    all_hex = all_hex && is_hex_letter(c);
+    const bool capital = c >= 'A' && c <= 'Z';
+    capital_inside = capital_inside || (i > 0 && capital);
+    small = small || !capital;
+  }
+  bool random = n >= 12 && all_hex;
+  if (!random && !capital_inside) {
+    random = small && (longest >= 7 || (n >= 16 && vowels * 5 < n));
+  } else if (!random) {
+    const int parts =
+        for_each_part(word, true, [&](std::size_t offset, std::size_t size) {
+          random = random ||
+                   random_part(std::string_view(word.data() + offset, size));
+        });
+    random = random ||
+             (n >= 10 && parts >= 4 && n < 3 * static_cast<std::size_t>(parts));
+  }
   // A run of one, two or three letters over and over (zzzzzzz, hmmmmm) is
   // no random run.
-  unsigned seen = 0;
-  bool all_hex = true;
-  for (const char c : word) {
-    seen |= 1u << ((c | 0x20) - 'a');
-    all_hex = all_hex && is_hex_letter(c);
-  }
-  if (std::popcount(seen) < 4) return false;
-  if (n >= 12 && all_hex) return true;
-  bool random = false;
-  const int parts =
-      for_each_part(word, true, [&](std::size_t offset, std::size_t size) {
-        random =
-            random || random_part(std::string_view(word.data() + offset, size));
-      });
-  return random ||
-         (n >= 10 && parts >= 4 && n < 3 * static_cast<std::size_t>(parts));
+  return random && varied(word);
 }

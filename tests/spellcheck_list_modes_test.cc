@@ -313,7 +313,8 @@ TEST_F(ListModesTest, NamesCutIntoParts) {
 
 // Runs that look random are no words: hashes, keys, base64, UUIDs; a word
 // with its vowels left out, one letter over and over, or a run of
-// capitals (abbreviations) is listed.
+// capitals (abbreviations) is listed, and in text any run of small
+// letters.
 TEST_F(ListModesTest, RandomRunsAreNoWords) {
   const std::string text =
       "x = \"cxKTWyWUwvSTriiZz deadbeefcafebabe qwrtzplk Docstrng zzzzzzzzz "
@@ -325,8 +326,12 @@ TEST_F(ListModesTest, RandomRunsAreNoWords) {
                 "(standard input):1:138: HTMLHTTPXML\n"
                 "(standard input):1:149: Parsr\n",
             run({"--mode=code"}, text).out);
-  EXPECT_EQ(listed + "(standard input):1:138: HTMLHTTPXMLParsr\n",
-            run({"--mode=text"}, text).out);
+  // In text, a run of small letters is judged as a word.
+  EXPECT_EQ(
+      "(standard input):1:24: deadbeefcafebabe\n"
+      "(standard input):1:41: qwrtzplk\n" +
+          listed + "(standard input):1:138: HTMLHTTPXMLParsr\n",
+      run({"--mode=text"}, text).out);
 }
 
 // The directives, in the checked text of any mode: their own words are

@@ -361,7 +361,15 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
       if (taken) continue;
     }
     if (disabled || line == skipped_line) continue;
-    if (list_model_looks_random(word.substr(0, 256))) continue;
+    // In text, only a word with a capital after its first letter may be
+    // random.
+    bool capital_inside = false;
+    for (std::size_t k = 1; k < word.size(); ++k) {
+      capital_inside |= word[k] >= 'A' && word[k] <= 'Z';
+    }
+    if (capital_inside && list_model_looks_random(word.substr(0, 256))) {
+      continue;
+    }
     if (word.size() > 256) {
       list(word, column);
       continue;
