@@ -8,7 +8,7 @@
 //   - in any mode but text, no word of three letters or fewer is listed,
 //     and the words of code are known in the prose too;
 //   - a run of letters that looks random (looks_random) is no word, but
-//     in text a run of small letters after its first letter;
+//     in text a word with no capital after a small letter;
 //   - in code and in names the words of code are known too;
 //   - the directives spellcheck:ignore WORD..., spellcheck:disable ...
 //     spellcheck:enable and spellcheck:disable-next-line, written anywhere
@@ -185,30 +185,33 @@ class ModeWords {
   // Hands the parts of the word data[0..size) over to the Lister.
   void judge(const char* data, std::size_t size, std::size_t readable,
              WordPlace place, bool name) {
-    // Most words of text are small letters after one letter of any case,
-    // in no file's list: one part, handed on as it is. (Text is prose: a
-    // run of small letters there is judged a word, random or not; hashes
-    // and keys come with digits, or in code.)
+    // Most words of text have no capital after a small letter, and are in
+    // no file's list: one part, handed on as it is. (Text is prose: such a
+    // word is judged a word there, random or not; hashes and keys come
+    // with digits, or in code.)
     if (!name && mode_.mode == FileMode::kText && ignored_ == nullptr &&
         size <= static_cast<std::size_t>(kMaxWord) &&
-        !capital_after_first(data, size)) {
+        !capital_after_small(data, size)) {
       lister_.word_of(data, size, readable, place, 0);
       return;
     }
     judge_parts(data, size, readable, place, name);
   }
 
-  // Whether a byte after the first of the word data[0..size) (ASCII
-  // letters) is a capital, which has bit 0x20 clear: eight bytes at a time.
-  static bool capital_after_first(const char* data, std::size_t size) {
+  // Whether a capital follows a small letter in the word data[0..size)
+  // (ASCII letters, where a small letter has bit 0x20 set and a capital
+  // has it clear): eight pairs at a time.
+  static bool capital_after_small(const char* data, std::size_t size) {
     std::size_t i = 1;
     for (; i + 8 <= size; i += 8) {
       std::uint64_t x;
+      std::uint64_t before;
       std::memcpy(&x, data + i, 8);
-      if ((~x & 0x2020202020202020u) != 0) return true;
+      std::memcpy(&before, data + i - 1, 8);
+      if ((before & ~x & 0x2020202020202020u) != 0) return true;
     }
     for (; i < size; ++i) {
-      if ((data[i] & 0x20) == 0) return true;
+      if ((data[i - 1] & 0x20) != 0 && (data[i] & 0x20) == 0) return true;
     }
     return false;
   }
@@ -220,7 +223,7 @@ class ModeWords {
                                      bool name) {
     const std::string_view word(data, size);
     const bool prose = !name && mode_.mode == FileMode::kText &&
-                       !capital_after_first(data, size);
+                       !capital_after_small(data, size);
     if (!prose && looks_random(word)) return;
     if (ignored_ != nullptr && ignored_->contains(word)) return;
     // Code, and the markup of documents about code, know the words of

@@ -313,8 +313,8 @@ TEST_F(ListModesTest, NamesCutIntoParts) {
 
 // Runs that look random are no words: hashes, keys, base64, UUIDs; a word
 // with its vowels left out, one letter over and over, or a run of
-// capitals (abbreviations) is listed, and in text any run of small
-// letters.
+// capitals (abbreviations) is listed, and in text any word without a
+// capital after a small letter.
 TEST_F(ListModesTest, RandomRunsAreNoWords) {
   const std::string text =
       "x = \"cxKTWyWUwvSTriiZz deadbeefcafebabe qwrtzplk Docstrng zzzzzzzzz "
@@ -326,7 +326,8 @@ TEST_F(ListModesTest, RandomRunsAreNoWords) {
                 "(standard input):1:138: HTMLHTTPXML\n"
                 "(standard input):1:149: Parsr\n",
             run({"--mode=code"}, text).out);
-  // In text, a run of small letters is judged as a word.
+  // In text, a word with no capital after a small letter is judged as a
+  // word.
   EXPECT_EQ(
       "(standard input):1:24: deadbeefcafebabe\n"
       "(standard input):1:41: qwrtzplk\n" +

@@ -276,9 +276,10 @@ inline bool list_model_looks_random(std::string_view word) {
 // random (by its first 256 letters) is no word; a word of more than 256 letters
 // is listed whole; any other is cut into its parts (list_model_parts
 // without capital runs), and a word of two or more parts is a name whose
-// parts of three letters or fewer are not listed; each other part is
-// listed at its own column when unknown, not accepted by an ignore, or
-// longer than kMaxWord.
+// parts of three letters or fewer are not listed, nor a part that is two
+// or three known words run together (each of two letters or more, the last
+// of four or more); each other part is listed at its own column when
+// unknown, not accepted by an ignore, or longer than kMaxWord.
 template <typename IsUnknown>
 std::string model_list(std::string_view text, std::string_view name, bool words,
                        bool unique, IsUnknown is_unknown, bool* found,
@@ -361,13 +362,10 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
       if (taken) continue;
     }
     if (disabled || line == skipped_line) continue;
-    // In text, only a word with a capital after its first letter may be
-    // random.
-    bool capital_inside = false;
-    for (std::size_t k = 1; k < word.size(); ++k) {
-      capital_inside |= word[k] >= 'A' && word[k] <= 'Z';
-    }
-    if (capital_inside && list_model_looks_random(word.substr(0, 256))) {
+    // In text, only a word cut into parts (a capital after a small letter)
+    // may be random.
+    if (list_model_parts(word, false).size() > 1 &&
+        list_model_looks_random(word.substr(0, 256))) {
       continue;
     }
     if (word.size() > 256) {
@@ -379,10 +377,28 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
     for (const auto& [at, size] : parts) {
       const std::string_view part = word.substr(at, size);
       if (parts.size() > 1 && size <= 3) continue;
+      const auto known = [&](std::string_view piece) {
+        return !is_unknown(piece) ||
+               ignored.count(list_model_folded(piece)) != 0;
+      };
+      // A part of a name made of two or three known words, each of two
+      // letters or more and the last of four or more, is known.
+      const auto run_together = [&] {
+        const std::size_t n = part.size();
+        for (std::size_t a = 2; a + 4 <= n; ++a) {
+          if (!known(part.substr(0, a))) continue;
+          if (known(part.substr(a))) return true;
+          for (std::size_t b = a + 2; b + 4 <= n; ++b) {
+            if (known(part.substr(a, b - a)) && known(part.substr(b))) {
+              return true;
+            }
+          }
+        }
+        return false;
+      };
       if (size > most) {
         list(part, column + at);
-      } else if (is_unknown(part) &&
-                 ignored.count(list_model_folded(part)) == 0) {
+      } else if (!known(part) && !(parts.size() > 1 && run_together())) {
         list(part, column + at);
       }
     }
