@@ -51,9 +51,10 @@ class ModeWords {
     skipped_line_ = 0;
   }
 
-  // The scanner's sink (see WordScanner).
-  void word(const char* data, std::size_t size, std::size_t readable,
-            WordPlace place) {
+  // The scanner's sink (see WordScanner); taken in line into the
+  // scanner's loop, as the Lister's word is.
+  [[gnu::always_inline]] void word(const char* data, std::size_t size,
+                                   std::size_t readable, WordPlace place) {
     const bool name = names_ != nullptr && names_->holds(place);
     // Only the word "spellcheck" begins a directive.
     if (directive_ != kNone || (size == 10 && data[0] == 's')) {
@@ -183,8 +184,9 @@ class ModeWords {
   }
 
   // Hands the parts of the word data[0..size) over to the Lister.
-  void judge(const char* data, std::size_t size, std::size_t readable,
-             WordPlace place, bool name) {
+  [[gnu::always_inline]] void judge(const char* data, std::size_t size,
+                                    std::size_t readable, WordPlace place,
+                                    bool name) {
     // Most words of text have no capital after a small letter, and are in
     // no file's list: one part, handed on as it is. (Text is prose: such a
     // word is judged a word there, random or not; hashes and keys come
