@@ -17,6 +17,7 @@
 #include "byte_buffer.h"
 #include "fd_writer.h"
 #include "folded_word.h"
+#include "known_word.h"
 #include "list_options.h"
 #include "list_scanner.h"
 #include "list_unique.h"
@@ -119,10 +120,7 @@ class Lister {
   };
 
   void settle(const Pending& p) {
-    if (lookup_.check_word(*p.folded) == 1) return;
-    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
-      return;
-    }
+    if (is_known_word(lookup_, *p.folded, &accepted_, 1)) return;
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
