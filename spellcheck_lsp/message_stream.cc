@@ -31,11 +31,12 @@ bool same_name(std::string_view a, std::string_view b) {
 
 // Reads the header `header` (its lines, without the empty line): false
 // when a line is not "Name: value" or Content-Length is missing, given
-// twice or not a number.
+// twice or not a number; *junk tells a name that is no header's name.
 bool read_header(std::string_view header, std::uint64_t* length,
-                 bool* too_large) {
+                 bool* too_large, bool* junk) {
   bool have_length = false;
   *too_large = false;
+  *junk = false;
   while (!header.empty()) {
     std::size_t eol = header.find("\r\n");
     if (eol == std::string_view::npos) eol = header.size();
@@ -44,6 +45,15 @@ bool read_header(std::string_view header, std::uint64_t* length,
     const std::size_t colon = line.find(':');
     if (colon == 0 || colon == std::string_view::npos) return false;
     const std::string_view name = line.substr(0, colon);
+    for (const char c : name) {
+      const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '-';
+      if (!token) {
+        // Not a header at all: bytes left from a message cut short.
+        *junk = true;
+        return false;
+      }
+    }
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
       value.remove_prefix(1);
@@ -173,12 +183,18 @@ MessageReader::Event MessageReader::next(std::string_view* body) {
     }
     std::uint64_t length = 0;
     bool too_large = false;
-    if (!read_header(held.substr(0, end), &length, &too_large)) {
-      // The header is dropped with its empty line: the next message may
-      // follow right after it.
-      begin_ += end + 4;
+    bool junk = false;
+    if (!read_header(held.substr(0, end), &length, &too_large, &junk)) {
       resyncing_ = true;
-      skip_to_next_header(0);
+      if (junk) {
+        // The next message's header may be among the lines.
+        skip_to_next_header(1);
+      } else {
+        // The header is dropped with its empty line: the next message may
+        // follow right after it.
+        begin_ += end + 4;
+        skip_to_next_header(0);
+      }
       return Event::kBadHeader;
     }
     begin_ += end + 4;
