@@ -16,6 +16,7 @@ using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::under_address_sanitizer;
 
 const std::string kServer = SPELLCHECK_LSP_PATH;
 
@@ -409,6 +410,60 @@ TEST(SpellcheckLsp, ProtocolTable) {
       EXPECT_EQ(bytes, dir.read(name)) << c.name << ": " << name;
     }
   }
+}
+
+// A document of 100 MB: a line "cat sat on a mat" many times, with an
+// unknown word at its start and its end.
+std::string large_document_stream(std::size_t size, const std::string& dir) {
+  const std::string line = "cat sat on a mat\\n";
+  std::string text = "teh ";
+  text.reserve(size + 64);
+  while (text.size() < size) text += line;
+  text += "wrod";
+  return frame(initialize()) + frame(replace_all(open_text(text), "@DIR@", dir)) +
+         frame(kShutdown) + frame(kExit);
+}
+
+TEST(SpellcheckLsp, DocumentOf100Megabytes) {
+  TempDir dir;
+  dir.write("dict", kDict);
+  RunOptions options;
+  options.cwd = dir.path();
+  options.environment = {"HOME=" + dir.path()};
+  const std::size_t size = std::size_t{100} << 20;
+  options.input = large_document_stream(size, dir.path());
+  const RunResult run = run_program(kServer, {}, options);
+  // Each line of 16 characters was written as 17 bytes of JSON ("\\n").
+  const int lines = static_cast<int>((size - 4 + 17) / 18);
+  EXPECT_EQ((std::vector<std::string>{
+                initialized(),
+                replace_all(published(1, {diagnostic(0, 0, 3, "teh"),
+                                          diagnostic(lines, 0, 4, "wrod")}),
+                            "@DIR@", dir.path()),
+                kShutdownAnswer}),
+            bodies_of(run.out))
+      << run.err;
+  EXPECT_EQ(0, run.status);
+}
+
+TEST(SpellcheckLsp, MemoryShortAnswersAndGoesOn) {
+  if (under_address_sanitizer())
+    GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
+  TempDir dir;
+  dir.write("dict", kDict);
+  RunOptions options;
+  options.cwd = dir.path();
+  options.environment = {"HOME=" + dir.path()};
+  // Room for the message, not for its text parsed besides.
+  options.address_space_limit = std::uint64_t{160} << 20;
+  options.input = large_document_stream(std::size_t{100} << 20, dir.path());
+  const RunResult run = run_program(kServer, {}, options);
+  EXPECT_EQ((std::vector<std::string>{initialized(),
+                                      error("null", -32603, "memory short"),
+                                      kShutdownAnswer}),
+            bodies_of(run.out))
+      << run.err;
+  EXPECT_EQ(0, run.status);
 }
 
 }  // namespace
