@@ -50,6 +50,22 @@ constexpr char kProjectWords[] = ".spellcheck-words";
 constexpr std::string_view kNoMemoryAnswer =
     R"({"jsonrpc":"2.0","id":null,"error":{"code":-32603,"message":"memory short"}})";
 
+// An object of type T in a block from malloc, or null when there is none:
+// the program then needs no C++ runtime library for operator new.
+template <typename T, typename... Args>
+T* make_object(Args&&... args) {
+  void* block = std::malloc(sizeof(T));
+  return block != nullptr ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+// Ends an object of make_object (null is let be).
+template <typename T>
+void destroy_object(T* object) {
+  if (object == nullptr) return;
+  object->~T();
+  std::free(object);
+}
+
 // A copy of `text` in a block from malloc, ended by a zero byte.
 char* copy_string(std::string_view text) {
   char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -74,7 +90,7 @@ char* path_of_uri(std::string_view uri) {
   uri.remove_prefix(kScheme.size());
   const std::size_t slash = uri.find('/');
   if (slash == std::string_view::npos) return nullptr;
-  const std::string_view host = uri.substr(0, slash);
+  const std::string_view host = std::string_view(uri.data(), slash);
   if (!host.empty() && host != "localhost") return nullptr;
   uri.remove_prefix(slash);
   char* path = static_cast<char*>(std::malloc(uri.size() + 1));
@@ -241,7 +257,7 @@ struct Lexicon {
   WordSuggestions* suggestions = nullptr;  // made when first asked
 
   ~Lexicon() {
-    delete suggestions;
+    destroy_object(suggestions);
     std::free(personal_path);
     std::free(dict_path);
   }
@@ -276,7 +292,7 @@ class OwnedList {
  public:
   OwnedList() = default;
   ~OwnedList() {
-    for (std::size_t i = 0; i < size_; ++i) delete items_[i];
+    for (std::size_t i = 0; i < size_; ++i) destroy_object(items_[i]);
     std::free(items_);
   }
   OwnedList(const OwnedList&) = delete;
@@ -289,7 +305,7 @@ class OwnedList {
       const std::size_t capacity = capacity_ == 0 ? 8 : capacity_ * 2;
       T** grown = static_cast<T**>(std::realloc(items_, capacity * sizeof(T*)));
       if (grown == nullptr) {
-        delete item;
+        destroy_object(item);
         return false;
       }
       items_ = grown;
@@ -299,7 +315,7 @@ class OwnedList {
     return true;
   }
   void remove(std::size_t i) {
-    delete items_[i];
+    destroy_object(items_[i]);
     std::memmove(items_ + i, items_ + i + 1, (size_ - i - 1) * sizeof(T*));
     --size_;
   }
@@ -314,7 +330,7 @@ class Server {
  public:
   Server(int in, int out, std::FILE* log) : reader_(in), out_(out), log_(log) {}
   ~Server() {
-    delete lexicon_;
+    destroy_object(lexicon_);
     std::free(workspace_root_);
   }
   int run();
@@ -652,7 +668,7 @@ void Server::initialize(const cJSON* id, const cJSON* params) {
 }
 
 bool Server::load_lexicon(const Settings& settings) {
-  auto* lexicon = new (std::nothrow) Lexicon;
+  auto* lexicon = make_object<Lexicon>();
   if (lexicon == nullptr) {
     log("memory short: the dictionary cannot be loaded");
     return false;
@@ -662,7 +678,7 @@ bool Server::load_lexicon(const Settings& settings) {
   if (lexicon->dict_path == nullptr ||
       !lexicon->dictionary.open(lexicon->dict_path, log_)) {
     log("%s: the dictionary cannot be opened", path);
-    delete lexicon;
+    destroy_object(lexicon);
     return false;
   }
   for (int i = 0; i < settings.accept_count; ++i) {
@@ -676,7 +692,7 @@ bool Server::load_lexicon(const Settings& settings) {
   if (lexicon->personal_path != nullptr) {
     load_accepted_list(lexicon->personal_path, true, &lexicon->personal, log_);
   }
-  delete lexicon_;
+  destroy_object(lexicon_);
   lexicon_ = lexicon;
   return true;
 }
@@ -745,7 +761,7 @@ Project* Server::project_of(const char* path) {
       return projects_[i];
     }
   }
-  auto* project = new (std::nothrow) Project;
+  auto* project = make_object<Project>();
   if (project == nullptr) {
     std::free(root);
     return nullptr;
@@ -754,7 +770,7 @@ Project* Server::project_of(const char* path) {
   const std::size_t n = std::strlen(root);
   project->words_path = static_cast<char*>(std::malloc(n + sizeof kProjectWords + 1));
   if (project->words_path == nullptr) {
-    delete project;
+    destroy_object(project);
     return nullptr;
   }
   std::memcpy(project->words_path, root, n);
@@ -779,9 +795,9 @@ void Server::open_document(const cJSON* params) {
   json_string(json_member(item, "languageId"), &language);
   Document* doc = find_document(uri);
   if (doc == nullptr) {
-    doc = new (std::nothrow) Document;
+    doc = make_object<Document>();
     if (doc != nullptr && (doc->uri = copy_string(uri)) == nullptr) {
-      delete doc;
+      destroy_object(doc);
       doc = nullptr;
     }
     // A document not taken is deleted by add().
@@ -975,12 +991,12 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
     const UnknownWord& word = doc->unknown[i];
     if (word.offset > to) break;
     if (word.offset + word.size < from) continue;
-    const std::string_view typed = text.substr(word.offset, word.size);
+    const std::string_view typed = std::string_view(text.data() + word.offset, word.size);
     const TextPosition word_start = cursor.position_of(word.offset);
     const TextPosition word_end = cursor.position_of(word.offset + word.size);
     if (lexicon_->suggestions == nullptr) {
       const AcceptedWords* sets[2] = {&lexicon_->accepted, &lexicon_->personal};
-      lexicon_->suggestions = new (std::nothrow) WordSuggestions(
+      lexicon_->suggestions = make_object<WordSuggestions>(
           lexicon_->dictionary.words(), lexicon_->dict_path, sets, 2);
     }
     const int count =
@@ -1103,12 +1119,12 @@ int run_language_server(int in, int out, std::FILE* log) {
   // A client gone is a failed write, told, not a signal.
   signal(SIGPIPE, SIG_IGN);
   use_json_memory();
-  auto* server = new (std::nothrow) Server(in, out, log);
+  auto* server = make_object<Server>(in, out, log);
   if (server == nullptr) {
     std::fputs("spellcheck-lsp: memory short\n", log);
     return 1;
   }
   const int status = server->run();
-  delete server;
+  destroy_object(server);
   return status;
 }

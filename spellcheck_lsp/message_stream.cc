@@ -40,11 +40,11 @@ bool read_header(std::string_view header, std::uint64_t* length,
   while (!header.empty()) {
     std::size_t eol = header.find("\r\n");
     if (eol == std::string_view::npos) eol = header.size();
-    const std::string_view line = header.substr(0, eol);
+    const std::string_view line = std::string_view(header.data(), eol);
     header.remove_prefix(eol == header.size() ? eol : eol + 2);
     const std::size_t colon = line.find(':');
     if (colon == 0 || colon == std::string_view::npos) return false;
-    const std::string_view name = line.substr(0, colon);
+    const std::string_view name = std::string_view(line.data(), colon);
     for (const char c : name) {
       const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                          (c >= '0' && c <= '9') || c == '-';
@@ -54,7 +54,7 @@ bool read_header(std::string_view header, std::uint64_t* length,
         return false;
       }
     }
-    std::string_view value = line.substr(colon + 1);
+    std::string_view value(line.data() + colon + 1, line.size() - colon - 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
       value.remove_prefix(1);
     }
@@ -184,7 +184,7 @@ MessageReader::Event MessageReader::next(std::string_view* body) {
     std::uint64_t length = 0;
     bool too_large = false;
     bool junk = false;
-    if (!read_header(held.substr(0, end), &length, &too_large, &junk)) {
+    if (!read_header(std::string_view(held.data(), end), &length, &too_large, &junk)) {
       resyncing_ = true;
       if (junk) {
         // The next message's header may be among the lines.
