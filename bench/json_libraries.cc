@@ -73,7 +73,8 @@ std::size_t parse(const std::string& library, const std::string& message,
     simdjson::padded_string padded(message);
     auto doc = parser.iterate(padded);
     std::string_view text;
-    auto e = doc["params"]["contentChanges"].at(0)["text"].get_string().get(text);
+    auto e =
+        doc["params"]["contentChanges"].at(0)["text"].get_string().get(text);
     if (e) {
       *error = std::string("error code: ") + simdjson::error_message(e);
       return 0;
@@ -85,7 +86,9 @@ std::size_t parse(const std::string& library, const std::string& message,
     *error = "discarded value";
     return 0;
   }
-  return doc["params"]["contentChanges"][0]["text"].get_ref<std::string&>().size();
+  return doc["params"]["contentChanges"][0]["text"]
+      .get_ref<std::string&>()
+      .size();
 }
 
 std::size_t print_diagnostics(const std::string& library) {

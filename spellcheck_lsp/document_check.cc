@@ -70,8 +70,9 @@ class UnknownWordSink {
       const void* eol = std::memchr(text_.data() + line_start_, '\n',
                                     text_.size() - line_start_);
       if (eol == nullptr) break;
-      line_start_ =
-          static_cast<std::size_t>(static_cast<const char*>(eol) - text_.data()) + 1;
+      line_start_ = static_cast<std::size_t>(static_cast<const char*>(eol) -
+                                             text_.data()) +
+                    1;
       ++line_;
     }
     return line_start_ + static_cast<std::size_t>(place.column) - 1;
@@ -81,7 +82,7 @@ class UnknownWordSink {
   const KnownWords& known_;
   std::size_t most_;
   UnknownWords* out_;
-  std::uint64_t line_ = 1;       // scanner line of line_start_
+  std::uint64_t line_ = 1;  // scanner line of line_start_
   std::size_t line_start_ = 0;
   std::size_t long_offset_ = 0;
   std::size_t long_size_ = 0;

@@ -55,7 +55,8 @@ constexpr std::string_view kNoMemoryAnswer =
 template <typename T, typename... Args>
 T* make_object(Args&&... args) {
   void* block = std::malloc(sizeof(T));
-  return block != nullptr ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
+  return block != nullptr ? new (block) T(static_cast<Args&&>(args)...)
+                          : nullptr;
 }
 
 // Ends an object of make_object (null is let be).
@@ -280,8 +281,8 @@ struct Document {
   bool has_version = false;
   std::int64_t version = 0;
   DocumentMode mode = DocumentMode::kText;
-  bool dirty = true;      // changed since it was last checked
-  UnknownWords unknown;   // as last checked
+  bool dirty = true;     // changed since it was last checked
+  UnknownWords unknown;  // as last checked
   Project* project = nullptr;
   ~Document() { std::free(uri); }
 };
@@ -347,8 +348,7 @@ class Server {
 
   void take_body(std::string_view body);
   void dispatch(const cJSON* message);
-  void handle_request(const char* method, const cJSON* id,
-                      const cJSON* params);
+  void handle_request(const char* method, const cJSON* id, const cJSON* params);
   void handle_notification(const char* method, const cJSON* params);
 
   void initialize(const cJSON* id, const cJSON* params);
@@ -423,8 +423,9 @@ void Server::send(cJSON* message, const cJSON* id) {
       cJSON_AddStringToObject(body, "message", "memory short");
       text = print_json(answer, &size);
       cJSON_Delete(answer);
-      error = text != nullptr ? write_message(out_, std::string_view(text, size))
-                              : write_message(out_, kNoMemoryAnswer);
+      error = text != nullptr
+                  ? write_message(out_, std::string_view(text, size))
+                  : write_message(out_, kNoMemoryAnswer);
       cJSON_free(text);
     }
   }
@@ -439,9 +440,9 @@ void Server::send_error(const cJSON* id, int code, const char* text) {
   clear_json_refusal();
   cJSON* message = cJSON_CreateObject();
   cJSON_AddStringToObject(message, "jsonrpc", "2.0");
-  cJSON_AddItemToObject(message, "id",
-                        id != nullptr ? cJSON_Duplicate(id, true)
-                                      : cJSON_CreateNull());
+  cJSON_AddItemToObject(
+      message, "id",
+      id != nullptr ? cJSON_Duplicate(id, true) : cJSON_CreateNull());
   cJSON* error = cJSON_AddObjectToObject(message, "error");
   cJSON_AddNumberToObject(error, "code", code);
   cJSON_AddStringToObject(error, "message", text);
@@ -537,7 +538,8 @@ void Server::dispatch(const cJSON* message) {
     return;
   }
   const cJSON* method = json_member(message, "method");
-  if (!cJSON_IsObject(message) || (method != nullptr && !cJSON_IsString(method))) {
+  if (!cJSON_IsObject(message) ||
+      (method != nullptr && !cJSON_IsString(method))) {
     send_error(id, kInvalidRequest, "invalid request");
     return;
   }
@@ -610,9 +612,9 @@ void Server::handle_notification(const char* method, const cJSON* params) {
 }
 
 void Server::initialize(const cJSON* id, const cJSON* params) {
-  const cJSON* encodings = json_member(
-      json_member(json_member(params, "capabilities"), "general"),
-      "positionEncodings");
+  const cJSON* encodings =
+      json_member(json_member(json_member(params, "capabilities"), "general"),
+                  "positionEncodings");
   PositionEncoding encoding = PositionEncoding::kUtf16;
   if (cJSON_IsArray(encodings)) {
     const cJSON* item = nullptr;
@@ -647,18 +649,18 @@ void Server::initialize(const cJSON* id, const cJSON* params) {
   clear_json_refusal();
   cJSON* result = cJSON_CreateObject();
   cJSON* capabilities = cJSON_AddObjectToObject(result, "capabilities");
-  cJSON_AddStringToObject(capabilities, "positionEncoding",
-                          encoding == PositionEncoding::kUtf8 ? "utf-8" : "utf-16");
+  cJSON_AddStringToObject(
+      capabilities, "positionEncoding",
+      encoding == PositionEncoding::kUtf8 ? "utf-8" : "utf-16");
   cJSON* sync = cJSON_AddObjectToObject(capabilities, "textDocumentSync");
   cJSON_AddTrueToObject(sync, "openClose");
   cJSON_AddNumberToObject(sync, "change", 2);  // incremental (or full)
   cJSON* actions = cJSON_AddObjectToObject(capabilities, "codeActionProvider");
   cJSON* kinds = cJSON_AddArrayToObject(actions, "codeActionKinds");
   cJSON_AddItemToArray(kinds, cJSON_CreateString("quickfix"));
-  cJSON* commands =
-      cJSON_AddArrayToObject(cJSON_AddObjectToObject(capabilities,
-                                                     "executeCommandProvider"),
-                             "commands");
+  cJSON* commands = cJSON_AddArrayToObject(
+      cJSON_AddObjectToObject(capabilities, "executeCommandProvider"),
+      "commands");
   cJSON_AddItemToArray(commands, cJSON_CreateString(kAddPersonal));
   cJSON_AddItemToArray(commands, cJSON_CreateString(kAddProject));
   cJSON* info = cJSON_AddObjectToObject(result, "serverInfo");
@@ -706,8 +708,9 @@ void Server::change_configuration(const cJSON* params) {
     return;
   }
   if (!load_lexicon(settings)) {
-    show_message(1, "spellcheck: the dictionary cannot be opened; the "
-                    "settings were not changed");
+    show_message(1,
+                 "spellcheck: the dictionary cannot be opened; the "
+                 "settings were not changed");
     return;
   }
   settings_.take(settings);
@@ -742,7 +745,8 @@ Project* Server::project_of(const char* path) {
     const bool found = lstat(dir, &info) == 0;
     *slash = '\0';
     if (found) {
-      root = copy_string(n == 0 ? std::string_view("/") : std::string_view(dir, n));
+      root = copy_string(n == 0 ? std::string_view("/")
+                                : std::string_view(dir, n));
       break;
     }
   }
@@ -768,7 +772,8 @@ Project* Server::project_of(const char* path) {
   }
   project->root = root;
   const std::size_t n = std::strlen(root);
-  project->words_path = static_cast<char*>(std::malloc(n + sizeof kProjectWords + 1));
+  project->words_path =
+      static_cast<char*>(std::malloc(n + sizeof kProjectWords + 1));
   if (project->words_path == nullptr) {
     destroy_object(project);
     return nullptr;
@@ -841,7 +846,8 @@ void Server::change_document(const cJSON* params) {
     }
     const cJSON* range = json_member(change, "range");
     if (range == nullptr) {
-      if (!doc->text.assign(text)) log("memory short: %s not changed", doc->uri);
+      if (!doc->text.assign(text))
+        log("memory short: %s not changed", doc->uri);
       continue;
     }
     TextPosition start;
@@ -860,7 +866,8 @@ void Server::change_document(const cJSON* params) {
       log("%s: a change whose range ends before it starts: dropped", doc->uri);
       break;
     }
-    if (start_fit == PositionFit::kPastText || end_fit == PositionFit::kPastText) {
+    if (start_fit == PositionFit::kPastText ||
+        end_fit == PositionFit::kPastText) {
       log("%s: a change past the end of the text, made at its end", doc->uri);
     }
     if (!doc->text.replace(from, to, text)) {
@@ -887,7 +894,8 @@ void Server::close_document(const cJSON* params) {
 }
 
 void Server::mark_all_dirty() {
-  for (std::size_t i = 0; i < documents_.size(); ++i) documents_[i]->dirty = true;
+  for (std::size_t i = 0; i < documents_.size(); ++i)
+    documents_[i]->dirty = true;
 }
 
 void Server::check_pending() {
@@ -898,9 +906,9 @@ void Server::check_pending() {
 
 void Server::check_and_publish(Document* doc) {
   doc->dirty = false;
-  const AcceptedWords* sets[3] = {&lexicon_->accepted, &lexicon_->personal,
-                                  doc->project != nullptr ? &doc->project->words
-                                                          : nullptr};
+  const AcceptedWords* sets[3] = {
+      &lexicon_->accepted, &lexicon_->personal,
+      doc->project != nullptr ? &doc->project->words : nullptr};
   const KnownWords known{lexicon_->dictionary, sets, 3};
   CheckSettings check;
   check.strict = settings_.strict;
@@ -919,7 +927,8 @@ cJSON* Server::make_range(TextPosition start, TextPosition end) {
   cJSON* range = cJSON_CreateObject();
   cJSON* from = cJSON_AddObjectToObject(range, "start");
   cJSON_AddNumberToObject(from, "line", static_cast<double>(start.line));
-  cJSON_AddNumberToObject(from, "character", static_cast<double>(start.character));
+  cJSON_AddNumberToObject(from, "character",
+                          static_cast<double>(start.character));
   cJSON* to = cJSON_AddObjectToObject(range, "end");
   cJSON_AddNumberToObject(to, "line", static_cast<double>(end.line));
   cJSON_AddNumberToObject(to, "character", static_cast<double>(end.character));
@@ -931,7 +940,8 @@ void Server::publish(const Document& doc, bool clear) {
   cJSON* params = cJSON_CreateObject();
   cJSON_AddStringToObject(params, "uri", doc.uri);
   if (doc.has_version && !clear) {
-    cJSON_AddNumberToObject(params, "version", static_cast<double>(doc.version));
+    cJSON_AddNumberToObject(params, "version",
+                            static_cast<double>(doc.version));
   }
   cJSON* list = cJSON_AddArrayToObject(params, "diagnostics");
   if (!clear) {
@@ -962,7 +972,8 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
   const cJSON* range = json_member(params, "range");
   TextPosition start;
   TextPosition end;
-  if (!json_string(json_member(json_member(params, "textDocument"), "uri"), &uri) ||
+  if (!json_string(json_member(json_member(params, "textDocument"), "uri"),
+                   &uri) ||
       !json_position(json_member(range, "start"), &start) ||
       !json_position(json_member(range, "end"), &end)) {
     send_error(id, kInvalidParams, "invalid params");
@@ -978,8 +989,8 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
   PositionFit end_fit;
   const std::size_t from = offset_of(text, start, encoding_, &start_fit);
   const std::size_t to = offset_of(text, end, encoding_, &end_fit);
-  if (start_fit == PositionFit::kPastText || end_fit == PositionFit::kPastText ||
-      from > to) {
+  if (start_fit == PositionFit::kPastText ||
+      end_fit == PositionFit::kPastText || from > to) {
     send_error(id, kInvalidParams, "range outside the document");
     return;
   }
@@ -991,7 +1002,8 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
     const UnknownWord& word = doc->unknown[i];
     if (word.offset > to) break;
     if (word.offset + word.size < from) continue;
-    const std::string_view typed = std::string_view(text.data() + word.offset, word.size);
+    const std::string_view typed =
+        std::string_view(text.data() + word.offset, word.size);
     const TextPosition word_start = cursor.position_of(word.offset);
     const TextPosition word_end = cursor.position_of(word.offset + word.size);
     if (lexicon_->suggestions == nullptr) {
@@ -1012,13 +1024,14 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
       cJSON* action = cJSON_CreateObject();
       cJSON_AddStringToObject(action, "title", title);
       cJSON_AddStringToObject(action, "kind", "quickfix");
-      cJSON* changes =
-          cJSON_AddObjectToObject(cJSON_AddObjectToObject(action, "edit"), "changes");
+      cJSON* changes = cJSON_AddObjectToObject(
+          cJSON_AddObjectToObject(action, "edit"), "changes");
       cJSON* edits = cJSON_AddArrayToObject(changes, doc->uri);
       cJSON* edit = cJSON_CreateObject();
       cJSON_AddItemToObject(edit, "range", make_range(word_start, word_end));
       char* copy = copy_string(replacement);
-      cJSON_AddItemToObject(edit, "newText", cJSON_CreateString(copy != nullptr ? copy : ""));
+      cJSON_AddItemToObject(edit, "newText",
+                            cJSON_CreateString(copy != nullptr ? copy : ""));
       if (copy == nullptr) cJSON_AddNullToObject(edit, "memory");
       std::free(copy);
       cJSON_AddItemToArray(edits, edit);
@@ -1044,7 +1057,8 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
       cJSON_AddStringToObject(call, "command", command);
       cJSON* arguments = cJSON_AddArrayToObject(call, "arguments");
       cJSON_AddItemToArray(arguments, cJSON_CreateString(word_text));
-      if (with_uri) cJSON_AddItemToArray(arguments, cJSON_CreateString(doc->uri));
+      if (with_uri)
+        cJSON_AddItemToArray(arguments, cJSON_CreateString(doc->uri));
       cJSON_AddItemToArray(actions, action);
     };
     if (lexicon_->personal_path != nullptr) {

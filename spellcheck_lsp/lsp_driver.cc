@@ -29,11 +29,13 @@ constexpr char kHelp[] =
     "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n";
 
-constexpr char kVersion[] = "spellcheck-lsp (spelltools) " SPELLTOOLS_VERSION "\n";
+constexpr char kVersion[] =
+    "spellcheck-lsp (spelltools) " SPELLTOOLS_VERSION "\n";
 
 int write_text(std::FILE* out, std::FILE* err, const char* text) {
   if (std::fputs(text, out) < 0 || std::fflush(out) != 0) {
-    std::fprintf(err, "spellcheck-lsp: write error: %s\n", std::strerror(errno));
+    std::fprintf(err, "spellcheck-lsp: write error: %s\n",
+                 std::strerror(errno));
     return 1;
   }
   return 0;

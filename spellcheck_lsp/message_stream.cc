@@ -16,7 +16,9 @@ constexpr std::size_t kShrinkAbove = 1024 * 1024;
 constexpr char kLengthName[] = "Content-Length:";
 
 // The position of "\r\n\r\n" in `bytes`, or npos.
-std::size_t header_end(std::string_view bytes) { return bytes.find("\r\n\r\n"); }
+std::size_t header_end(std::string_view bytes) {
+  return bytes.find("\r\n\r\n");
+}
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -140,7 +142,8 @@ bool MessageReader::discard(std::uint64_t count) {
   while (count > 0) {
     const std::size_t held = end_ - begin_;
     if (held > 0) {
-      const std::size_t take = count < held ? static_cast<std::size_t>(count) : held;
+      const std::size_t take =
+          count < held ? static_cast<std::size_t>(count) : held;
       begin_ += take;
       count -= take;
       continue;
@@ -184,7 +187,8 @@ MessageReader::Event MessageReader::next(std::string_view* body) {
     std::uint64_t length = 0;
     bool too_large = false;
     bool junk = false;
-    if (!read_header(std::string_view(held.data(), end), &length, &too_large, &junk)) {
+    if (!read_header(std::string_view(held.data(), end), &length, &too_large,
+                     &junk)) {
       resyncing_ = true;
       if (junk) {
         // The next message's header may be among the lines.
@@ -231,9 +235,8 @@ bool MessageReader::input_waiting() {
 
 int write_message(int fd, std::string_view body) {
   char header[64];
-  const int header_size =
-      std::snprintf(header, sizeof header, "Content-Length: %zu\r\n\r\n",
-                    body.size());
+  const int header_size = std::snprintf(
+      header, sizeof header, "Content-Length: %zu\r\n\r\n", body.size());
   iovec parts[2] = {
       {header, static_cast<std::size_t>(header_size)},
       {const_cast<char*>(body.data()), body.size()},

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string_view>
 
-
 class MessageReader {
  public:
   // The longest header taken, and the longest body.
@@ -24,13 +23,13 @@ class MessageReader {
   MessageReader& operator=(const MessageReader&) = delete;
 
   enum class Event {
-    kMessage,      // *body is the next message's body
-    kBadHeader,    // a header that is not the protocol's: skipped up to
-                   // the next "Content-Length:"
-    kTooLarge,     // a body longer than kMaxBody: its bytes are skipped
-    kNoMemory,     // a body that could not be held: its bytes are skipped
-    kEnd,          // the stream ended
-    kReadError,    // reading failed (error() tells the errno)
+    kMessage,    // *body is the next message's body
+    kBadHeader,  // a header that is not the protocol's: skipped up to
+                 // the next "Content-Length:"
+    kTooLarge,   // a body longer than kMaxBody: its bytes are skipped
+    kNoMemory,   // a body that could not be held: its bytes are skipped
+    kEnd,        // the stream ended
+    kReadError,  // reading failed (error() tells the errno)
   };
   // Waits for the next message. *body stays valid until the next call.
   Event next(std::string_view* body);

@@ -22,8 +22,7 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::uint64_t characters_in(std::string_view bytes,
-                            PositionEncoding encoding) {
+std::uint64_t characters_in(std::string_view bytes, PositionEncoding encoding) {
   if (encoding == PositionEncoding::kUtf8) return bytes.size();
   std::uint64_t n = 0;
   for (const char c : bytes) n += utf16_units(static_cast<unsigned char>(c));
@@ -55,9 +54,10 @@ std::size_t offset_of(std::string_view text, TextPosition position,
     std::size_t end = at + 1;
     while (end < size && is_continuation(static_cast<unsigned char>(text[end])))
       ++end;
-    std::uint64_t units = encoding == PositionEncoding::kUtf8
-                              ? end - at
-                              : (utf16_units(lead) == 0 ? 1 : utf16_units(lead));
+    std::uint64_t units =
+        encoding == PositionEncoding::kUtf8
+            ? end - at
+            : (utf16_units(lead) == 0 ? 1 : utf16_units(lead));
     if (counted + units > position.character) break;  // inside a code point
     counted += units;
     at = end;
@@ -70,8 +70,8 @@ TextPosition PositionCursor::position_of(std::size_t offset) {
   if (offset > text_.size()) offset = text_.size();
   while (offset_ < offset) {
     const char c = text_[offset_];
-    if (c == '\n' ||
-        (c == '\r' && (offset_ + 1 == text_.size() || text_[offset_ + 1] != '\n'))) {
+    if (c == '\n' || (c == '\r' && (offset_ + 1 == text_.size() ||
+                                    text_[offset_ + 1] != '\n'))) {
       ++position_.line;
       position_.character = 0;
     } else if (c != '\r') {

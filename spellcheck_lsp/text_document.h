@@ -20,9 +20,9 @@ struct TextPosition {
 
 // How a position was found in a text.
 enum class PositionFit {
-  kInside,      // the position names a place in the text
-  kPastLine,    // the character lies past its line's end: the line's end
-  kPastText,    // the line lies past the last line: the text's end
+  kInside,    // the position names a place in the text
+  kPastLine,  // the character lies past its line's end: the line's end
+  kPastText,  // the line lies past the last line: the text's end
 };
 
 // The byte offset in `text` of `position`. A character past the end of

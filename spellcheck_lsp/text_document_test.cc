@@ -34,7 +34,8 @@ TEST(OffsetOf, PositionsInBothEncodings) {
   };
   for (const Case& c : cases) {
     PositionFit fit;
-    EXPECT_EQ(c.offset, offset_of(kText, {c.line, c.character}, c.encoding, &fit))
+    EXPECT_EQ(c.offset,
+              offset_of(kText, {c.line, c.character}, c.encoding, &fit))
         << c.line << ":" << c.character;
     EXPECT_EQ(c.fit, fit) << c.line << ":" << c.character;
   }
@@ -45,7 +46,7 @@ TEST(PositionCursor, OffsetsInOrder) {
     std::size_t offset;
     std::uint64_t line, utf16, utf8;
   } cases[] = {
-      {0, 0, 0, 0}, {2, 0, 2, 2}, {4, 0, 3, 4},  {5, 0, 4, 5},  {7, 1, 0, 0},
+      {0, 0, 0, 0}, {2, 0, 2, 2},  {4, 0, 3, 4},  {5, 0, 4, 5},  {7, 1, 0, 0},
       {8, 1, 1, 1}, {12, 1, 3, 5}, {14, 2, 0, 0}, {16, 3, 0, 0},
   };
   PositionCursor utf16(kText, PositionEncoding::kUtf16);

@@ -71,22 +71,23 @@ std::string error(const std::string& id, int code, const std::string& text) {
 
 std::string initialize(const std::string& options = "",
                        const std::string& capabilities = "{}") {
-  return request(1, "initialize",
-                 R"({"processId":null,"rootUri":null,"capabilities":)" +
-                     capabilities +
-                     (options.empty() ? "" : ",\"initializationOptions\":" + options) +
-                     "}");
+  return request(
+      1, "initialize",
+      R"({"processId":null,"rootUri":null,"capabilities":)" + capabilities +
+          (options.empty() ? "" : ",\"initializationOptions\":" + options) +
+          "}");
 }
 
 std::string initialized(const std::string& encoding = "utf-16") {
   return result(
-      1, R"({"capabilities":{"positionEncoding":")" + encoding +
-             R"(","textDocumentSync":{"openClose":true,"change":2},)"
-             R"("codeActionProvider":{"codeActionKinds":["quickfix"]},)"
-             R"("executeCommandProvider":{"commands":)"
-             R"(["spellcheck.addToPersonalList","spellcheck.addToProjectWords"]}},)"
-             R"("serverInfo":{"name":"spellcheck-lsp","version":")" PROJECT_VERSION
-             R"("}})");
+      1,
+      R"({"capabilities":{"positionEncoding":")" + encoding +
+          R"(","textDocumentSync":{"openClose":true,"change":2},)"
+          R"("codeActionProvider":{"codeActionKinds":["quickfix"]},)"
+          R"("executeCommandProvider":{"commands":)"
+          R"(["spellcheck.addToPersonalList","spellcheck.addToProjectWords"]}},)"
+          R"("serverInfo":{"name":"spellcheck-lsp","version":")" PROJECT_VERSION
+          R"("}})");
 }
 
 const std::string kShutdown = request(90, "shutdown");
@@ -162,10 +163,12 @@ std::string replace_action(const std::string& with, int line, int c1, int c2) {
 }
 
 std::string add_action(const std::string& word, bool project) {
-  const std::string title = project ? "Add '" + word + "' to the project's words"
-                                    : "Add '" + word + "' to the personal list";
-  return R"({"title":")" + title + R"(","kind":"quickfix","command":{"title":")" +
-         title + R"(","command":"spellcheck.)" +
+  const std::string title = project
+                                ? "Add '" + word + "' to the project's words"
+                                : "Add '" + word + "' to the personal list";
+  return R"({"title":")" + title +
+         R"(","kind":"quickfix","command":{"title":")" + title +
+         R"(","command":"spellcheck.)" +
          (project ? "addToProjectWords" : "addToPersonalList") +
          R"(","arguments":[")" + word + "\"" +
          (project ? ",\"" + std::string(kUri) + "\"" : "") + "]}}";
@@ -214,7 +217,8 @@ RunResult run_case(const Case& c, TempDir& dir) {
 TEST(SpellcheckLsp, ProtocolTable) {
   const Case cases[] = {
       {.name = "initialize, shutdown, exit",
-       .in = {initialize(), notification("initialized", "{}"), kShutdown, kExit},
+       .in = {initialize(), notification("initialized", "{}"), kShutdown,
+              kExit},
        .out = {initialized(), kShutdownAnswer}},
       {.name = "exit without shutdown",
        .in = {initialize(), kExit},
@@ -230,7 +234,8 @@ TEST(SpellcheckLsp, ProtocolTable) {
        .out = {error("5", -32002, "not initialized"), initialized(),
                kShutdownAnswer}},
       {.name = "initialize twice; a request after shutdown",
-       .in = {initialize(), initialize(), kShutdown, request(7, "shutdown"), kExit},
+       .in = {initialize(), initialize(), kShutdown, request(7, "shutdown"),
+              kExit},
        .out = {initialized(), error("1", -32600, "initialized already"),
                kShutdownAnswer, error("7", -32600, "shut down")}},
       {.name = "unknown requests and notifications; a string id; cancel",
@@ -243,37 +248,45 @@ TEST(SpellcheckLsp, ProtocolTable) {
       {.name = "a document's unknown words, and its close",
        .in = {initialize(), open_text("Teh cat sat on\\nteh mat wrod"),
               request(2, "textDocument/hover", "{}"),
-              notification("textDocument/didClose",
-                           R"({"textDocument":{"uri":")" + std::string(kUri) + "\"}}"),
+              notification(
+                  "textDocument/didClose",
+                  R"({"textDocument":{"uri":")" + std::string(kUri) + "\"}}"),
               kShutdown, kExit},
        .out = {initialized(),
-               published(1, {diagnostic(0, 0, 3, "Teh"), diagnostic(1, 0, 3, "teh"),
-                             diagnostic(1, 8, 12, "wrod")}),
+               published(
+                   1, {diagnostic(0, 0, 3, "Teh"), diagnostic(1, 0, 3, "teh"),
+                       diagnostic(1, 8, 12, "wrod")}),
                error("2", -32601, "method not found"), published(-1, {}),
                kShutdownAnswer}},
       {.name = "a clean document: an empty list",
-       .in = {initialize(), open_text("the cat sat on a mat"), kShutdown, kExit},
+       .in = {initialize(), open_text("the cat sat on a mat"), kShutdown,
+              kExit},
        .out = {initialized(), published(1, {}), kShutdownAnswer}},
       {.name = "UTF-16: a surrogate pair counts two, an accent one",
-       .in = {initialize(), open_text("\xF0\x9F\x98\x80 teh caf\xC3\xA9 x\\u00e9 dogg"),
+       .in = {initialize(),
+              open_text("\xF0\x9F\x98\x80 teh caf\xC3\xA9 x\\u00e9 dogg"),
               kShutdown, kExit},
        .out = {initialized(),
-               published(1, {diagnostic(0, 3, 6, "teh"), diagnostic(0, 15, 19, "dogg")}),
+               published(1, {diagnostic(0, 3, 6, "teh"),
+                             diagnostic(0, 15, 19, "dogg")}),
                kShutdownAnswer}},
       {.name = "UTF-8 when the client offers it: bytes",
-       .in = {initialize("", R"({"general":{"positionEncodings":["utf-16","utf-8"]}})"),
+       .in = {initialize(
+                  "",
+                  R"({"general":{"positionEncodings":["utf-16","utf-8"]}})"),
               open_text("\xF0\x9F\x98\x80 teh"), kShutdown, kExit},
        .out = {initialized("utf-8"), published(1, {diagnostic(0, 5, 8, "teh")}),
                kShutdownAnswer}},
       {.name = "CRLF and lone CR line ends",
        .in = {initialize(), open_text("cat\\r\\nteh\\rwrod\\r\\n"),
               change(2, edit(1, 0, 1, 3, "the")), kShutdown, kExit},
-       .out = {initialized(),
-               published(2, {diagnostic(2, 0, 4, "wrod")}), kShutdownAnswer}},
+       .out = {initialized(), published(2, {diagnostic(2, 0, 4, "wrod")}),
+               kShutdownAnswer}},
       {.name = "a burst of changes is checked once, after its last",
-       .in = {initialize(), open_text("cat"), change(2, edit(0, 3, 0, 3, " teh")),
-              change(3, edit(0, 3, 0, 3, " wrod")), change(4, R"({"text":"mat dogg"})"),
-              kShutdown, kExit},
+       .in = {initialize(), open_text("cat"),
+              change(2, edit(0, 3, 0, 3, " teh")),
+              change(3, edit(0, 3, 0, 3, " wrod")),
+              change(4, R"({"text":"mat dogg"})"), kShutdown, kExit},
        .out = {initialized(), published(4, {diagnostic(0, 4, 8, "dogg")}),
                kShutdownAnswer}},
       {.name = "incremental edits across lines, then the whole text",
@@ -284,12 +297,15 @@ TEST(SpellcheckLsp, ProtocolTable) {
        .out = {initialized(), published(2, {diagnostic(0, 4, 8, "dogg")}),
                error("3", -32602, "range outside the document"),
                published(3, {diagnostic(0, 0, 3, "teh")}), kShutdownAnswer}},
-      {.name = "an edit past the end is made at the end; past a line, at its end",
+      {.name =
+           "an edit past the end is made at the end; past a line, at its end",
        .in = {initialize(), open_text("cat\\nmat"),
-              change(2, edit(0, 50, 0, 60, " teh") + "," + edit(9, 0, 9, 4, " wrod")),
+              change(2, edit(0, 50, 0, 60, " teh") + "," +
+                            edit(9, 0, 9, 4, " wrod")),
               kShutdown, kExit},
        .out = {initialized(),
-               published(2, {diagnostic(0, 4, 7, "teh"), diagnostic(1, 4, 8, "wrod")}),
+               published(2, {diagnostic(0, 4, 7, "teh"),
+                             diagnostic(1, 4, 8, "wrod")}),
                kShutdownAnswer}},
       {.name = "a change whose range ends before it starts is dropped",
        .in = {initialize(), open_text("cat"),
@@ -299,24 +315,31 @@ TEST(SpellcheckLsp, ProtocolTable) {
        .in = {initialize(R"({"severity":"warning","strict":true})"),
               open_text("teh 3rd"), kShutdown, kExit},
        .out = {initialized(),
-               published(1, {diagnostic(0, 0, 3, "teh", 2), diagnostic(0, 4, 7, "3rd", 2)}),
+               published(1, {diagnostic(0, 0, 3, "teh", 2),
+                             diagnostic(0, 4, 7, "3rd", 2)}),
                kShutdownAnswer}},
       {.name = "settings changed: severity as a number, accepted lists",
-       .in = {initialize(), open_text("teh wrod"), request(2, "x/y"),
-              notification("workspace/didChangeConfiguration",
-                           R"({"settings":{"spellcheck":{"severity":1,"accept":["extra"]}}})"),
-              kShutdown, kExit},
-       .out = {initialized(), published(1, {diagnostic(0, 0, 3, "teh"), diagnostic(0, 4, 8, "wrod")}),
-               error("2", -32601, "method not found"), published(1, {diagnostic(0, 0, 3, "teh", 1)}), kShutdownAnswer},
+       .in =
+           {initialize(), open_text("teh wrod"), request(2, "x/y"),
+            notification(
+                "workspace/didChangeConfiguration",
+                R"({"settings":{"spellcheck":{"severity":1,"accept":["extra"]}}})"),
+            kShutdown, kExit},
+       .out = {initialized(),
+               published(1, {diagnostic(0, 0, 3, "teh"),
+                             diagnostic(0, 4, 8, "wrod")}),
+               error("2", -32601, "method not found"),
+               published(1, {diagnostic(0, 0, 3, "teh", 1)}), kShutdownAnswer},
        .files = {{"extra", "wrod\n"}}},
       {.name = "invalid settings keep those before",
        .in = {initialize(), open_text("teh"),
               notification("workspace/didChangeConfiguration",
                            R"({"settings":{"severity":"loud"}})"),
               kShutdown, kExit},
-       .out = {initialized(),
-               R"({"jsonrpc":"2.0","method":"window/showMessage","params":{"type":1,"message":"spellcheck: invalid settings, not changed"}})",
-               published(1, {diagnostic(0, 0, 3, "teh")}), kShutdownAnswer}},
+       .out =
+           {initialized(),
+            R"({"jsonrpc":"2.0","method":"window/showMessage","params":{"type":1,"message":"spellcheck: invalid settings, not changed"}})",
+            published(1, {diagnostic(0, 0, 3, "teh")}), kShutdownAnswer}},
       {.name = "invalid initializationOptions",
        .in = {initialize(R"({"suggestions":99})"), kExit},
        .out = {error("1", -32602, "invalid initializationOptions")},
@@ -327,38 +350,52 @@ TEST(SpellcheckLsp, ProtocolTable) {
        .status = 1},
       {.name = "code actions: suggestions and the additions",
        .in = {initialize(R"({"suggestions":1})"), open_text("cat teh"),
-              code_action(2, 0, 5, 5), code_action(3, 0, 0, 1), kShutdown, kExit},
+              code_action(2, 0, 5, 5), code_action(3, 0, 0, 1), kShutdown,
+              kExit},
        .out = {initialized(), published(1, {diagnostic(0, 4, 7, "teh")}),
                result(2, "[" + replace_action("the", 0, 4, 7) + "," +
-                             add_action("teh", false) + "," + add_action("teh", true) + "]"),
+                             add_action("teh", false) + "," +
+                             add_action("teh", true) + "]"),
                result(3, "[]"), kShutdownAnswer},
        .git = true},
-      {.name = "added to the personal list: written, every document checked again",
-       .in = {initialize(), open_text("teh wrod"),
-              open_text("teh", 1, "untitled:Untitled-1"),
-              request(2, "workspace/executeCommand",
-                      R"({"command":"spellcheck.addToPersonalList","arguments":["teh"]})"),
-              kShutdown, kExit},
+      {.name =
+           "added to the personal list: written, every document checked again",
+       .in =
+           {initialize(), open_text("teh wrod"),
+            open_text("teh", 1, "untitled:Untitled-1"),
+            request(
+                2,
+                "workspace/executeCommand",
+                R"({"command":"spellcheck.addToPersonalList","arguments":["teh"]})"),
+            kShutdown, kExit},
        .out = {initialized(),
-               published(1, {diagnostic(0, 0, 3, "teh"), diagnostic(0, 4, 8, "wrod")}),
-               published(1, {diagnostic(0, 0, 3, "teh")}, "untitled:Untitled-1"),
+               published(1, {diagnostic(0, 0, 3, "teh"),
+                             diagnostic(0, 4, 8, "wrod")}),
+               published(1, {diagnostic(0, 0, 3, "teh")},
+                         "untitled:Untitled-1"),
                result(2, "null"), published(1, {diagnostic(0, 4, 8, "wrod")}),
                published(1, {}, "untitled:Untitled-1"), kShutdownAnswer},
        .files = {{".spellcheck-words", "# mine\ncat\n"}},
        .files_after = {{".spellcheck-words", "# mine\ncat\nteh\n"}}},
       {.name = "added to the project's words",
-       .in = {initialize(), open_text("teh"),
-              request(2, "workspace/executeCommand",
-                      R"({"command":"spellcheck.addToProjectWords","arguments":["teh",")" +
-                          std::string(kUri) + "\"]}"),
-              request(3, "workspace/executeCommand",
-                      R"({"command":"spellcheck.addToProjectWords","arguments":["t-h",")" +
-                          std::string(kUri) + "\"]}"),
-              request(4, "workspace/executeCommand",
-                      R"({"command":"spellcheck.remove","arguments":["teh"]})"),
-              kShutdown, kExit},
+       .in =
+           {initialize(), open_text("teh"),
+            request(
+                2,
+                "workspace/executeCommand",
+                R"({"command":"spellcheck.addToProjectWords","arguments":["teh",")" +
+                    std::string(kUri) + "\"]}"),
+            request(
+                3,
+                "workspace/executeCommand",
+                R"({"command":"spellcheck.addToProjectWords","arguments":["t-h",")" +
+                    std::string(kUri) + "\"]}"),
+            request(4, "workspace/executeCommand",
+                    R"({"command":"spellcheck.remove","arguments":["teh"]})"),
+            kShutdown, kExit},
        .out = {initialized(), published(1, {diagnostic(0, 0, 3, "teh")}),
-               result(2, "null"), published(1, {}), error("3", -32602, "not a word"),
+               result(2, "null"), published(1, {}),
+               error("3", -32602, "not a word"),
                error("4", -32602, "unknown command"), kShutdownAnswer},
        .files_after = {{".spellcheck-words", "teh\n"}},
        .git = true},
@@ -367,17 +404,20 @@ TEST(SpellcheckLsp, ProtocolTable) {
               raw("Content-Length: x\r\n\r\n{}"), kShutdown, kExit},
        .out = {initialized(), error("null", -32700, "malformed header"),
                error("null", -32700, "malformed header"), kShutdownAnswer}},
-       {.name = "a Content-Length too short, then one too large",
-       .in = {initialize(), raw("Content-Length: 5\r\n\r\n{\"jsonrpc\":\"2.0\"}"),
-              kShutdown, raw("Content-Length: 999999999999\r\n\r\n")},
+      {.name = "a Content-Length too short, then one too large",
+       .in = {initialize(),
+              raw("Content-Length: 5\r\n\r\n{\"jsonrpc\":\"2.0\"}"), kShutdown,
+              raw("Content-Length: 999999999999\r\n\r\n")},
        .out = {initialized(), error("null", -32700, "invalid JSON"),
                error("null", -32700, "malformed header"), kShutdownAnswer,
                error("null", -32600, "message too large")},
        .status = 1},
       {.name = "invalid JSON, invalid UTF-8, nesting too deep, not a request",
-       .in = {initialize(), "{\"jsonrpc\":", "\"\xC3\x28\"", std::string(100, '[') +
-              std::string(100, ']'), "[]", R"({"jsonrpc":"2.0","id":[1],"method":"x"})",
-              R"({"jsonrpc":"2.0","id":4,"method":7})", R"({"jsonrpc":"2.0","id":5})",
+       .in = {initialize(), "{\"jsonrpc\":", "\"\xC3\x28\"",
+              std::string(100, '[') + std::string(100, ']'), "[]",
+              R"({"jsonrpc":"2.0","id":[1],"method":"x"})",
+              R"({"jsonrpc":"2.0","id":4,"method":7})",
+              R"({"jsonrpc":"2.0","id":5})",
               R"({"jsonrpc":"2.0","id":6,"result":null})", kShutdown, kExit},
        .out = {initialized(), error("null", -32700, "invalid JSON"),
                error("null", -32700, "the message is not valid UTF-8"),
@@ -388,14 +428,16 @@ TEST(SpellcheckLsp, ProtocolTable) {
                error("5", -32600, "invalid request"), kShutdownAnswer}},
       {.name = "a code action for a document not open; bad params",
        .in = {initialize(),
-              request(2, "textDocument/codeAction", R"({"textDocument":{"uri":"file:///x"},"range":)" +
-                                                        range(0, 0, 0) + "}"),
+              request(2, "textDocument/codeAction",
+                      R"({"textDocument":{"uri":"file:///x"},"range":)" +
+                          range(0, 0, 0) + "}"),
               request(3, "textDocument/codeAction", R"({"range":7})"),
-              request(4, "workspace/executeCommand", R"({"command":"spellcheck.addToPersonalList"})"),
+              request(4, "workspace/executeCommand",
+                      R"({"command":"spellcheck.addToPersonalList"})"),
               kShutdown, kExit},
        .out = {initialized(), error("2", -32602, "document not open"),
-               error("3", -32602, "invalid params"), error("4", -32602, "invalid params"),
-               kShutdownAnswer}},
+               error("3", -32602, "invalid params"),
+               error("4", -32602, "invalid params"), kShutdownAnswer}},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -420,8 +462,9 @@ std::string large_document_stream(std::size_t size, const std::string& dir) {
   text.reserve(size + 64);
   while (text.size() < size) text += line;
   text += "wrod";
-  return frame(initialize()) + frame(replace_all(open_text(text), "@DIR@", dir)) +
-         frame(kShutdown) + frame(kExit);
+  return frame(initialize()) +
+         frame(replace_all(open_text(text), "@DIR@", dir)) + frame(kShutdown) +
+         frame(kExit);
 }
 
 TEST(SpellcheckLsp, DocumentOf100Megabytes) {
