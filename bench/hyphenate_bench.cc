@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "hyphenate_driver.h"
-#include "split_stem.h"
-#include "suffix_rules.h"
+#include "hyphenator/hyphenate_driver.h"
+#include "hyphenator/split_stem.h"
+#include "hyphenator/suffix_rules.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "checker_config.h"
-#include "dict_stream.h"
-#include "dictionary_files.h"
-#include "plain_checker.h"
-#include "word_table.h"
+#include "checker/dict_stream.h"
+#include "checker/dictionary_files.h"
+#include "checker/testing/plain_checker.h"
+#include "checker/word_table.h"
+#include "spellcheck/checker_config.h"
 
 namespace {
 

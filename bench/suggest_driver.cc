@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dict_stream.h"
-#include "suggester.h"
+#include "checker/dict_stream.h"
+#include "suggest/suggester.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -1,4 +1,4 @@
-#include "answer_cache.h"
+#include "checker/answer_cache.h"
 
 #include <cstdlib>
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "allocator.h"
-#include "folded_word.h"
+#include "base/allocator.h"
+#include "checker/folded_word.h"
 
 class AnswerCache {
  public:

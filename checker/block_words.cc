@@ -1,8 +1,8 @@
-#include "block_words.h"
+#include "checker/block_words.h"
 
 #include <cstdlib>
 
-#include "folded_word.h"
+#include "checker/folded_word.h"
 
 BlockWords::~BlockWords() { std::free(blocks_); }
 

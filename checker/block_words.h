@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "allocator.h"
-#include "dict_stream.h"
+#include "base/allocator.h"
+#include "checker/dict_stream.h"
 
 class BlockWords {
  public:

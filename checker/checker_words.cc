@@ -1,4 +1,4 @@
-#include "checker_words.h"
+#include "checker/checker_words.h"
 
 int compare_words(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -1,4 +1,4 @@
-#include "dense_keys.h"
+#include "checker/dense_keys.h"
 
 #include <cstdlib>
 

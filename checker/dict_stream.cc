@@ -1,4 +1,4 @@
-#include "dict_stream.h"
+#include "checker/dict_stream.h"
 
 #include <errno.h>
 #include <sys/mman.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "byte_reader.h"
-#include "mapping_guard.h"
+#include "base/byte_reader.h"
+#include "base/mapping_guard.h"
 
 DictStream::~DictStream() { release(); }
 

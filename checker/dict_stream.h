@@ -20,7 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "checker_words.h"
+#include "checker/checker_words.h"
 
 // One white-space-delimited token of the dictionary.
 struct DictToken {

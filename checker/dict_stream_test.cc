@@ -1,4 +1,4 @@
-#include "dict_stream.h"
+#include "checker/dict_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plain_checker.h"
-#include "test_files.h"
+#include "checker/testing/plain_checker.h"
+#include "tests/support/test_files.h"
 
 using testing_support::TempDir;
 

@@ -1,4 +1,4 @@
-#include "dictionary_files.h"
+#include "checker/dictionary_files.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "byte_reader.h"
-#include "dict_stream.h"
-#include "fd_writer.h"
-#include "index_reader.h"
-#include "index_writer.h"
-#include "word_table.h"
+#include "base/byte_reader.h"
+#include "base/fd_writer.h"
+#include "checker/dict_stream.h"
+#include "checker/index_reader.h"
+#include "checker/index_writer.h"
+#include "checker/word_table.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include <cstdint>
 
-#include "dict_stream.h"
-#include "fd_writer.h"
-#include "index_writer.h"
-#include "word_table.h"
+#include "base/fd_writer.h"
+#include "checker/dict_stream.h"
+#include "checker/index_writer.h"
+#include "checker/word_table.h"
 
 // What the index joins: the table that holds its entries, the open
 // dictionary stream that their offsets point into, and which dictionary

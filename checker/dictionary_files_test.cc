@@ -1,4 +1,4 @@
-#include "dictionary_files.h"
+#include "checker/dictionary_files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "checker_config.h"
-#include "plain_checker.h"
-#include "test_files.h"
+#include "checker/testing/plain_checker.h"
+#include "spellcheck/checker_config.h"
+#include "tests/support/test_files.h"
 
 using testing_support::TempDir;
 

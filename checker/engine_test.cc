@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "dict_stream.h"
-#include "dictionary_files.h"
-#include "plain_checker.h"
-#include "test_files.h"
-#include "word_table.h"
+#include "checker/checker_limits.h"
+#include "checker/dict_stream.h"
+#include "checker/dictionary_files.h"
+#include "checker/testing/plain_checker.h"
+#include "checker/word_table.h"
+#include "tests/support/test_files.h"
 
 using testing_support::TempDir;
 using testing_support::write_file;

@@ -1,4 +1,4 @@
-#include "folded_word.h"
+#include "checker/folded_word.h"
 
 void FoldedWord::fold_slowly(std::size_t readable) {
   std::memset(key, 0, sizeof key);

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "checker_limits.h"
-#include "checker_words.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
 
 // FNV-1a over the bytes of `word` with A-Z folded to a-z, so that words
 // that compare equal hash alike.

@@ -1,4 +1,4 @@
-#include "folded_word.h"
+#include "checker/folded_word.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "index_buckets.h"
+#include "checker/index_buckets.h"
 
 #include <cstdlib>
 

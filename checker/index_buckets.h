@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "allocator.h"
-#include "dense_keys.h"
+#include "base/allocator.h"
+#include "checker/dense_keys.h"
 
 class IndexBuckets {
  public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dict_stream.h"
+#include "checker/dict_stream.h"
 
 // Whether each line of an index names the `dict` word at its offset (see
 // load_index), one line after the other.

@@ -1,4 +1,4 @@
-#include "index_reader.h"
+#include "checker/index_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,11 +6,12 @@
 #include <array>
 #include <cstring>
 
-#include "byte_reader.h"
-#include "checker_words.h"
-#include "dict_stream.h"
-#include "index_check.h"
-#include "word_table.h"
+#include "base/byte_reader.h"
+#include "base/io_block.h"
+#include "checker/checker_words.h"
+#include "checker/dict_stream.h"
+#include "checker/index_check.h"
+#include "checker/word_table.h"
 
 namespace {
 

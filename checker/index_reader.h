@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "byte_buffer.h"
-#include "byte_reader.h"
-#include "dict_stream.h"
-#include "word_table.h"
+#include "base/byte_buffer.h"
+#include "base/byte_reader.h"
+#include "checker/dict_stream.h"
+#include "checker/word_table.h"
 
 // Opens the index file for reading, as open_input_file does, without
 // waiting for a writer when it is a FIFO. Sets *regular to whether it is a

@@ -1,4 +1,4 @@
-#include "index_reader.h"
+#include "checker/index_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "byte_buffer.h"
-#include "byte_reader.h"
-#include "test_files.h"
+#include "base/byte_buffer.h"
+#include "base/byte_reader.h"
+#include "tests/support/test_files.h"
 
 using testing_support::MemoryFile;
 

@@ -1,4 +1,4 @@
-#include "index_writer.h"
+#include "checker/index_writer.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fd_writer.h"
+#include "base/fd_writer.h"
 
 namespace {
 

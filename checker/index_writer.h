@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fd_writer.h"
+#include "base/fd_writer.h"
 
 // Why an index file was not written where no errno says it.
 enum class IndexRefusal {

@@ -1,4 +1,4 @@
-#include "index_writer.h"
+#include "checker/index_writer.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fd_writer.h"
-#include "test_files.h"
+#include "base/fd_writer.h"
+#include "tests/support/test_files.h"
 
 using testing_support::MemoryStream;
 

@@ -1,4 +1,4 @@
-#include "tail_keys.h"
+#include "checker/tail_keys.h"
 
 #include <cstdlib>
 #include <cstring>

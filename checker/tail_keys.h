@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dict_stream.h"
-#include "folded_word.h"
+#include "checker/dict_stream.h"
+#include "checker/folded_word.h"
 
 class TailKeys {
  public:

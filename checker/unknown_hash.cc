@@ -1,4 +1,4 @@
-#include "unknown_hash.h"
+#include "checker/unknown_hash.h"
 
 #include <cstdlib>
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "allocator.h"
+#include "base/allocator.h"
 
 class UnknownHash {
  public:

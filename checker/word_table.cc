@@ -1,4 +1,4 @@
-#include "word_table.h"
+#include "checker/word_table.h"
 
 #include <cstdlib>
 

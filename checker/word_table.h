@@ -30,17 +30,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "allocator.h"
-#include "answer_cache.h"
-#include "block_words.h"
-#include "checker_words.h"
-#include "dense_keys.h"
-#include "dict_stream.h"
-#include "folded_word.h"
-#include "index_buckets.h"
-#include "tail_keys.h"
-#include "unknown_hash.h"
-#include "word_arena.h"
+#include "base/allocator.h"
+#include "base/word_arena.h"
+#include "checker/answer_cache.h"
+#include "checker/block_words.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
+#include "checker/dense_keys.h"
+#include "checker/dict_stream.h"
+#include "checker/folded_word.h"
+#include "checker/index_buckets.h"
+#include "checker/tail_keys.h"
+#include "checker/unknown_hash.h"
 
 struct WordEntry {
   // The entry's copy of the word, zero-terminated, in the table's arena.

@@ -1,4 +1,4 @@
-#include "dictsort_driver.h"
+#include "dictsort/dictsort_driver.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,9 +12,9 @@
 #include <memory>
 #include <string_view>
 
-#include "checker_words.h"
-#include "command_line.h"
-#include "word_list.h"
+#include "base/command_line.h"
+#include "checker/checker_words.h"
+#include "dictsort/word_list.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"

@@ -1,4 +1,4 @@
-#include "dictsort_driver.h"
+#include "dictsort/dictsort_driver.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "dictsort_driver.h"
+#include "dictsort/dictsort_driver.h"
 
 int main(int argc, char** argv) {
   // Output beyond a file-size limit then fails as a write with EFBIG, which

@@ -1,11 +1,11 @@
-#include "word_list.h"
+#include "dictsort/word_list.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <type_traits>
 
-#include "checker_words.h"
+#include "checker/checker_words.h"
 
 // The sort copies words into its buffer and back; those copies must not be
 // able to fail.

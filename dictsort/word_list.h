@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "checker_limits.h"
-#include "checker_words.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
 
 // Longest word that the checker's dictionary format admits: the longest
 // word that the checker looks up.

@@ -1,4 +1,4 @@
-#include "word_list.h"
+#include "dictsort/word_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checker_words.h"
+#include "checker/checker_words.h"
 
 namespace {
 

@@ -32,14 +32,15 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_reader.h"
-#include "checker_driver.h"
-#include "checker_state.h"
-#include "dictionary_files.h"
-#include "fuzz_io.h"
-#include "output_model.h"
-#include "plain_checker.h"
-#include "test_files.h"
+#include "base/byte_reader.h"
+#include "checker/checker_limits.h"
+#include "checker/dictionary_files.h"
+#include "checker/testing/plain_checker.h"
+#include "fuzz/fuzz_io.h"
+#include "spellcheck/checker_driver.h"
+#include "spellcheck/checker_state.h"
+#include "spellcheck/testing/output_model.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

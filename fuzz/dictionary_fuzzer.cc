@@ -30,14 +30,14 @@
 #include <string_view>
 #include <vector>
 
-#include "checker_limits.h"
-#include "checker_state.h"
-#include "dict_stream.h"
-#include "dictionary_files.h"
-#include "fuzz_io.h"
-#include "plain_checker.h"
-#include "test_files.h"
-#include "word_table.h"
+#include "checker/checker_limits.h"
+#include "checker/dict_stream.h"
+#include "checker/dictionary_files.h"
+#include "checker/testing/plain_checker.h"
+#include "checker/word_table.h"
+#include "fuzz/fuzz_io.h"
+#include "spellcheck/checker_state.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

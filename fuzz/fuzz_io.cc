@@ -1,4 +1,4 @@
-#include "fuzz_io.h"
+#include "fuzz/fuzz_io.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

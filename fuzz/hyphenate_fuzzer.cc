@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_io.h"
-#include "hyphenate_driver.h"
-#include "literal_hyphenator.h"
-#include "test_files.h"
+#include "fuzz/fuzz_io.h"
+#include "hyphenator/hyphenate_driver.h"
+#include "hyphenator/testing/literal_hyphenator.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -23,13 +23,12 @@
 #include <string>
 #include <string_view>
 
-#include "checker_limits.h"
-#include "fuzz_io.h"
-#include "list_files.h"
-#include "list_model.h"
-#include "stand_in_lookup.h"
-#include "test_files.h"
-#include "word_table.h"
+#include "checker/word_table.h"
+#include "fuzz/fuzz_io.h"
+#include "fuzz/stand_in_lookup.h"
+#include "spellcheck_list/list_files.h"
+#include "spellcheck_list/testing/list_model.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

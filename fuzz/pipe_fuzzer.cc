@@ -23,15 +23,14 @@
 #include <string_view>
 #include <vector>
 
-#include "accepted_words.h"
-#include "checker_limits.h"
-#include "dict_stream.h"
-#include "fuzz_io.h"
-#include "list_model.h"
-#include "pipe_protocol.h"
-#include "stand_in_lookup.h"
-#include "test_files.h"
-#include "word_table.h"
+#include "checker/dict_stream.h"
+#include "checker/word_table.h"
+#include "fuzz/fuzz_io.h"
+#include "fuzz/stand_in_lookup.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/pipe_protocol.h"
+#include "spellcheck_list/testing/list_model.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

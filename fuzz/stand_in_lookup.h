@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "checker_limits.h"
-#include "fuzz_io.h"
-#include "list_model.h"
-#include "word_lookup.h"
+#include "checker/checker_limits.h"
+#include "fuzz/fuzz_io.h"
+#include "spellcheck_list/testing/list_model.h"
+#include "spellcheck_list/word_lookup.h"
 
 inline bool stand_in_knows(std::string_view word) {
   std::uint64_t h = 0xcbf29ce484222325u;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "word_groups.h"
+#include "hyphenator/word_groups.h"
 
 constexpr std::uint8_t kWhiteClass = 0x01;   // 0x09-0x0D and 0x20
 constexpr std::uint8_t kZeroClass = 0x02;    // the zero byte

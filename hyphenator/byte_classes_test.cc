@@ -1,4 +1,4 @@
-#include "byte_classes.h"
+#include "hyphenator/byte_classes.h"
 
 #include <string>
 

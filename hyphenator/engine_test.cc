@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "hyphen_list.h"
-#include "hyphenate_driver.h"
-#include "literal_hyphenator.h"
-#include "prepared_word.h"
-#include "split_stem.h"
-#include "suffix_rules.h"
+#include "hyphenator/hyphen_list.h"
+#include "hyphenator/hyphenate_driver.h"
+#include "hyphenator/prepared_word.h"
+#include "hyphenator/split_stem.h"
+#include "hyphenator/suffix_rules.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {
 

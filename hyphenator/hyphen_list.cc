@@ -1,8 +1,8 @@
-#include "hyphen_list.h"
+#include "hyphenator/hyphen_list.h"
 
 #include <cstdlib>
 
-#include "grow_array.h"
+#include "hyphenator/grow_array.h"
 
 HyphenList::~HyphenList() { std::free(blocks_); }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "position_masks.h"
+#include "hyphenator/position_masks.h"
 
 // A position p means a hyphen before the byte at p. Positions are kept as
 // a mask, so they are always distinct and in ascending order: the list

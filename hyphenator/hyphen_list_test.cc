@@ -1,4 +1,4 @@
-#include "hyphen_list.h"
+#include "hyphenator/hyphen_list.h"
 
 #include <vector>
 

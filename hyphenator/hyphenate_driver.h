@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "hyphen_list.h"
-#include "prepared_word.h"
+#include "hyphenator/hyphen_list.h"
+#include "hyphenator/prepared_word.h"
 
 // Fills `list` with the hyphen positions of the prepared token `word`. A
 // token qualifies when it is a run of at least 5 ASCII letters and nothing

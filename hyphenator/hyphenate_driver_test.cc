@@ -1,4 +1,4 @@
-#include "hyphenate_driver.h"
+#include "hyphenator/hyphenate_driver.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "literal_hyphenator.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {
 
@@ -323,6 +323,28 @@ TEST(HyphenateStream, SameAsTheLiteralModelOnRandomInput) {
     }
     ASSERT_EQ(literal::hyphenate_text(input), Hyphenate(input))
         << "round " << round;
+  }
+}
+
+TEST(HyphenateStream, TokensAtEveryPlaceOfAChunk) {
+  // The tokens that take each path of the block scanner (words, short
+  // tokens, words with punctuation, runs of white space, a zero byte's
+  // line), shifted through every place relative to the 64-byte chunks and
+  // the read blocks, alone and repeated across many chunks.
+  const std::string pieces =
+      "Hyphenation  is\tan information-rich\r\ncomputer's hopelessness\n"
+      "\v\f  x abcde ABCDEFGHIJ q\0 dropped words\nrhythm\n";
+  for (std::size_t shift = 0; shift < 130; ++shift) {
+    for (int repeats : {1, 40}) {
+      std::string input(shift % 7, ' ');
+      input.append(shift, 'e');
+      for (int i = 0; i < repeats; ++i) input += pieces;
+      ASSERT_EQ(literal::hyphenate_text(input), Hyphenate(input))
+          << "shift " << shift << ", " << repeats;
+      ASSERT_EQ(literal::hyphenate_text(input + "tail"),
+                Hyphenate(input + "tail"))
+          << "shift " << shift << ", " << repeats;
+    }
   }
 }
 

@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "hyphenate_driver.h"
+#include "hyphenator/hyphenate_driver.h"
 
 int main(int argc, char** argv) {
   // Output beyond a file-size limit then fails as a write with EFBIG, which

@@ -1,8 +1,8 @@
-#include "pair_tables.h"
+#include "hyphenator/pair_tables.h"
 
 #include <algorithm>
 
-#include "pair_grids.h"
+#include "hyphenator/pair_grids.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_classes.h"
+#include "hyphenator/byte_classes.h"
 
 // One of the five tables: the index of its score in a pair's entry. The
 // three tables of the left factor come first, in the order of the letter

@@ -1,10 +1,10 @@
-#include "pair_tables.h"
+#include "hyphenator/pair_tables.h"
 
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "literal_hyphenator.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "prepared_word.h"
+#include "hyphenator/prepared_word.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "grow_array.h"
-#include "word_groups.h"
+#include "hyphenator/grow_array.h"
+#include "hyphenator/word_groups.h"
 
 namespace {
 

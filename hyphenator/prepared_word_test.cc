@@ -1,11 +1,11 @@
-#include "prepared_word.h"
+#include "hyphenator/prepared_word.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "literal_hyphenator.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {
 

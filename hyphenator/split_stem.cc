@@ -1,11 +1,11 @@
-#include "split_stem.h"
+#include "hyphenator/split_stem.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "pair_tables.h"
+#include "hyphenator/pair_tables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #ifndef HYPHENATOR_SPLIT_STEM_H_
 #define HYPHENATOR_SPLIT_STEM_H_
 
-#include "hyphen_list.h"
-#include "prepared_word.h"
+#include "hyphenator/hyphen_list.h"
+#include "hyphenator/prepared_word.h"
 
 // Hyphenates the stem word[first..stem_end]: takes its successive vowel
 // pairs from right to left and appends, for each, the best-scoring cut

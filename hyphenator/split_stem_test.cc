@@ -1,12 +1,12 @@
-#include "split_stem.h"
+#include "hyphenator/split_stem.h"
 
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "hyphen_list.h"
-#include "literal_hyphenator.h"
-#include "prepared_word.h"
+#include "hyphenator/hyphen_list.h"
+#include "hyphenator/prepared_word.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "suffix_rules.h"
+#include "hyphenator/suffix_rules.h"
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "suffix_notation.h"
+#include "hyphenator/suffix_notation.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #ifndef HYPHENATOR_SUFFIX_RULES_H_
 #define HYPHENATOR_SUFFIX_RULES_H_
 
-#include "hyphen_list.h"
-#include "prepared_word.h"
+#include "hyphenator/hyphen_list.h"
+#include "hyphenator/prepared_word.h"
 
 // Takes endings off the end of `word` from span.stem_end leftwards, moving
 // stem_end to the left of each and appending the positions that its rule

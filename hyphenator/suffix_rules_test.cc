@@ -1,10 +1,10 @@
-#include "suffix_rules.h"
+#include "hyphenator/suffix_rules.h"
 
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "literal_hyphenator.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {
 

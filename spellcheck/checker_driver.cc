@@ -1,4 +1,4 @@
-#include "checker_driver.h"
+#include "spellcheck/checker_driver.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "checker_words.h"
-#include "dictionary_files.h"
-#include "word_table.h"
+#include "base/io_block.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
+#include "checker/dictionary_files.h"
+#include "checker/word_table.h"
+#include "spellcheck/piece_limits.h"
 
 namespace {
 

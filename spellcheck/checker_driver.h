@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "byte_reader.h"
-#include "checker_config.h"
-#include "checker_limits.h"
-#include "checker_state.h"
+#include "base/byte_reader.h"
+#include "spellcheck/checker_config.h"
+#include "spellcheck/checker_state.h"
 
 // Runs a whole checker program called `program` (the name its messages on
 // standard error begin with) over the files named in argv[1..argc-1].

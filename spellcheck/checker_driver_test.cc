@@ -1,4 +1,4 @@
-#include "checker_driver.h"
+#include "spellcheck/checker_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "output_model.h"
-#include "plain_checker.h"
-#include "test_files.h"
-#include "word_table.h"
+#include "checker/checker_limits.h"
+#include "checker/testing/plain_checker.h"
+#include "checker/word_table.h"
+#include "spellcheck/testing/output_model.h"
+#include "tests/support/test_files.h"
 
 using testing_support::MemoryFile;
 using testing_support::MemoryStream;

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "checker_config.h"
-#include "dict_stream.h"
-#include "dictionary_files.h"
-#include "word_table.h"
+#include "checker/checker_limits.h"
+#include "checker/dict_stream.h"
+#include "checker/dictionary_files.h"
+#include "checker/word_table.h"
+#include "spellcheck/checker_config.h"
 
 struct Checker {
   explicit Checker(const CheckerConfig& cfg, std::FILE* output = stdout,

@@ -13,15 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_reader.h"
-#include "checker_driver.h"
-#include "checker_state.h"
-#include "dict_stream.h"
-#include "dictionary_files.h"
-#include "output_model.h"
-#include "plain_checker.h"
-#include "test_files.h"
-#include "word_table.h"
+#include "base/byte_reader.h"
+#include "checker/checker_limits.h"
+#include "checker/dict_stream.h"
+#include "checker/dictionary_files.h"
+#include "checker/testing/plain_checker.h"
+#include "checker/word_table.h"
+#include "spellcheck/checker_driver.h"
+#include "spellcheck/checker_state.h"
+#include "spellcheck/testing/output_model.h"
+#include "tests/support/test_files.h"
 
 using testing_support::MemoryFile;
 using testing_support::MemoryStream;

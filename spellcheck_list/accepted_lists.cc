@@ -1,4 +1,4 @@
-#include "accepted_lists.h"
+#include "spellcheck_list/accepted_lists.h"
 
 #include <errno.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "list_report.h"
+#include "spellcheck_list/list_report.h"
 
 namespace {
 

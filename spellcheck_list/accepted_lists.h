@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "accepted_words.h"
-#include "list_options.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/list_options.h"
 
 // Reads the list `path` into *accepted, telling on `err` each line that is
 // left out. A list that cannot be read is told and gives false; the

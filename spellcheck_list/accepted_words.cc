@@ -1,4 +1,4 @@
-#include "accepted_words.h"
+#include "spellcheck_list/accepted_words.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "checker_limits.h"
-#include "checker_words.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
 
 namespace {
 

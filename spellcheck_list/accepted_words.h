@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "byte_reader.h"
-#include "checker_limits.h"
-#include "list_unique.h"
+#include "base/byte_reader.h"
+#include "checker/checker_limits.h"
+#include "spellcheck_list/list_unique.h"
 
 class AcceptedWords {
  public:

@@ -1,4 +1,4 @@
-#include "accepted_words.h"
+#include "spellcheck_list/accepted_words.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "file_name.h"
+#include "spellcheck_list/file_name.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "file_walk.h"
+#include "spellcheck_list/file_walk.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "byte_reader.h"
+#include "base/byte_reader.h"
 
 namespace {
 

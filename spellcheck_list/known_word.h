@@ -4,9 +4,9 @@
 #ifndef SPELLCHECK_LIST_KNOWN_WORD_H_
 #define SPELLCHECK_LIST_KNOWN_WORD_H_
 
-#include "accepted_words.h"
-#include "folded_word.h"
-#include "word_lookup.h"
+#include "checker/folded_word.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/word_lookup.h"
 
 // Whether `word` is in `lookup`'s dictionary or in one of the `count` sets
 // of `accepted` (a null set holds nothing).

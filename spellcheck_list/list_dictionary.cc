@@ -1,4 +1,4 @@
-#include "list_dictionary.h"
+#include "spellcheck_list/list_dictionary.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "checker_config.h"
-#include "dictionary_files.h"
-#include "list_report.h"
+#include "checker/dictionary_files.h"
+#include "spellcheck/checker_config.h"
+#include "spellcheck_list/list_report.h"
 
 const char kDefaultDictionary[] = SPELLTOOLS_DEFAULT_DICT;
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "dict_stream.h"
-#include "word_lookup.h"
-#include "word_table.h"
+#include "checker/dict_stream.h"
+#include "checker/word_table.h"
+#include "spellcheck_list/word_lookup.h"
 
 // The dictionary to read: `given` (--dict) when it is not null; otherwise
 // `dict` in the current directory when there is one (as spellcheck reads

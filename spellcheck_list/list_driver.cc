@@ -1,4 +1,4 @@
-#include "list_driver.h"
+#include "spellcheck_list/list_driver.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,14 +11,14 @@
 #include <cstring>
 #include <optional>
 
-#include "accepted_lists.h"
-#include "accepted_words.h"
-#include "fd_writer.h"
-#include "list_dictionary.h"
-#include "list_files.h"
-#include "list_options.h"
-#include "pipe_protocol.h"
-#include "word_suggestions.h"
+#include "base/fd_writer.h"
+#include "spellcheck_list/accepted_lists.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/list_dictionary.h"
+#include "spellcheck_list/list_files.h"
+#include "spellcheck_list/list_options.h"
+#include "spellcheck_list/pipe_protocol.h"
+#include "spellcheck_list/word_suggestions.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"

@@ -1,4 +1,4 @@
-#include "list_files.h"
+#include "spellcheck_list/list_files.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -6,14 +6,14 @@
 
 #include <cstring>
 
-#include "byte_reader.h"
-#include "checker_limits.h"
-#include "fd_writer.h"
-#include "file_walk.h"
-#include "list_report.h"
-#include "list_scanner.h"
-#include "lister.h"
-#include "skipping_scanner.h"
+#include "base/byte_reader.h"
+#include "base/fd_writer.h"
+#include "base/io_block.h"
+#include "spellcheck_list/file_walk.h"
+#include "spellcheck_list/list_report.h"
+#include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/lister.h"
+#include "spellcheck_list/skipping_scanner.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "accepted_words.h"
-#include "byte_reader.h"
-#include "list_options.h"
-#include "word_lookup.h"
+#include "base/byte_reader.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/list_options.h"
+#include "spellcheck_list/word_lookup.h"
 
 class WordSuggestions;
 

@@ -1,4 +1,4 @@
-#include "list_files.h"
+#include "spellcheck_list/list_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "test_files.h"
-#include "word_table.h"
+#include "checker/word_table.h"
+#include "tests/support/test_files.h"
 
 using testing_support::MemoryStream;
 

@@ -1,8 +1,8 @@
-#include "list_options.h"
+#include "spellcheck_list/list_options.h"
 
 #include <algorithm>
 
-#include "command_line.h"
+#include "base/command_line.h"
 
 namespace {
 

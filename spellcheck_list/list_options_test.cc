@@ -1,4 +1,4 @@
-#include "list_options.h"
+#include "spellcheck_list/list_options.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

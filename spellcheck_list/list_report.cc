@@ -1,4 +1,4 @@
-#include "list_report.h"
+#include "spellcheck_list/list_report.h"
 
 #include <cstring>
 

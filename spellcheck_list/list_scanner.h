@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "checker_limits.h"
-#include "checker_words.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
 
 namespace list_scanner_internal {
 

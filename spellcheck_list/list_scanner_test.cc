@@ -1,4 +1,4 @@
-#include "list_scanner.h"
+#include "spellcheck_list/list_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "list_model.h"
-#include "skipping_scanner.h"
+#include "spellcheck_list/skipping_scanner.h"
+#include "spellcheck_list/testing/list_model.h"
 
 namespace {
 

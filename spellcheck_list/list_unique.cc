@@ -1,10 +1,10 @@
-#include "list_unique.h"
+#include "spellcheck_list/list_unique.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "checker_words.h"
-#include "folded_word.h"
+#include "checker/checker_words.h"
+#include "checker/folded_word.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 // and the accepted words (accepted_words.h). Memory grows with the number of
 // distinct words recorded and nothing else; every allocation is checked, and a
 // table that cannot grow only makes the search slower.
-#ifndef CHECKER_LIST_UNIQUE_H_
-#define CHECKER_LIST_UNIQUE_H_
+#ifndef SPELLCHECK_LIST_LIST_UNIQUE_H_
+#define SPELLCHECK_LIST_LIST_UNIQUE_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "allocator.h"
-#include "word_arena.h"
+#include "base/allocator.h"
+#include "base/word_arena.h"
 
 class UniqueWords {
  public:
@@ -76,4 +76,4 @@ void UniqueWords::for_each(F f) const {
   for (const Node* n = first_; n != nullptr; n = n->later) f(n->word());
 }
 
-#endif  // CHECKER_LIST_UNIQUE_H_
+#endif  // SPELLCHECK_LIST_LIST_UNIQUE_H_

@@ -1,4 +1,4 @@
-#include "list_unique.h"
+#include "spellcheck_list/list_unique.h"
 
 #include <gtest/gtest.h>
 

@@ -13,16 +13,17 @@
 #include <optional>
 #include <string_view>
 
-#include "accepted_words.h"
-#include "byte_buffer.h"
-#include "fd_writer.h"
-#include "folded_word.h"
-#include "known_word.h"
-#include "list_options.h"
-#include "list_scanner.h"
-#include "list_unique.h"
-#include "word_lookup.h"
-#include "word_suggestions.h"
+#include "base/byte_buffer.h"
+#include "base/fd_writer.h"
+#include "checker/checker_limits.h"
+#include "checker/folded_word.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/known_word.h"
+#include "spellcheck_list/list_options.h"
+#include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/list_unique.h"
+#include "spellcheck_list/word_lookup.h"
+#include "spellcheck_list/word_suggestions.h"
 
 // Receives the words of the text from the scanner, looks them up and
 // writes the unknown ones.

@@ -1,4 +1,4 @@
-#include "personal_list.h"
+#include "spellcheck_list/personal_list.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "byte_buffer.h"
-#include "byte_reader.h"
-#include "fd_writer.h"
-#include "file_name.h"
+#include "base/byte_buffer.h"
+#include "base/byte_reader.h"
+#include "base/fd_writer.h"
+#include "spellcheck_list/file_name.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "accepted_words.h"
+#include "spellcheck_list/accepted_words.h"
 
 // Adds to the list file `path` the words of `words` from the `first`-th
 // (in the order accepted, from 0) on that the file does not hold. Returns

@@ -1,20 +1,21 @@
-#include "pipe_protocol.h"
+#include "spellcheck_list/pipe_protocol.h"
 
 #include <errno.h>
 
 #include <cstring>
 
-#include "byte_buffer.h"
-#include "byte_reader.h"
-#include "checker_limits.h"
-#include "checker_words.h"
-#include "fd_writer.h"
-#include "folded_word.h"
-#include "list_scanner.h"
-#include "personal_list.h"
-#include "skipping_scanner.h"
-#include "suggester.h"
-#include "word_suggestions.h"
+#include "base/byte_buffer.h"
+#include "base/byte_reader.h"
+#include "base/fd_writer.h"
+#include "base/io_block.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
+#include "checker/folded_word.h"
+#include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/personal_list.h"
+#include "spellcheck_list/skipping_scanner.h"
+#include "spellcheck_list/word_suggestions.h"
+#include "suggest/suggester.h"
 
 #ifndef SPELLTOOLS_VERSION
 #define SPELLTOOLS_VERSION "unknown"

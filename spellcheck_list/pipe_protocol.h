@@ -25,9 +25,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "accepted_words.h"
-#include "dict_stream.h"
-#include "word_lookup.h"
+#include "checker/dict_stream.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/word_lookup.h"
 
 // The line that starts the protocol, and that -v writes: ispell.el reads
 // the ispell version in it, and learns that no ispell option is missing.

@@ -2,8 +2,8 @@
 // reading of UTF-8 text: punctuation, symbols, spaces and marks of format,
 // as ASCII punctuation separates words. Every other code point counts as a
 // letter. One small table of ranges, no Unicode library.
-#ifndef CHECKER_SEPARATING_CODE_POINTS_H_
-#define CHECKER_SEPARATING_CODE_POINTS_H_
+#ifndef SPELLCHECK_LIST_SEPARATING_CODE_POINTS_H_
+#define SPELLCHECK_LIST_SEPARATING_CODE_POINTS_H_
 
 struct CodePointRange {
   char32_t first;
@@ -33,4 +33,4 @@ inline constexpr CodePointRange kSeparatingCodePoints[] = {
     {0x1F000, 0x1FAFF},  // emoji, pictographs and other symbols
 };
 
-#endif  // CHECKER_SEPARATING_CODE_POINTS_H_
+#endif  // SPELLCHECK_LIST_SEPARATING_CODE_POINTS_H_

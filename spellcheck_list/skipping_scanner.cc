@@ -1,6 +1,6 @@
-#include "skipping_scanner.h"
+#include "spellcheck_list/skipping_scanner.h"
 
-#include "separating_code_points.h"
+#include "spellcheck_list/separating_code_points.h"
 
 namespace skipping_scanner_internal {
 

@@ -27,10 +27,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "byte_buffer.h"
-#include "checker_limits.h"
-#include "checker_words.h"
-#include "list_scanner.h"
+#include "base/byte_buffer.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
+#include "spellcheck_list/list_scanner.h"
 
 namespace skipping_scanner_internal {
 

@@ -1,7 +1,7 @@
 // spellcheck-list: the unknown words of texts as FILE:LINE:COLUMN: WORD.
 #include <cstdio>
 
-#include "list_driver.h"
+#include "spellcheck_list/list_driver.h"
 
 int main(int argc, char** argv) {
   return run_spellcheck_list(argc, argv, 1, stderr);

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "word_table.h"
+#include "checker/checker_limits.h"
+#include "checker/word_table.h"
 
 // The lookup of the text's words, in the engine's folded form.
 class WordLookup {

@@ -1,9 +1,9 @@
-#include "word_suggestions.h"
+#include "spellcheck_list/word_suggestions.h"
 
 #include <cstdlib>
 
-#include "checker_limits.h"
-#include "file_name.h"
+#include "checker/checker_limits.h"
+#include "spellcheck_list/file_name.h"
 
 WordSuggestions::WordSuggestions(DictStream& dict, const char* dict_path,
                                  const AcceptedWords* const* accepted,

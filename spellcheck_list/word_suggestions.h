@@ -11,9 +11,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "accepted_words.h"
-#include "dict_stream.h"
-#include "suggester.h"
+#include "checker/checker_limits.h"
+#include "checker/dict_stream.h"
+#include "spellcheck_list/accepted_words.h"
+#include "suggest/suggester.h"
 
 class WordSuggestions {
  public:

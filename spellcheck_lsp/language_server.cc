@@ -1123,8 +1123,11 @@ void Server::execute_command(const cJSON* id, const cJSON* params) {
     send_error(id, kInternalError, text);
     return;
   }
-  send_result(id, nullptr);
+  // The documents checked again come before the answer: a client that
+  // waits for the answer may read no further until the server writes again.
   mark_all_dirty();
+  check_pending();
+  send_result(id, nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

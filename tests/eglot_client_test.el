@@ -1,8 +1,8 @@
 ;;; eglot_client_test.el --- Emacs' eglot as a client of spellcheck-lsp -*- lexical-binding: t -*-
 ;; Run by eglot_client_test.sh: emacs --batch -Q -l eglot_client_test.el
 ;; SERVER WORK, where WORK is a git work tree holding letter.txt.  The
-;; diagnostics of the letter's three typos land on the words (as eglot
-;; hands them to flymake), a replacement offered as a code action
+;; diagnostics of the letter's three typos land on the words (the regions
+;; eglot makes of them for flymake), a replacement offered as a code action
 ;; is applied, and a word added to the project's words is no longer
 ;; marked.
 (require 'eglot)
@@ -15,23 +15,33 @@
     (message "FAILED: %s" what)
     (setq lsp-test-failures (1+ lsp-test-failures))))
 
+(defvar lsp-test-published nil
+  "The regions of the diagnostics that the server published last, as
+eglot maps them onto the buffer for flymake.")
+
+;; Flymake, driven by idle timers that never fire in batch, may show a
+;; list late; the diagnostics are taken where eglot receives them.
+(cl-defmethod eglot-handle-notification :before
+  (_server (_method (eql textDocument/publishDiagnostics)) &key uri diagnostics
+           &allow-other-keys)
+  (with-current-buffer (find-buffer-visiting (eglot--uri-to-path uri))
+    (setq lsp-test-published
+          (mapcar (lambda (d) (eglot--range-region (plist-get d :range)))
+                  diagnostics))))
+
 (defun lsp-test-marks ()
   "The diagnostics as \"LINE:COLUMN:WORD\", sorted: LINE from 1, COLUMN
 the characters before the word in its line, as Emacs counts them."
   (let ((marks
-         (mapcar (lambda (d)
-                   (let ((beg (flymake-diagnostic-beg d)))
+         (mapcar (lambda (region)
+                   (let ((beg (car region)))
                      (format "%d:%d:%s"
                              (line-number-at-pos beg)
                              (save-excursion
                                (goto-char beg)
                                (- beg (line-beginning-position)))
-                             (buffer-substring-no-properties
-                              beg (flymake-diagnostic-end d)))))
-                 ;; The diagnostics that eglot made of the server's last
-                 ;; list, for flymake to show: flymake, driven by idle
-                 ;; timers, lags behind them in batch.
-                 eglot--diagnostics)))
+                             (buffer-substring-no-properties beg (cdr region)))))
+                 lsp-test-published)))
     (mapconcat #'identity (sort marks #'string<) " ")))
 
 (defun lsp-test-wait-for (expected)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "checker_limits.h"
-#include "list_model.h"
-#include "run_program.h"
+#include "checker/checker_limits.h"
+#include "spellcheck_list/testing/list_model.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "plain_checker.h"
+#include "checker/testing/plain_checker.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "checker/checker_limits.h"
 
 namespace plain {
 

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "allocator.h"
-#include "word_table.h"
+#include "base/allocator.h"
+#include "checker/checker_limits.h"
+#include "checker/word_table.h"
 
 namespace plain {
 

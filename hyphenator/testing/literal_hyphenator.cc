@@ -1,10 +1,10 @@
-#include "literal_hyphenator.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "pair_grids.h"
-#include "suffix_notation.h"
+#include "hyphenator/pair_grids.h"
+#include "hyphenator/suffix_notation.h"
 
 namespace literal {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "prepared_word.h"  // Position, WordSpan
+#include "hyphenator/prepared_word.h"  // Position, WordSpan
 
 namespace literal {
 

@@ -1,7 +1,7 @@
 // The literal model's own pieces that the engine has no counterpart of:
 // the rules' byte encoding, read through rule_list, the line tokenizer, and
 // the closing and sorting of its hyphen list.
-#include "literal_hyphenator.h"
+#include "hyphenator/testing/literal_hyphenator.h"
 
 #include <string>
 #include <vector>

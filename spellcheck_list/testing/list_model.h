@@ -1,8 +1,8 @@
 // A plain model of what spellcheck-list writes for one text, for the tests
 // and the fuzzer that compare the program's list with it. Not part of the
 // programs.
-#ifndef CHECKER_TESTING_LIST_MODEL_H_
-#define CHECKER_TESTING_LIST_MODEL_H_
+#ifndef SPELLCHECK_LIST_TESTING_LIST_MODEL_H_
+#define SPELLCHECK_LIST_TESTING_LIST_MODEL_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "checker_limits.h"
-#include "separating_code_points.h"
+#include "checker/checker_limits.h"
+#include "spellcheck_list/separating_code_points.h"
 
 inline bool list_model_is_word_byte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -229,4 +229,4 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
   return out;
 }
 
-#endif  // CHECKER_TESTING_LIST_MODEL_H_
+#endif  // SPELLCHECK_LIST_TESTING_LIST_MODEL_H_

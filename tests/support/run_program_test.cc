@@ -3,7 +3,7 @@
 // told apart from the program's own status, and a sanitizer's report on
 // standard error is found. The children are bash, whose `ulimit`, `id` and
 // redirections show what they were given.
-#include "run_program.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

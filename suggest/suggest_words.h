@@ -1,0 +1,166 @@
+// The words the suggester chooses from, loaded once into compact memory:
+// each word's record in one block of bytes (the word folded and, when it
+// has capitals, as written, and its commonness, the SCOWL size of a
+// `FILE.levels` side file, smaller is more common). A word is known by the
+// offset of its record, its id, so that one read finds all of it. Each
+// word's sound-alike string and key are worked out when first needed, in a
+// block of their own.
+//
+// All memory comes from a SuggestMemory (malloc by default), in blocks
+// that are given back together; the indexes over the words take theirs
+// from here too.
+#ifndef SUGGEST_SUGGEST_WORDS_H_
+#define SUGGEST_SUGGEST_WORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "checker/checker_limits.h"
+#include "checker/dict_stream.h"
+#include "suggest/sound_string.h"
+
+// Where the suggester's memory comes from: allocate returns nullptr when
+// there is none. Tests inject failures through it.
+struct SuggestMemory {
+  void* (*allocate)(std::size_t bytes, void* context);
+  void (*release)(void* block, void* context);
+  void* context;
+};
+
+// malloc and free.
+SuggestMemory default_suggest_memory();
+
+class SuggestWords {
+ public:
+  explicit SuggestWords(SuggestMemory memory) : memory_(memory) {}
+  ~SuggestWords() { clear(); }
+  SuggestWords(const SuggestWords&) = delete;
+  SuggestWords& operator=(const SuggestWords&) = delete;
+
+  // Loads, in place of the words held, the words of `dict` (white-space
+  // separated; tokens that are not 1 to kMaxWord letters and digits are
+  // left out), the `count` words of `accepted`, each once, and the
+  // commonness of the `WORD SIZE` lines of `levels` when given. Returns
+  // false, with no words held, when memory is short, when no token is a
+  // word, or when the records would take 2^kMaxIdBits bytes or more.
+  bool load(DictStream& dict, const std::string_view* accepted,
+            std::size_t count, DictStream* levels);
+  // Gives back every block; no words are held after.
+  void clear();
+
+  // A block of `bytes` from the memory, given back by clear(); nullptr
+  // when there is none.
+  void* allocate(std::size_t bytes);
+  // How many blocks are held, and their bytes.
+  int block_count() const { return block_count_; }
+  std::size_t memory_bytes() const { return memory_bytes_; }
+  // Frees the blocks allocated after the first `kept_blocks`, which held
+  // `kept_bytes`.
+  void release_after(int kept_blocks, std::size_t kept_bytes);
+
+  std::size_t word_count() const { return word_count_; }
+  bool has_levels() const { return has_levels_; }
+  // The ids run from 0 to end(), each word's after the one before:
+  // for (id = 0; id < end(); id = next_record(id)).
+  std::uint32_t end() const {
+    return static_cast<std::uint32_t>(record_bytes_);
+  }
+  std::uint32_t next_record(std::uint32_t id) const {
+    return id + static_cast<std::uint32_t>(
+                    record_size(length(id), records_[id + 2] != 0));
+  }
+  // Ids (record offsets) take at most this many bits of an index entry.
+  static constexpr int kMaxIdBits = 26;
+  // The first byte of the record of `id`, for prefetching.
+  const char* record(std::uint32_t id) const { return records_ + id; }
+
+  // The parts of the record of word `id`.
+  int length(std::uint32_t id) const {
+    return static_cast<unsigned char>(records_[id]);
+  }
+  int level(std::uint32_t id) const {
+    return static_cast<unsigned char>(records_[id + 1]);
+  }
+  std::string_view folded(std::uint32_t id) const {
+    return std::string_view(records_ + id + kRecordHead,
+                            static_cast<std::size_t>(length(id)));
+  }
+  std::string_view written(std::uint32_t id) const {
+    const auto n = static_cast<std::size_t>(length(id));
+    return std::string_view(
+        records_ + id + kRecordHead + (records_[id + 2] ? n : 0), n);
+  }
+
+  // Works out the sound string and key of every record, once; false when
+  // the memory for them cannot be had.
+  bool make_sounds();
+  bool sounds_made() const { return sounds_made_; }
+  // REQUIRES: sounds_made().
+  std::uint32_t sound_key(std::uint32_t id) const {
+    std::uint32_t key;
+    std::memcpy(&key, records_ + id + 7, sizeof key);
+    return key;
+  }
+  // REQUIRES: sounds_made().
+  std::string_view sound(std::uint32_t id) const {
+    const char* e = sound_entry(id);
+    return std::string_view(e + kSoundHead, static_cast<unsigned char>(e[0]));
+  }
+  // Whether word `id` has the sound string `sound` (whose sound key is
+  // `key`).
+  bool sounds_as(std::uint32_t id, std::string_view sound_string,
+                 std::uint32_t key) const {
+    if (sounds_made_) return sound_key(id) == key && sound(id) == sound_string;
+    return has_sound_string(folded(id), sound_string);
+  }
+
+ private:
+  // A record: the word's length, its SCOWL size, whether it has capitals, the
+  // offset of its sound entry (4 bytes), its sound key (4 bytes, beside the
+  // rest for the ranking), then the folded word and, when it has capitals,
+  // the word as written. A sound entry: the length of the sound string, the
+  // sound string (two symbols a letter at most).
+  static constexpr std::size_t kRecordHead = 11;
+  static constexpr std::size_t record_size(int length, bool capitals) {
+    return kRecordHead +
+           static_cast<std::size_t>(capitals ? 2 * length : length);
+  }
+  static constexpr std::size_t kSoundHead = 1;
+  static constexpr std::size_t most_sound_entry(int length) {
+    return kSoundHead + 2 * static_cast<std::size_t>(length);
+  }
+
+  // The sound entry of word `id`.
+  // REQUIRES: sounds_made_.
+  const char* sound_entry(std::uint32_t id) const {
+    std::uint32_t offset;
+    std::memcpy(&offset, records_ + id + 3, sizeof offset);
+    return sound_block_ + offset;
+  }
+  // The size of the record of `word`, or 0 when it is not suggestable.
+  static std::size_t suggestable_size(std::string_view word);
+  // Writes the record of `word` after the last one, not yet counted as a
+  // record; returns its size.
+  std::size_t write_record(std::string_view word);
+
+  SuggestMemory memory_;
+  // Every block allocated, for clear().
+  void** blocks_ = nullptr;
+  int block_count_ = 0;
+  int block_capacity_ = 0;
+  std::size_t memory_bytes_ = 0;
+
+  std::size_t word_count_ = 0;
+  // The records; a word's id is the offset of its record.
+  char* records_ = nullptr;
+  std::size_t record_bytes_ = 0;
+  bool has_levels_ = false;
+  bool sounds_made_ = false;
+  bool sounds_tried_ = false;
+  // The sound entries, when made.
+  char* sound_block_ = nullptr;
+};
+
+#endif  // SUGGEST_SUGGEST_WORDS_H_

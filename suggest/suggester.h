@@ -1,0 +1,130 @@
+// The suggestion engine: for a word the dictionary does not hold, the
+// dictionary (or accepted) words it most likely stands for, most likely
+// first.
+//
+// The lookup's word table is a sparse index, so the suggester holds the
+// words itself (SuggestWords), loaded once when suggestions are first
+// asked for. The first queries (index_after() of them) are answered by one
+// pass over the records that puts each word to the tests that SuggestRules
+// states; the indexes of SuggestIndexes are made on the query after, when
+// they have been paid for, and give the same answers faster. Every
+// candidate is ranked by a weighted edit cost (edit_cost) plus its
+// commonness, and given the typed case.
+//
+// When any of the memory cannot be had, load() says so and suggest() gives
+// no suggestions.
+#ifndef SUGGEST_SUGGESTER_H_
+#define SUGGEST_SUGGESTER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "checker/checker_limits.h"
+#include "checker/dict_stream.h"
+#include "suggest/edit_cost.h"
+#include "suggest/letter_masks.h"
+#include "suggest/sound_string.h"
+#include "suggest/suggest_indexes.h"
+#include "suggest/suggest_rules.h"
+#include "suggest/suggest_words.h"
+
+// The suggestions for one word, each at most kMaxWord bytes.
+class SuggestionList {
+ public:
+  static constexpr int kMaxCount = 20;
+
+  int count() const { return count_; }
+  std::string_view operator[](int i) const {
+    return std::string_view(words_[i], static_cast<std::size_t>(sizes_[i]));
+  }
+  void clear() { count_ = 0; }
+  // Appends `word` unless the list holds it or is full; false when it was
+  // not appended.
+  bool append(std::string_view word);
+
+ private:
+  int count_ = 0;
+  int sizes_[kMaxCount];
+  char words_[kMaxCount][kMaxWord];
+};
+
+class Suggester {
+ public:
+  explicit Suggester(SuggestMemory memory = default_suggest_memory());
+  ~Suggester();
+  Suggester(const Suggester&) = delete;
+  Suggester& operator=(const Suggester&) = delete;
+
+  // Loads the words of `dict` (white-space separated; tokens that are not
+  // 1 to kMaxWord letters and digits are not suggested), the `count` words
+  // of `accepted`, and, when `levels` is given, the commonness of the words
+  // from its `WORD SIZE` lines (SIZE 1 to 255; other lines are skipped).
+  // Returns false, with no words loaded, when memory is short, when no
+  // token is a word, or when the records would take more than 64 MiB
+  // (about a million and a half words).
+  bool load(DictStream& dict, const std::string_view* accepted,
+            std::size_t count, DictStream* levels);
+
+  bool loaded() const { return words_.word_count() != 0; }
+  // How many queries are answered by a pass over the records before the
+  // indexes are made (kIndexAfter unless set; 0: from the first query on).
+  // When the indexes cannot be made for want of memory, every query is
+  // answered by the pass, with the same answers.
+  // Making the indexes takes about as long as 25 passes.
+  static constexpr std::uint32_t kIndexAfter = 24;
+  std::uint32_t index_after() const { return index_after_; }
+  void set_index_after(std::uint32_t queries) { index_after_ = queries; }
+  // Whether the indexes have been made.
+  bool indexed() const { return indexes_.made(); }
+  std::size_t word_count() const { return words_.word_count(); }
+  // The bytes held, for measurements.
+  std::size_t memory_bytes() const { return words_.memory_bytes(); }
+
+  // Fills `out` with up to `max` (at most SuggestionList::kMaxCount) words
+  // for `typed`, most likely first, in the typed case: all capitals when it
+  // is all capitals, a capital first letter when it starts with one, else
+  // as the dictionary writes them. Returns the count.
+  int suggest(std::string_view typed, int max, SuggestionList* out);
+
+ private:
+  struct Candidate {
+    std::int32_t score;
+    std::uint32_t id;
+  };
+  static constexpr int kKept = SuggestionList::kMaxCount + 4;
+  // The near words further than kMaxEdits that a query keeps for later.
+  struct Further {
+    std::uint32_t id;
+    int edits;
+  };
+  static constexpr int kMaxFurther = 2048;
+  // The words one query has seen: open addressing, each slot the query's
+  // number (upper 32 bits), the id and the channels that saw it.
+  static constexpr int kSeenBits = 12;
+  static constexpr std::size_t kSeenSlots = std::size_t{1} << kSeenBits;
+
+  // Marks `id` as seen by the channels `channels` in this query; returns
+  // the channels that had seen it before (0 as well when too many words
+  // were seen to keep count).
+  int mark_seen(std::uint32_t id, int channels);
+  // Scores `id` for the typed word and keeps it among the best.
+  void consider(std::uint32_t id, const TypedLetters& typed,
+                std::string_view typed_sound, std::uint32_t typed_key,
+                bool typed_lower, int max_cost, int band);
+
+  SuggestWords words_;
+  SuggestIndexes indexes_;
+  std::uint32_t index_after_ = kIndexAfter;
+  std::uint32_t queries_ = 0;  // since the load
+
+  Further* further_ = nullptr;  // kMaxFurther of them
+  std::uint64_t* seen_ = nullptr;
+  std::size_t seen_count_ = 0;
+  std::uint32_t query_ = 0;
+  Candidate kept_[kKept];
+  int kept_count_ = 0;
+  int keep_ = kKept;  // how many kept_ holds for this query
+};
+
+#endif  // SUGGEST_SUGGESTER_H_
