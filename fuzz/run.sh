@@ -7,7 +7,7 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
 # SECONDS defaults to 60; TARGETs are check_text, dictionary, hyphenate,
-# list and pipe (default: all five). Environment: BUILD_DIR (default build-fuzz in the
+# list, pipe and lsp_message (default: all six). Environment: BUILD_DIR (default build-fuzz in the
 # source tree), FUZZ_JOBS (parallel processes per target, default 1),
 # FUZZ_TIMEOUT (default 10), FUZZ_MAX_LEN (default 8192).
 set -euo pipefail
@@ -17,7 +17,7 @@ src=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(check_text dictionary hyphenate list pipe)
+((${#targets[@]})) || targets=(check_text dictionary hyphenate list pipe lsp_message)
 build=${BUILD_DIR:-$src/build-fuzz}
 jobs=${FUZZ_JOBS:-1}
 timeout=${FUZZ_TIMEOUT:-10}

@@ -65,7 +65,8 @@ const char* json_bytes_problem(std::string_view body) {
       continue;
     }
     if (in_string) {
-      if (c == '\\') {
+      if (c == '\\' && i + 1 < size &&
+          static_cast<unsigned char>(body[i + 1]) < 0x80) {
         ++i;  // the escaped byte is never a quote that ends the string
       } else if (c == '"') {
         in_string = false;

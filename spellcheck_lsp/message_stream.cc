@@ -190,8 +190,9 @@ MessageReader::Event MessageReader::next(std::string_view* body) {
     if (!read_header(std::string_view(held.data(), end), &length, &too_large,
                      &junk)) {
       resyncing_ = true;
-      if (junk) {
-        // The next message's header may be among the lines.
+      if (junk && std::string_view(held.data() + 1, end).find(kLengthName) !=
+                      std::string_view::npos) {
+        // The next message's header begins among the lines.
         skip_to_next_header(1);
       } else {
         // The header is dropped with its empty line: the next message may

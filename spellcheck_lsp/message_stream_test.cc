@@ -85,6 +85,10 @@ TEST(MessageReader, FramesAndRecovers) {
       {"a header without end",
        std::string(5000, 'h') + "Content-Length: 1\r\n\r\n4",
        {"<bad header>", "4"}},
+      {"a header line of control bytes at the end",
+       "Content-Length: 1\r\n\r\n5" +
+           std::string("Content-\0\1ngth: 2\r\n\r\n{}", 24),
+       {"5", "<bad header>"}},
       {"nothing", "", {}},
   };
   for (const Case& c : cases) {

@@ -415,13 +415,16 @@ TEST(SpellcheckLsp, ProtocolTable) {
        .status = 1},
       {.name = "invalid JSON, invalid UTF-8, nesting too deep, not a request",
        .in = {initialize(), "{\"jsonrpc\":", "\"\xC3\x28\"",
-              std::string(100, '[') + std::string(100, ']'), "[]",
-              R"({"jsonrpc":"2.0","id":[1],"method":"x"})",
+              // An escape before a letter outside ASCII: invalid JSON, but
+              // valid UTF-8.
+              "\"\\\xC3\xA9\"", std::string(100, '[') + std::string(100, ']'),
+              "[]", R"({"jsonrpc":"2.0","id":[1],"method":"x"})",
               R"({"jsonrpc":"2.0","id":4,"method":7})",
               R"({"jsonrpc":"2.0","id":5})",
               R"({"jsonrpc":"2.0","id":6,"result":null})", kShutdown, kExit},
        .out = {initialized(), error("null", -32700, "invalid JSON"),
                error("null", -32700, "the message is not valid UTF-8"),
+               error("null", -32700, "invalid JSON"),
                error("null", -32700, "the message is nested too deeply"),
                error("null", -32600, "invalid request"),
                error("null", -32600, "invalid id"),
