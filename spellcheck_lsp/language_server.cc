@@ -136,6 +136,26 @@ struct Settings {
     accept = nullptr;
     accept_count = 0;
   }
+  // Makes *this a copy of `other`; false when memory is short.
+  bool copy(const Settings& other) {
+    clear();
+    strict = other.strict;
+    severity = other.severity;
+    suggestions = other.suggestions;
+    if (other.dictionary != nullptr &&
+        (dictionary = copy_string(other.dictionary)) == nullptr) {
+      return false;
+    }
+    if (other.accept_count == 0) return true;
+    accept = static_cast<char**>(std::calloc(
+        static_cast<std::size_t>(other.accept_count), sizeof(char*)));
+    if (accept == nullptr) return false;
+    for (int i = 0; i < other.accept_count; ++i) {
+      if ((accept[i] = copy_string(other.accept[i])) == nullptr) return false;
+      accept_count = i + 1;
+    }
+    return true;
+  }
   void take(Settings& other) {
     clear();
     dictionary = other.dictionary;
@@ -171,11 +191,12 @@ bool read_severity(const cJSON* value, int* severity) {
   return false;
 }
 
-// Reads `options` into *settings; members that are absent keep their
-// defaults. False, with *problem naming the member, on a value of the
-// wrong kind or no memory.
+// Reads `options` into *settings; members that are absent keep the values
+// *settings has. False, with *problem naming the member, on a value of the
+// wrong kind or no memory. *found counts the members read.
 bool read_settings(const cJSON* options, Settings* settings,
-                   const char** problem) {
+                   const char** problem, int* found) {
+  *found = 0;
   if (cJSON_IsObject(options)) {
     const cJSON* inner = json_member(options, "spellcheck");
     if (cJSON_IsObject(inner)) options = inner;
@@ -190,7 +211,9 @@ bool read_settings(const cJSON* options, Settings* settings,
       *problem = "dictionary";
       return false;
     }
+    std::free(settings->dictionary);
     settings->dictionary = copy_string(name);
+    ++*found;
     if (settings->dictionary == nullptr) {
       *problem = "memory";
       return false;
@@ -202,6 +225,11 @@ bool read_settings(const cJSON* options, Settings* settings,
       return false;
     }
     const int count = cJSON_GetArraySize(v);
+    for (int i = 0; i < settings->accept_count; ++i)
+      std::free(settings->accept[i]);
+    std::free(settings->accept);
+    settings->accept_count = 0;
+    ++*found;
     settings->accept =
         static_cast<char**>(std::calloc(count > 0 ? count : 1, sizeof(char*)));
     if (settings->accept == nullptr) {
@@ -229,12 +257,14 @@ bool read_settings(const cJSON* options, Settings* settings,
       return false;
     }
     settings->strict = cJSON_IsTrue(v);
+    ++*found;
   }
   if (const cJSON* v = json_member(options, "severity"); v != nullptr) {
     if (!read_severity(v, &settings->severity)) {
       *problem = "severity";
       return false;
     }
+    ++*found;
   }
   if (const cJSON* v = json_member(options, "suggestions"); v != nullptr) {
     std::uint64_t n = 0;
@@ -243,6 +273,7 @@ bool read_settings(const cJSON* options, Settings* settings,
       return false;
     }
     settings->suggestions = static_cast<int>(n);
+    ++*found;
   }
   return true;
 }
@@ -627,8 +658,9 @@ void Server::initialize(const cJSON* id, const cJSON* params) {
   }
   Settings settings;
   const char* problem = nullptr;
+  int found = 0;
   if (!read_settings(json_member(params, "initializationOptions"), &settings,
-                     &problem)) {
+                     &problem, &found)) {
     send_error(id, kInvalidParams, "invalid initializationOptions");
     return;
   }
@@ -700,13 +732,18 @@ bool Server::load_lexicon(const Settings& settings) {
 }
 
 void Server::change_configuration(const cJSON* params) {
+  // The settings named change; the others stay as they were.
   Settings settings;
-  const char* problem = nullptr;
-  if (!read_settings(json_member(params, "settings"), &settings, &problem)) {
+  const char* problem = "memory";
+  int found = 0;
+  if (!settings.copy(settings_) ||
+      !read_settings(json_member(params, "settings"), &settings, &problem,
+                     &found)) {
     log("the settings were not changed: invalid %s", problem);
     show_message(1, "spellcheck: invalid settings, not changed");
     return;
   }
+  if (found == 0) return;
   if (!load_lexicon(settings)) {
     show_message(1,
                  "spellcheck: the dictionary cannot be opened; the "

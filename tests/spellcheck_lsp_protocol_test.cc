@@ -331,6 +331,23 @@ TEST(SpellcheckLsp, ProtocolTable) {
                error("2", -32601, "method not found"),
                published(1, {diagnostic(0, 0, 3, "teh", 1)}), kShutdownAnswer},
        .files = {{"extra", "wrod\n"}}},
+      {.name = "a change of configuration keeps the settings it does not name",
+       .in = {initialize(R"({"strict":true,"severity":"hint"})"),
+              open_text("teh 3rd"), request(2, "x/y"),
+              notification("workspace/didChangeConfiguration",
+                           R"({"settings":{}})"),
+              request(3, "x/y"),
+              notification("workspace/didChangeConfiguration",
+                           R"({"settings":{"severity":"error"}})"),
+              kShutdown, kExit},
+       .out = {initialized(),
+               published(1, {diagnostic(0, 0, 3, "teh", 4),
+                             diagnostic(0, 4, 7, "3rd", 4)}),
+               error("2", -32601, "method not found"),
+               error("3", -32601, "method not found"),
+               published(1, {diagnostic(0, 0, 3, "teh", 1),
+                             diagnostic(0, 4, 7, "3rd", 1)}),
+               kShutdownAnswer}},
       {.name = "invalid settings keep those before",
        .in = {initialize(), open_text("teh"),
               notification("workspace/didChangeConfiguration",
@@ -511,6 +528,33 @@ TEST(SpellcheckLsp, MemoryShortAnswersAndGoesOn) {
             bodies_of(run.out))
       << run.err;
   EXPECT_EQ(0, run.status);
+}
+
+TEST(SpellcheckLsp, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out_start;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"--help"}, "Usage: spellcheck-lsp [--stdio]\n", "", 0},
+      {{"-h"}, "Usage: spellcheck-lsp [--stdio]\n", "", 0},
+      {{"--version"},
+       "spellcheck-lsp (spelltools) " PROJECT_VERSION "\n",
+       "",
+       0},
+      {{"--stdio", "--lsp"},
+       "",
+       "spellcheck-lsp: unrecognized argument '--lsp'\n"
+       "Try 'spellcheck-lsp --help' for more information.\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = run_program(kServer, c.args);
+    EXPECT_EQ(c.out_start, run.out.substr(0, c.out_start.size())) << c.args[0];
+    EXPECT_EQ(c.err, run.err) << c.args[0];
+    EXPECT_EQ(c.status, run.status) << c.args[0];
+  }
 }
 
 }  // namespace
