@@ -203,7 +203,7 @@ RunResult run_case(const Case& c, TempDir& dir) {
   for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
   if (c.git) dir.write(".git", "gitdir: elsewhere\n");
   std::string input;
-  for (const std::string& piece : c.in) {
+  for (const std::string& piece : in) {
     const std::string text = replace_all(piece, "@DIR@", dir.path());
     input += !text.empty() && text[0] == '\x01' ? text.substr(1) : frame(text);
   }
@@ -555,6 +555,45 @@ TEST(SpellcheckLsp, CommandLine) {
     EXPECT_EQ(c.err, run.err) << c.args[0];
     EXPECT_EQ(c.status, run.status) << c.args[0];
   }
+}
+
+// A session of every kind of message, the JSON nested as deep as it may
+// be, in a stack of 64 KiB, as the other programs run.
+TEST(SpellcheckLsp, SessionIn64KiBOfStack) {
+  if (under_address_sanitizer()) {
+    GTEST_SKIP() << "AddressSanitizer needs a larger stack of its own";
+  }
+  TempDir dir;
+  const std::vector<std::string> in = {
+      initialize(R"({"suggestions":1})"),
+      open_text("cat teh"),
+      std::string(64, '[') + std::string(64, ']'),
+      code_action(2, 0, 5, 5),
+      kShutdown,
+      kExit};
+  RunOptions options;
+  dir.write("dict", kDict);
+  dir.write(".git", "gitdir: elsewhere\n");
+  std::string input;
+  for (const std::string& piece : in) {
+    input += frame(replace_all(piece, "@DIR@", dir.path()));
+  }
+  options.cwd = dir.path();
+  options.input = input;
+  options.environment = {"HOME=" + dir.path()};
+  options.stack_limit = 64 * 1024;
+  const RunResult run = run_program(kServer, {}, options);
+  const std::vector<std::string> expected = {
+      initialized(), error("null", -32600, "invalid request"),
+      replace_all(published(1, {diagnostic(0, 4, 7, "teh")}), "@DIR@",
+                  dir.path()),
+      replace_all(result(2, "[" + replace_action("the", 0, 4, 7) + "," +
+                                add_action("teh", false) + "," +
+                                add_action("teh", true) + "]"),
+                  "@DIR@", dir.path()),
+      kShutdownAnswer};
+  EXPECT_EQ(expected, bodies_of(run.out)) << run.err;
+  EXPECT_EQ(0, run.status);
 }
 
 }  // namespace
