@@ -203,7 +203,7 @@ RunResult run_case(const Case& c, TempDir& dir) {
   for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
   if (c.git) dir.write(".git", "gitdir: elsewhere\n");
   std::string input;
-  for (const std::string& piece : in) {
+  for (const std::string& piece : c.in) {
     const std::string text = replace_all(piece, "@DIR@", dir.path());
     input += !text.empty() && text[0] == '\x01' ? text.substr(1) : frame(text);
   }
