@@ -228,7 +228,12 @@ MessageReader::Event MessageReader::next(std::string_view* body) {
 }
 
 bool MessageReader::input_waiting() {
-  if (begin_ != end_) return true;
+  // Bytes held count when a header ends among them: bytes that cannot
+  // begin a message wait for more input without holding anything up.
+  if (header_end(std::string_view(data_ + begin_, end_ - begin_)) !=
+      std::string_view::npos) {
+    return true;
+  }
   if (ended_) return false;
   pollfd p{fd_, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;

@@ -33,8 +33,8 @@ class MessageReader {
   };
   // Waits for the next message. *body stays valid until the next call.
   Event next(std::string_view* body);
-  // Whether more input is at hand: bytes read and not yet taken, or bytes
-  // that the descriptor can give at once.
+  // Whether more input is at hand: a header read and not yet taken, or
+  // bytes that the descriptor can give at once.
   bool input_waiting();
   int error() const { return error_; }
 

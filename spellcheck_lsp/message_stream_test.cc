@@ -1,6 +1,7 @@
 #include "spellcheck_lsp/message_stream.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -94,6 +95,31 @@ TEST(MessageReader, FramesAndRecovers) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.events, events_of(c.stream)) << c.name;
   }
+}
+
+// What input_waiting() says decides when the server checks its documents:
+// only a header held or bytes to read count, not bytes that begin nothing.
+TEST(MessageReader, InputWaiting) {
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  MessageReader reader(fds[0]);
+  EXPECT_FALSE(reader.input_waiting());
+  const std::string two =
+      "Content-Length: 1\r\n\r\n1Content-Length: 1\r\n\r\n2xx";
+  ASSERT_EQ(static_cast<ssize_t>(two.size()),
+            write(fds[1], two.data(), two.size()));
+  EXPECT_TRUE(reader.input_waiting());
+  std::string_view body;
+  ASSERT_EQ(MessageReader::Event::kMessage, reader.next(&body));
+  EXPECT_EQ("1", body);
+  EXPECT_TRUE(reader.input_waiting());  // the second message is held
+  ASSERT_EQ(MessageReader::Event::kMessage, reader.next(&body));
+  EXPECT_EQ("2", body);
+  EXPECT_FALSE(reader.input_waiting());  // "xx" alone, and nothing to read
+  ASSERT_EQ(1, write(fds[1], "C", 1));
+  EXPECT_TRUE(reader.input_waiting());
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST(WriteMessage, HeaderAndBody) {
