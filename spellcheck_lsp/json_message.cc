@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "spellcheck_lsp/text_document.h"
 
 namespace {
@@ -17,38 +18,6 @@ void* json_allocate(std::size_t size) {
 
 void json_release(void* block) { std::free(block); }
 
-// The length of the valid UTF-8 sequence at body[at] (a byte of 0x80 or
-// above), or 0 when none begins there: no overlong form, no surrogate,
-// nothing above U+10FFFF.
-std::size_t utf8_sequence(std::string_view body, std::size_t at) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<unsigned char>(body[i]);
-  };
-  const unsigned char lead = byte(at);
-  std::size_t length;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (body.size() - at < length) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
 const char* json_bytes_problem(std::string_view body) {
@@ -59,7 +28,8 @@ const char* json_bytes_problem(std::string_view body) {
   while (i < size) {
     const unsigned char c = static_cast<unsigned char>(body[i]);
     if (c >= 0x80) {
-      const std::size_t length = utf8_sequence(body, i);
+      char32_t code_point;
+      const std::size_t length = utf8_sequence(body, i, &code_point);
       if (length == 0) return "the message is not valid UTF-8";
       i += length;
       continue;
