@@ -99,7 +99,7 @@ char* path_of_uri(std::string_view uri) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < uri.size(); ++i) {
     char c = uri[i];
-    if (c == '%' && i + 2 < uri.size() + 0 && hex_value(uri[i + 1]) >= 0 &&
+    if (c == '%' && i + 2 < uri.size() && hex_value(uri[i + 1]) >= 0 &&
         hex_value(uri[i + 2]) >= 0) {
       c = static_cast<char>(hex_value(uri[i + 1]) * 16 + hex_value(uri[i + 2]));
       i += 2;
