@@ -1,6 +1,6 @@
 // The judgement of a word of the text that spellcheck-list and the
-// language server share: a word is known when the dictionary holds it or
-// one of the sets of accepted words does.
+// language server share: a word is known when the dictionary holds it, or
+// the accepted words, or the list of a folder that applies to the text.
 #ifndef SPELLCHECK_LIST_KNOWN_WORD_H_
 #define SPELLCHECK_LIST_KNOWN_WORD_H_
 
@@ -8,17 +8,14 @@
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/word_lookup.h"
 
-// Whether `word` is in `lookup`'s dictionary or in one of the `count` sets
-// of `accepted` (a null set holds nothing).
+// Whether `word` is in `lookup`'s dictionary, in `accepted` or in a list
+// of `folders` (either may be null: no words).
 inline bool is_known_word(WordLookup& lookup, const FoldedWord& word,
-                          const AcceptedWords* const* accepted, int count) {
+                          const AcceptedWords* accepted,
+                          const AcceptedChain* folders) {
   if (lookup.check_word(word) == 1) return true;
-  for (int i = 0; i < count; ++i) {
-    if (accepted[i] != nullptr && accepted[i]->contains(word.original)) {
-      return true;
-    }
-  }
-  return false;
+  if (accepted != nullptr && accepted->contains(word.original)) return true;
+  return folders != nullptr && folders->contains(word.original);
 }
 
 #endif  // SPELLCHECK_LIST_KNOWN_WORD_H_

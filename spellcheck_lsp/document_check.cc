@@ -45,7 +45,7 @@ class UnknownWordSink {
     if (out_->size() >= most_) return;
     const FoldedWord folded(std::string_view(data, size), readable);
     if (is_known_word(known_.dictionary, folded, known_.accepted,
-                      known_.accepted_count)) {
+                      known_.folders)) {
       return;
     }
     out_->add({offset_of(place), size});

@@ -58,11 +58,12 @@ struct CheckSettings {
   std::size_t most_words = 0;
 };
 
-// The words that the text holds.
+// What a word of the text is known by: the dictionary, the accepted words
+// and the lists of the document's folders (either may be null).
 struct KnownWords {
   WordLookup& dictionary;
-  const AcceptedWords* const* accepted;  // sets of accepted words
-  int accepted_count;
+  const AcceptedWords* accepted;
+  const AcceptedChain* folders;
 };
 
 // Puts the unknown words of `text` into *out, at most settings.most_words.

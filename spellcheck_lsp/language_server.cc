@@ -10,12 +10,15 @@
 #include <new>
 #include <string_view>
 
+#include "base/heap_object.h"
 #include "spellcheck_list/accepted_lists.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/folder_words.h"
 #include "spellcheck_list/list_dictionary.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/personal_list.h"
 #include "spellcheck_list/word_suggestions.h"
+#include "spellcheck_list/work_tree.h"
 #include "spellcheck_lsp/document_check.h"
 #include "spellcheck_lsp/json_message.h"
 #include "spellcheck_lsp/message_stream.h"
@@ -43,29 +46,9 @@ constexpr std::size_t kMostDiagnostics = 1000;
 constexpr char kAddPersonal[] = "spellcheck.addToPersonalList";
 constexpr char kAddProject[] = "spellcheck.addToProjectWords";
 
-// The project's words, at the root of a work tree.
-constexpr char kProjectWords[] = ".spellcheck-words";
-
 // The answer sent when not even an error answer can be made.
 constexpr std::string_view kNoMemoryAnswer =
     R"({"jsonrpc":"2.0","id":null,"error":{"code":-32603,"message":"memory short"}})";
-
-// An object of type T in a block from malloc, or null when there is none:
-// the program then needs no C++ runtime library for operator new.
-template <typename T, typename... Args>
-T* make_object(Args&&... args) {
-  void* block = std::malloc(sizeof(T));
-  return block != nullptr ? new (block) T(static_cast<Args&&>(args)...)
-                          : nullptr;
-}
-
-// Ends an object of make_object (null is let be).
-template <typename T>
-void destroy_object(T* object) {
-  if (object == nullptr) return;
-  object->~T();
-  std::free(object);
-}
 
 // A copy of `text` in a block from malloc, ended by a zero byte.
 char* copy_string(std::string_view text) {
@@ -112,6 +95,47 @@ char* path_of_uri(std::string_view uri) {
   }
   path[n] = '\0';
   return path;
+}
+
+// Whether the folder `dir` is the home, whose .spellcheck-words is the
+// personal list.
+bool is_home(const char* dir) {
+  const char* home = std::getenv("HOME");
+  struct stat a;
+  struct stat b;
+  return home != nullptr && *home != '\0' && stat(home, &a) == 0 &&
+         stat(dir, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The project's words of the file `path`: .spellcheck-words at the top
+// of its work tree, in a block from malloc; null outside a work tree, in a
+// work tree whose top is the home (its list is the personal list), or
+// without memory.
+char* project_words_of(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return nullptr;
+  const std::size_t dir_size = static_cast<std::size_t>(slash - path);
+  char* dir = copy_string(std::string_view(path, dir_size == 0 ? 1 : dir_size));
+  if (dir == nullptr) return nullptr;
+  bool no_memory = false;
+  char* top = find_work_tree_top(dir, &no_memory);
+  std::free(dir);
+  if (top == nullptr || is_home(top)) {
+    std::free(top);
+    return nullptr;
+  }
+  const std::size_t top_size = std::strlen(top);
+  const bool has_slash = top_size > 0 && top[top_size - 1] == '/';
+  char* words =
+      static_cast<char*>(std::malloc(top_size + 1 + sizeof kFolderWordsName));
+  if (words != nullptr) {
+    std::memcpy(words, top, top_size);
+    std::size_t at = top_size;
+    if (!has_slash) words[at++] = '/';
+    std::memcpy(words + at, kFolderWordsName, sizeof kFolderWordsName);
+  }
+  std::free(top);
+  return words;
 }
 
 // The settings that the client gives in initializationOptions and
@@ -289,20 +313,9 @@ struct Lexicon {
   WordSuggestions* suggestions = nullptr;  // made when first asked
 
   ~Lexicon() {
-    destroy_object(suggestions);
+    delete_on_heap(suggestions);
     std::free(personal_path);
     std::free(dict_path);
-  }
-};
-
-// A work tree's root and the project's words kept there.
-struct Project {
-  char* root = nullptr;
-  char* words_path = nullptr;
-  AcceptedWords words;
-  ~Project() {
-    std::free(root);
-    std::free(words_path);
   }
 };
 
@@ -314,8 +327,15 @@ struct Document {
   DocumentMode mode = DocumentMode::kText;
   bool dirty = true;     // changed since it was last checked
   UnknownWords unknown;  // as last checked
-  Project* project = nullptr;
-  ~Document() { std::free(uri); }
+  char* path = nullptr;  // of a file: URI, else null
+  // The project's words: .spellcheck-words at the top of the file's work
+  // tree, or null outside one.
+  char* project_words = nullptr;
+  ~Document() {
+    std::free(uri);
+    std::free(path);
+    std::free(project_words);
+  }
 };
 
 // A growable array of owned pointers in a block from malloc.
@@ -324,7 +344,7 @@ class OwnedList {
  public:
   OwnedList() = default;
   ~OwnedList() {
-    for (std::size_t i = 0; i < size_; ++i) destroy_object(items_[i]);
+    for (std::size_t i = 0; i < size_; ++i) delete_on_heap(items_[i]);
     std::free(items_);
   }
   OwnedList(const OwnedList&) = delete;
@@ -337,7 +357,7 @@ class OwnedList {
       const std::size_t capacity = capacity_ == 0 ? 8 : capacity_ * 2;
       T** grown = static_cast<T**>(std::realloc(items_, capacity * sizeof(T*)));
       if (grown == nullptr) {
-        destroy_object(item);
+        delete_on_heap(item);
         return false;
       }
       items_ = grown;
@@ -347,7 +367,7 @@ class OwnedList {
     return true;
   }
   void remove(std::size_t i) {
-    destroy_object(items_[i]);
+    delete_on_heap(items_[i]);
     std::memmove(items_ + i, items_ + i + 1, (size_ - i - 1) * sizeof(T*));
     --size_;
   }
@@ -362,8 +382,8 @@ class Server {
  public:
   Server(int in, int out, std::FILE* log) : reader_(in), out_(out), log_(log) {}
   ~Server() {
-    destroy_object(lexicon_);
-    std::free(workspace_root_);
+    delete_on_heap(lexicon_);
+    delete_on_heap(folders_);
   }
   int run();
 
@@ -394,9 +414,8 @@ class Server {
   void execute_command(const cJSON* id, const cJSON* params);
 
   Document* find_document(std::string_view uri, std::size_t* index = nullptr);
-  // The project of the work tree that holds the file `path`, loaded when
-  // first asked for; null when there is none.
-  Project* project_of(const char* path);
+  // Reads the lists of the folders anew (after one changed).
+  void reload_folder_words();
   void check_pending();
   void check_and_publish(Document* doc);
   void publish(const Document& doc, bool clear);
@@ -414,9 +433,10 @@ class Server {
   PositionEncoding encoding_ = PositionEncoding::kUtf16;
   Settings settings_;
   Lexicon* lexicon_ = nullptr;
-  char* workspace_root_ = nullptr;
+  // The .spellcheck-words of the documents' folders, read when first asked
+  // for, as spellcheck-list reads them.
+  FolderWords* folders_ = nullptr;
   OwnedList<Document> documents_;
-  OwnedList<Project> projects_;
 };
 
 void Server::log(const char* format, ...) {
@@ -670,12 +690,7 @@ void Server::initialize(const cJSON* id, const cJSON* params) {
   }
   settings_.take(settings);
   encoding_ = encoding;
-  std::string_view root;
-  if (json_string(json_member(params, "rootUri"), &root)) {
-    workspace_root_ = path_of_uri(root);
-  } else if (json_string(json_member(params, "rootPath"), &root)) {
-    workspace_root_ = copy_string(root);
-  }
+  reload_folder_words();
   initialized_ = true;
 
   clear_json_refusal();
@@ -702,7 +717,7 @@ void Server::initialize(const cJSON* id, const cJSON* params) {
 }
 
 bool Server::load_lexicon(const Settings& settings) {
-  auto* lexicon = make_object<Lexicon>();
+  auto* lexicon = new_on_heap<Lexicon>();
   if (lexicon == nullptr) {
     log("memory short: the dictionary cannot be loaded");
     return false;
@@ -712,7 +727,7 @@ bool Server::load_lexicon(const Settings& settings) {
   if (lexicon->dict_path == nullptr ||
       !lexicon->dictionary.open(lexicon->dict_path, log_)) {
     log("%s: the dictionary cannot be opened", path);
-    destroy_object(lexicon);
+    delete_on_heap(lexicon);
     return false;
   }
   for (int i = 0; i < settings.accept_count; ++i) {
@@ -726,7 +741,7 @@ bool Server::load_lexicon(const Settings& settings) {
   if (lexicon->personal_path != nullptr) {
     load_accepted_list(lexicon->personal_path, true, &lexicon->personal, log_);
   }
-  destroy_object(lexicon_);
+  delete_on_heap(lexicon_);
   lexicon_ = lexicon;
   return true;
 }
@@ -764,64 +779,10 @@ Document* Server::find_document(std::string_view uri, std::size_t* index) {
   return nullptr;
 }
 
-Project* Server::project_of(const char* path) {
-  // The nearest folder above the file that holds .git, else the
-  // workspace's root when the file is below it.
-  const std::size_t length = std::strlen(path);
-  char* dir = static_cast<char*>(std::malloc(length + sizeof "/.git"));
-  if (dir == nullptr) return nullptr;
-  std::memcpy(dir, path, length + 1);
-  char* root = nullptr;
-  for (;;) {
-    char* slash = std::strrchr(dir, '/');
-    if (slash == nullptr) break;
-    *slash = '\0';
-    const std::size_t n = static_cast<std::size_t>(slash - dir);
-    std::memcpy(slash, "/.git", sizeof "/.git");
-    struct stat info;
-    const bool found = lstat(dir, &info) == 0;
-    *slash = '\0';
-    if (found) {
-      root = copy_string(n == 0 ? std::string_view("/")
-                                : std::string_view(dir, n));
-      break;
-    }
-  }
-  std::free(dir);
-  if (root == nullptr && workspace_root_ != nullptr) {
-    const std::size_t n = std::strlen(workspace_root_);
-    if (n > 0 && std::strncmp(path, workspace_root_, n) == 0 &&
-        (path[n] == '/' || workspace_root_[n - 1] == '/')) {
-      root = copy_string(workspace_root_);
-    }
-  }
-  if (root == nullptr) return nullptr;
-  for (std::size_t i = 0; i < projects_.size(); ++i) {
-    if (std::strcmp(projects_[i]->root, root) == 0) {
-      std::free(root);
-      return projects_[i];
-    }
-  }
-  auto* project = make_object<Project>();
-  if (project == nullptr) {
-    std::free(root);
-    return nullptr;
-  }
-  project->root = root;
-  const std::size_t n = std::strlen(root);
-  project->words_path =
-      static_cast<char*>(std::malloc(n + sizeof kProjectWords + 1));
-  if (project->words_path == nullptr) {
-    destroy_object(project);
-    return nullptr;
-  }
-  std::memcpy(project->words_path, root, n);
-  std::size_t at = n;
-  if (n == 0 || root[n - 1] != '/') project->words_path[at++] = '/';
-  std::memcpy(project->words_path + at, kProjectWords, sizeof kProjectWords);
-  load_accepted_list(project->words_path, true, &project->words, log_);
-  if (!projects_.add(project)) return nullptr;
-  return project;
+void Server::reload_folder_words() {
+  delete_on_heap(folders_);
+  folders_ = new_on_heap<FolderWords>(log_);
+  if (folders_ == nullptr) log("memory short: the folders' words are not read");
 }
 
 void Server::open_document(const cJSON* params) {
@@ -837,9 +798,9 @@ void Server::open_document(const cJSON* params) {
   json_string(json_member(item, "languageId"), &language);
   Document* doc = find_document(uri);
   if (doc == nullptr) {
-    doc = make_object<Document>();
+    doc = new_on_heap<Document>();
     if (doc != nullptr && (doc->uri = copy_string(uri)) == nullptr) {
-      destroy_object(doc);
+      delete_on_heap(doc);
       doc = nullptr;
     }
     // A document not taken is deleted by add().
@@ -847,9 +808,8 @@ void Server::open_document(const cJSON* params) {
       log("memory short: a document could not be opened");
       return;
     }
-    char* path = path_of_uri(uri);
-    if (path != nullptr) doc->project = project_of(path);
-    std::free(path);
+    doc->path = path_of_uri(uri);
+    if (doc->path != nullptr) doc->project_words = project_words_of(doc->path);
   }
   // The text parsed is taken over, not copied, so that a large document
   // is held once.
@@ -943,10 +903,12 @@ void Server::check_pending() {
 
 void Server::check_and_publish(Document* doc) {
   doc->dirty = false;
-  const AcceptedWords* sets[3] = {
-      &lexicon_->accepted, &lexicon_->personal,
-      doc->project != nullptr ? &doc->project->words : nullptr};
-  const KnownWords known{lexicon_->dictionary, sets, 3};
+  // The personal list, then the lists of the document's folders.
+  const AcceptedChain* folders = doc->path != nullptr && folders_ != nullptr
+                                     ? folders_->for_file(doc->path)
+                                     : nullptr;
+  const AcceptedChain personal{&lexicon_->personal, folders};
+  const KnownWords known{lexicon_->dictionary, &lexicon_->accepted, &personal};
   CheckSettings check;
   check.strict = settings_.strict;
   check.mode = doc->mode;
@@ -1045,7 +1007,7 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
     const TextPosition word_end = cursor.position_of(word.offset + word.size);
     if (lexicon_->suggestions == nullptr) {
       const AcceptedWords* sets[2] = {&lexicon_->accepted, &lexicon_->personal};
-      lexicon_->suggestions = make_object<WordSuggestions>(
+      lexicon_->suggestions = new_on_heap<WordSuggestions>(
           lexicon_->dictionary.words(), lexicon_->dict_path, sets, 2);
     }
     const int count =
@@ -1101,7 +1063,7 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
     if (lexicon_->personal_path != nullptr) {
       add_command("Add '%s' to the personal list", kAddPersonal, false);
     }
-    if (doc->project != nullptr) {
+    if (doc->project_words != nullptr) {
       add_command("Add '%s' to the project's words", kAddProject, true);
     }
     std::free(word_text);
@@ -1119,6 +1081,9 @@ void Server::execute_command(const cJSON* id, const cJSON* params) {
     send_error(id, kInvalidParams, "invalid params");
     return;
   }
+  // The personal list is held, and the word is added to it; the project's
+  // words are read again with the folders' lists after the file changed.
+  AcceptedWords project;
   AcceptedWords* words = nullptr;
   const char* path = nullptr;
   if (command == kAddPersonal) {
@@ -1129,9 +1094,9 @@ void Server::execute_command(const cJSON* id, const cJSON* params) {
     Document* doc = json_string(cJSON_GetArrayItem(arguments, 1), &uri)
                         ? find_document(uri)
                         : nullptr;
-    if (doc != nullptr && doc->project != nullptr) {
-      words = &doc->project->words;
-      path = doc->project->words_path;
+    if (doc != nullptr && doc->project_words != nullptr) {
+      words = &project;
+      path = doc->project_words;
     }
   } else {
     send_error(id, kInvalidParams, "unknown command");
@@ -1160,6 +1125,7 @@ void Server::execute_command(const cJSON* id, const cJSON* params) {
     send_error(id, kInternalError, text);
     return;
   }
+  if (words == &project) reload_folder_words();
   // The documents checked again come before the answer: a client that
   // waits for the answer may read no further until the server writes again.
   mark_all_dirty();
@@ -1173,12 +1139,12 @@ int run_language_server(int in, int out, std::FILE* log) {
   // A client gone is a failed write, told, not a signal.
   signal(SIGPIPE, SIG_IGN);
   use_json_memory();
-  auto* server = make_object<Server>(in, out, log);
+  auto* server = new_on_heap<Server>(in, out, log);
   if (server == nullptr) {
     std::fputs("spellcheck-lsp: memory short\n", log);
     return 1;
   }
   const int status = server->run();
-  destroy_object(server);
+  delete_on_heap(server);
   return status;
 }

@@ -17,7 +17,8 @@ fi
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cp "$src/tests/lsp_client_letter.txt" "$work/letter.txt" || exit 1
+mkdir "$work/home" || exit 1
 git init -q "$work" || exit 1
-HOME=$work SPELLCHECK_DICT=$dict timeout 60 emacs --batch -Q \
+HOME=$work/home SPELLCHECK_DICT=$dict timeout 60 emacs --batch -Q \
   --eval "(dolist (d (file-expand-wildcards \"/usr/share/emacs/site-lisp/elpa/*\")) (add-to-list (quote load-path) d))" \
   -l "$src/tests/eglot_client_test.el" "$server" "$work" 2>&1

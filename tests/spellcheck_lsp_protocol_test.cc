@@ -3,6 +3,7 @@
 // writes compared byte for byte, with its exit status and the files it
 // leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -200,6 +201,8 @@ std::string raw(const std::string& bytes) { return "\x01" + bytes; }
 
 RunResult run_case(const Case& c, TempDir& dir) {
   dir.write("dict", kDict);
+  // The home, where the personal list is, apart from the work tree.
+  mkdir(dir.file("home").c_str(), 0755);
   for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
   if (c.git) dir.write(".git", "gitdir: elsewhere\n");
   std::string input;
@@ -210,7 +213,7 @@ RunResult run_case(const Case& c, TempDir& dir) {
   RunOptions options;
   options.cwd = dir.path();
   options.input = input;
-  options.environment = {"HOME=" + dir.path(), "SPELLCHECK_DICT"};
+  options.environment = {"HOME=" + dir.path() + "/home", "SPELLCHECK_DICT"};
   return run_program(kServer, {}, options);
 }
 
@@ -393,8 +396,15 @@ TEST(SpellcheckLsp, ProtocolTable) {
                published(1, {diagnostic(0, 4, 8, "wrod")}),
                published(1, {}, "untitled:Untitled-1"), result(2, "null"),
                kShutdownAnswer},
-       .files = {{".spellcheck-words", "# mine\ncat\n"}},
-       .files_after = {{".spellcheck-words", "# mine\ncat\nteh\n"}}},
+       .files = {{"home/.spellcheck-words", "# mine\ncat\n"}},
+       .files_after = {{"home/.spellcheck-words", "# mine\ncat\nteh\n"}}},
+      {.name =
+           "the project's words are accepted, as spellcheck-list accepts them",
+       .in = {initialize(), open_text("teh wrod"), kShutdown, kExit},
+       .out = {initialized(), published(1, {diagnostic(0, 0, 3, "teh")}),
+               kShutdownAnswer},
+       .files = {{".spellcheck-words", "wrod\n"}},
+       .git = true},
       {.name = "added to the project's words",
        .in =
            {initialize(), open_text("teh"),
@@ -580,7 +590,8 @@ TEST(SpellcheckLsp, SessionIn64KiBOfStack) {
   }
   options.cwd = dir.path();
   options.input = input;
-  options.environment = {"HOME=" + dir.path()};
+  mkdir(dir.file("home").c_str(), 0755);
+  options.environment = {"HOME=" + dir.file("home")};
   options.stack_limit = 64 * 1024;
   const RunResult run = run_program(kServer, {}, options);
   const std::vector<std::string> expected = {
