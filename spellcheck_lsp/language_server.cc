@@ -410,6 +410,9 @@ class Server {
   void open_document(const cJSON* params);
   void change_document(const cJSON* params);
   void close_document(const cJSON* params);
+  // A list of words saved from the editor is read again, and every
+  // document checked with it.
+  void save_document(const cJSON* params);
   void code_action(const cJSON* id, const cJSON* params);
   void execute_command(const cJSON* id, const cJSON* params);
 
@@ -655,11 +658,13 @@ void Server::handle_notification(const char* method, const cJSON* params) {
     change_document(params);
   } else if (name == "textDocument/didClose") {
     close_document(params);
+  } else if (name == "textDocument/didSave") {
+    save_document(params);
   } else if (name == "workspace/didChangeConfiguration") {
     change_configuration(params);
   }
-  // initialized, didSave, $/cancelRequest (each request is answered before
-  // the next message is read) and those unknown need nothing.
+  // initialized, $/cancelRequest (each request is answered before the next
+  // message is read) and those unknown need nothing.
 }
 
 void Server::initialize(const cJSON* id, const cJSON* params) {
@@ -702,6 +707,8 @@ void Server::initialize(const cJSON* id, const cJSON* params) {
   cJSON* sync = cJSON_AddObjectToObject(capabilities, "textDocumentSync");
   cJSON_AddTrueToObject(sync, "openClose");
   cJSON_AddNumberToObject(sync, "change", 2);  // incremental (or full)
+  // Told of saves, for the lists of words edited in the editor.
+  cJSON_AddFalseToObject(cJSON_AddObjectToObject(sync, "save"), "includeText");
   cJSON* actions = cJSON_AddObjectToObject(capabilities, "codeActionProvider");
   cJSON* kinds = cJSON_AddArrayToObject(actions, "codeActionKinds");
   cJSON_AddItemToArray(kinds, cJSON_CreateString("quickfix"));
@@ -888,6 +895,24 @@ void Server::close_document(const cJSON* params) {
   if (doc == nullptr) return;
   publish(*doc, true);
   documents_.remove(index);
+}
+
+void Server::save_document(const cJSON* params) {
+  std::string_view uri;
+  const Document* doc =
+      json_string(json_member(json_member(params, "textDocument"), "uri"), &uri)
+          ? find_document(uri)
+          : nullptr;
+  if (doc == nullptr || doc->path == nullptr) return;
+  const char* slash = std::strrchr(doc->path, '/');
+  const char* name = slash != nullptr ? slash + 1 : doc->path;
+  if (std::strcmp(name, kFolderWordsName) != 0) return;
+  if (lexicon_->personal_path != nullptr &&
+      std::strcmp(doc->path, lexicon_->personal_path) == 0) {
+    if (!load_lexicon(settings_)) return;
+  }
+  reload_folder_words();
+  mark_all_dirty();
 }
 
 void Server::mark_all_dirty() {

@@ -1,7 +1,8 @@
 -- Neovim's own LSP client (Debian's 0.7) with spellcheck-lsp as its server:
 -- the diagnostics of a letter with three typos land on the words, a
--- replacement offered as a code action is applied, and a word added to
--- the project's words is no longer marked. Run by neovim_client_test.sh
+-- replacement offered as a code action is applied, a word added to the
+-- project's words is no longer marked, and neither is one written into
+-- the personal list in the editor and saved. Run by neovim_client_test.sh
 -- with the server, the letter and the work tree in the environment.
 local server = os.getenv('LSP_SERVER')
 local work = os.getenv('LSP_WORK')
@@ -17,10 +18,13 @@ end
 
 -- The diagnostics of the buffer as "LINE:COL-END:WORD", sorted, the
 -- columns in bytes from 0 as Neovim keeps them.
+local letter_buffer
+
 local function marks()
   local list = {}
-  for _, d in ipairs(vim.diagnostic.get(0)) do
-    local line = vim.api.nvim_buf_get_lines(0, d.lnum, d.lnum + 1, false)[1]
+  for _, d in ipairs(vim.diagnostic.get(letter_buffer)) do
+    local line = vim.api.nvim_buf_get_lines(letter_buffer, d.lnum, d.lnum + 1,
+                                            false)[1]
     table.insert(list, string.format('%d:%d-%d:%s', d.lnum, d.col, d.end_col,
                                      line:sub(d.col + 1, d.end_col)))
   end
@@ -57,6 +61,7 @@ local function find(list, title)
 end
 
 vim.cmd('edit ' .. letter)
+letter_buffer = vim.api.nvim_get_current_buf()
 local client = vim.lsp.start_client({name = 'spellcheck', cmd = {server},
                                      root_dir = work})
 vim.lsp.buf_attach_client(0, client)
@@ -76,6 +81,13 @@ end
 wait_for('2:3-10:recieve')
 local words = io.open(work .. '/.spellcheck-words'):read('*a')
 check(words == 'wrod\n', 'the project\'s words hold "' .. words .. '"')
+
+-- The personal list, edited and saved in the editor.
+vim.cmd('edit ' .. os.getenv('HOME') .. '/.spellcheck-words')
+vim.lsp.buf_attach_client(0, client)
+vim.api.nvim_buf_set_lines(0, 0, -1, false, {'recieve'})
+vim.cmd('write')
+wait_for('')
 
 vim.lsp.stop_client(client)
 if failures > 0 then vim.cmd('cquit 1') end

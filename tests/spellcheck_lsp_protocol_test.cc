@@ -83,7 +83,8 @@ std::string initialized(const std::string& encoding = "utf-16") {
   return result(
       1,
       R"({"capabilities":{"positionEncoding":")" + encoding +
-          R"(","textDocumentSync":{"openClose":true,"change":2},)"
+          R"(","textDocumentSync":{"openClose":true,"change":2,)"
+          R"("save":{"includeText":false}},)"
           R"("codeActionProvider":{"codeActionKinds":["quickfix"]},)"
           R"("executeCommandProvider":{"commands":)"
           R"(["spellcheck.addToPersonalList","spellcheck.addToProjectWords"]}},)"
