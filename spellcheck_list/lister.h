@@ -18,6 +18,7 @@
 #include "checker/checker_limits.h"
 #include "checker/folded_word.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/known_word.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/list_unique.h"
@@ -143,15 +144,13 @@ class Lister {
   };
 
   void settle(const Pending& p) {
-    if (lookup_.check_word(*p.folded) == 1) return;
+    if (is_known_word(lookup_, *p.folded, accepted_, folder_words_)) return;
     const std::string_view original = p.folded->original;
-    if (accepted_ != nullptr && accepted_->contains(original)) return;
     if ((p.flags & kCodeWords) != 0 && code_words_ != nullptr &&
         code_words_->contains(original)) {
       return;
     }
     if (file_words_ != nullptr && file_words_->contains(original)) return;
-    if (folder_words_ != nullptr && folder_words_->contains(original)) return;
     if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
       return;
     }
