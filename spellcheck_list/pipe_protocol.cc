@@ -282,16 +282,25 @@ void Protocol::accept_words(std::string_view text, AcceptedWords* words,
 void Protocol::save() {
   if (session_.personal_path == nullptr) {
     if (session_.personal->size() > personal_first_) {
-      std::fputs(
-          "spellcheck-list: personal list not saved: no home directory "
-          "(HOME) and no -p FILE\n",
-          err_);
+      // Under --strict ~/.spellcheck-words is not used, HOME or not.
+      std::fputs(session_.strict
+                     ? "spellcheck-list: personal list not saved: --strict "
+                       "and no -p FILE\n"
+                     : "spellcheck-list: personal list not saved: no home "
+                       "directory (HOME) and no -p FILE\n",
+                 err_);
     }
     return;
   }
   const int error = save_personal_list(session_.personal_path,
                                        *session_.personal, personal_first_);
-  if (error != 0) {
+  if (error == kPersonalListLocked) {
+    // The words stay added: the next `#` saves them.
+    std::fprintf(err_,
+                 "spellcheck-list: %s: personal list not saved: locked by "
+                 "another program for %d s; kept for the next #\n",
+                 session_.personal_path, kPersonalListLockWaitMs / 1000);
+  } else if (error != 0) {
     std::fprintf(err_, "spellcheck-list: %s: personal list not saved: %s\n",
                  session_.personal_path, std::strerror(error));
   }
