@@ -39,7 +39,9 @@ bool WordSuggestions::load() {
     // them the words have no commonness.
     char* path = name_with_suffix(dict_path_, ".levels");
     if (path == nullptr) return false;
-    levels_open_ = levels_.open(path);
+    // Read through the window rather than mapped: a levels file cut short
+    // while it is read then ends the read instead of the run.
+    levels_open_ = levels_.open(path, DictStream::Mode::kWindow);
     std::free(path);
   }
   const std::size_t count = accepted_count();
