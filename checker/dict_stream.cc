@@ -402,7 +402,7 @@ int DictStream::read_forward(std::uint64_t pos, const unsigned char* folded,
 
 bool DictStream::names_word_slowly(std::uint64_t offset,
                                    std::string_view word) {
-  if (offset >= size_ || word.empty()) return false;
+  if (offset >= size_) return false;
   if (offset > 0) {
     char around[2];
     if (read_at(offset - 1, around, 2) != 2) return false;

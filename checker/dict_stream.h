@@ -131,7 +131,8 @@ class DictStream {
                    std::size_t size);
   // Whether `offset` is not inside a token (it is 0, or has a white-space
   // byte at it or just before it) and the word read from it (up to a NUL
-  // byte) compares equal to `word`, as an index line must name it.
+  // byte) compares equal to `word`, as an index line must name it (an
+  // empty word: the token begins with a NUL byte).
   // `readable` bytes may be read from word.data() on (at least its size).
   bool names_word_at(std::uint64_t offset, std::string_view word,
                      std::size_t readable) {
@@ -148,7 +149,9 @@ class DictStream {
       return false;
     }
     const std::size_t n = word.size();
-    if (n == 0 || left < n) return false;
+    // An empty word names a token that begins with a NUL byte.
+    if (n == 0) return left > 0 && *p == 0;
+    if (left < n) return false;
     const auto* w = reinterpret_cast<const unsigned char*>(word.data());
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
