@@ -72,9 +72,17 @@ int WordSuggestions::suggest(std::string_view typed, int max,
       typed.size() > static_cast<std::size_t>(kMaxWord)) {
     return 0;
   }
-  if ((!loaded_ || accepted_count() != loaded_accepted_) && !load()) {
-    memory_short_ = true;
-    return 0;
+  if (!loaded_ || accepted_count() != loaded_accepted_) {
+    // New words to suggest from: what was kept may lack them.
+    cache_.clear();
+    if (!load()) {
+      memory_short_ = true;
+      return 0;
+    }
   }
-  return suggester_.loaded() ? suggester_.suggest(typed, max, out) : 0;
+  if (cache_.find(typed, max, out)) return out->count();
+  if (!suggester_.loaded()) return 0;
+  const int count = suggester_.suggest(typed, max, out);
+  cache_.add(typed, max, *out);
+  return count;
 }

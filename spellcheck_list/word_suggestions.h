@@ -4,7 +4,8 @@
 // accepted words. Nothing is loaded before the first suggestion is asked
 // for, so a run that suggests nothing costs no more than before; when words
 // have been accepted since the load (the protocol's `*WORD`, `@WORD`), the
-// next suggestion loads again, so that they are suggested too.
+// next suggestion loads again, so that they are suggested too. A word
+// asked for again is answered from the suggestions made for it before.
 #ifndef SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 #define SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 
@@ -14,6 +15,7 @@
 #include "checker/checker_limits.h"
 #include "checker/dict_stream.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/suggestion_cache.h"
 #include "suggest/suggester.h"
 
 class WordSuggestions {
@@ -58,6 +60,8 @@ class WordSuggestions {
   bool loaded_ = false;
   bool memory_short_ = false;
   std::size_t loaded_accepted_ = 0;  // accepted_count() at the load
+  // The suggestions made since the load, each word searched for once.
+  SuggestionCache cache_;
 };
 
 #endif  // SPELLCHECK_LIST_WORD_SUGGESTIONS_H_

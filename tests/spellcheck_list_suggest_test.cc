@@ -137,6 +137,28 @@ TEST_F(SuggestTest, AcceptedWordsAreSuggested) {
   EXPECT_EQ("sepltools\n", run({"-sw", "--strict"}, "sepltools\n").out);
 }
 
+// A typo met again is answered as it was the first time, with and
+// without -u, in the list and in the protocol; a word accepted in a
+// session is suggested from then on, for a typo suggested before too.
+TEST_F(SuggestTest, RepeatedTyposGetTheirSuggestionsEachTime) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += i % 3 == 0 ? "cxt " : "teh Teh ";
+  line += "\n";
+  std::string each;
+  for (int i = 0; i < 300; ++i) {
+    each +=
+        i % 3 == 0 ? "cxt -> cat, cot, cut, fox\n" : "teh -> the\nTeh -> The\n";
+  }
+  EXPECT_TRUE(each == run({"-sw"}, line).out);
+  EXPECT_EQ("cxt -> cat, cot, cut, fox\nteh -> the\n", run({"-swu"}, line).out);
+  const RunResult r = run({"-a"}, "^cxt dogg\n*dogo\n^cxt dogg\n");
+  EXPECT_EQ(0u, r.out.find('@'));
+  EXPECT_EQ(
+      "& cxt 4 1: cat, cot, cut, fox\n& dogg 1 5: dog\n\n"
+      "& cxt 4 1: cat, cot, cut, fox\n& dogg 2 5: dog, dogo\n\n",
+      r.out.substr(r.out.find('\n') + 1));
+}
+
 // Where memory runs short (address space limits from 4 to 40 MiB), the
 // words are listed (and answered) all the same, without suggestions, and
 // that is told; nothing else gives way.
