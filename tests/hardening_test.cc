@@ -519,7 +519,8 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
       for (const std::string& s : signals) {
         for (int round = 0; round < 4; ++round) {
           unlink(dir.file("dictdx").c_str());
-          const int delay_us = static_cast<int>(random() % 40000);
+          // Within the 10 to 20 ms that a build of this dictionary takes.
+          const int delay_us = static_cast<int>(random() % 12000);
           char delay[32];
           std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
                         delay_us % 1000000);
