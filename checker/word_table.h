@@ -110,6 +110,11 @@ class WordTable {
   int find_unknown(const FoldedWord& word) const;
   int find_block(const FoldedWord& word) const;
   void add_unknown_word(const FoldedWord& word);
+  // Makes the hash of the unknown-word region now rather than with the
+  // first unknown word, for a caller that would rather refuse to run than
+  // scan the region on every lookup. Returns whether it exists.
+  // REQUIRES: the index region is complete.
+  bool make_unknown_hash();
 
  private:
   // The cache is made after this many lookups.

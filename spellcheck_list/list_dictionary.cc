@@ -153,6 +153,19 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
     tell_failure(err);
     return false;
   }
+  if (((result.load_refused > 0 || result.build_refused > 0) &&
+       (table_.capacity() == 0 || table_.index_count() < table_.capacity())) ||
+      !table_.make_unknown_hash()) {
+    // Refused for want of memory, not for a full table: every lookup past
+    // the index would read the dictionary from there on, or scan every
+    // unknown word found before, and a text would take minutes. Refused,
+    // as a dictionary that cannot be read.
+    std::fprintf(err,
+                 "spellcheck-list: %s: memory exhausted: the dictionary's "
+                 "index and tables cannot be held\n",
+                 dict_path);
+    return false;
+  }
   if (result.out_of_order) {
     std::fprintf(err, "%s:%lld: ", dict_path,
                  static_cast<long long>(result.out_of_order_line));

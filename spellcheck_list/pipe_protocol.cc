@@ -60,6 +60,7 @@ class Protocol {
   // suggest from.
   bool memory_short() const { return memory_short_; }
   bool suggestions_short() const { return suggestions_.memory_short(); }
+  bool suggestion_indexes_short() const { return suggestions_.indexes_short(); }
   // Whether a run of text without white space too long for the memory
   // left was checked in parts.
   bool field_cut() const { return field_cut_; }
@@ -391,6 +392,12 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
     std::fputs(
         "spellcheck-list: memory exhausted: a run of text without white space "
         "was checked in parts\n",
+        err);
+  }
+  if (protocol.suggestion_indexes_short() && !protocol.suggestions_short()) {
+    // After the session, as every message: the answers were whole.
+    std::fputs(
+        "spellcheck-list: memory short: suggestions without their indexes\n",
         err);
   }
   if (protocol.suggestions_short()) {

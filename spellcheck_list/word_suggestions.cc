@@ -83,6 +83,7 @@ int WordSuggestions::suggest(std::string_view typed, int max,
   if (cache_.find(typed, max, out)) return out->count();
   if (!suggester_.loaded()) return 0;
   const int count = suggester_.suggest(typed, max, out);
+  if (suggester_.index_refused()) indexes_short_ = true;
   cache_.add(typed, max, *out);
   return count;
 }

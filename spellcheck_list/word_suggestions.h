@@ -37,6 +37,9 @@ class WordSuggestions {
   int suggest(std::string_view typed, int max, SuggestionList* out);
 
   bool memory_short() const { return memory_short_; }
+  // Whether the suggester's indexes could not be had: the suggestions are
+  // the same, found by a slower pass over the words.
+  bool indexes_short() const { return indexes_short_; }
 
  private:
   // The suggester's memory: malloc, with a refusal noted.
@@ -59,6 +62,7 @@ class WordSuggestions {
   Suggester suggester_;
   bool loaded_ = false;
   bool memory_short_ = false;
+  bool indexes_short_ = false;
   std::size_t loaded_accepted_ = 0;  // accepted_count() at the load
   // The suggestions made since the load, each word searched for once.
   SuggestionCache cache_;
