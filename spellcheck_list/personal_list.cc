@@ -66,8 +66,10 @@ bool lock_within_wait(int fd) {
   for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) {
-      // A file system without locks: saved as before, unlocked.
-      return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP;
+      // A file system without locks (or, as NFS, without them on a file
+      // open for reading): saved as before, unlocked.
+      return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP ||
+             errno == EBADF;
     }
     if (waited_ms >= kPersonalListLockWaitMs) return false;
     const struct timespec pause { 0, static_cast<long>(step_ms) * 1000000L };
@@ -79,10 +81,11 @@ bool lock_within_wait(int fd) {
 
 // The list `path`, open for reading and locked, as it is once locked (not
 // one that a save renamed over while this one waited); made empty when it
-// is not there. Sets *st to its stat. Returns the descriptor, or -1 with
-// *error set.
-int open_locked(const char* path, struct stat* st, int* error) {
+// is not there (*created is then set). Sets *st to its stat. Returns the
+// descriptor, or -1 with *error set.
+int open_locked(const char* path, struct stat* st, bool* created, int* error) {
   for (int attempt = 0; attempt < 64; ++attempt) {
+    *created = false;
     int fd;
     do {
       fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -92,6 +95,7 @@ int open_locked(const char* path, struct stat* st, int* error) {
       umask(mask);
       fd = open(path, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666 & ~mask);
       if (fd < 0 && errno == EEXIST) continue;
+      *created = fd >= 0;
     }
     if (fd < 0) {
       *error = errno;
@@ -178,7 +182,8 @@ int save_personal_list(const char* path, const AcceptedWords& words,
   if (target == nullptr) return errno;
   struct stat st;
   int error = 0;
-  const int fd = open_locked(target, &st, &error);
+  bool created;
+  const int fd = open_locked(target, &st, &created, &error);
   if (fd < 0) {
     std::free(owned);
     return error;
@@ -228,6 +233,13 @@ int save_personal_list(const char* path, const AcceptedWords& words,
       }
       error = finish_file_replacement(&replacement, write_error);
     }
+  }
+  // A list made for this save that could not be saved is taken away
+  // again, under the lock: a save that waits for it finds it gone.
+  struct stat now;
+  if (error != 0 && created && stat(target, &now) == 0 &&
+      now.st_ino == st.st_ino && now.st_dev == st.st_dev && now.st_size == 0) {
+    unlink(target);
   }
   close(fd);  // and the lock with it
   std::free(owned);
