@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/byte_buffer.h"
+#include "checker/dict_tokens.h"
 #include "checker/dictionary_files.h"
 #include "spellcheck/checker_config.h"
 #include "spellcheck_list/list_report.h"
@@ -52,19 +53,14 @@ namespace {
 
 // Appends the `size` bytes of the dictionary at `offset` to *text; false
 // when memory is short. Reads the mapping: called under its guard.
-bool copy_dict_bytes(DictStream& dict, std::uint64_t offset, std::uint64_t size,
+bool copy_dict_bytes(DictBytes& dict, std::uint64_t offset, std::uint64_t size,
                      ByteBuffer* text) {
-  char buffer[4096];
-  while (size > 0) {
-    const std::size_t want =
-        size < sizeof buffer ? static_cast<std::size_t>(size) : sizeof buffer;
-    const std::size_t got = dict.read_at(offset, buffer, want);
-    if (got == 0) return true;
-    if (!text->append(buffer, got)) return false;
-    offset += got;
-    size -= got;
-  }
-  return true;
+  bool held = true;
+  dict.for_each_piece(offset, size, [&](std::string_view piece) {
+    held = text->append(piece.data(), piece.size());
+    return held;
+  });
+  return held;
 }
 
 }  // namespace
@@ -147,7 +143,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
     }
     std::uint64_t pos = 0;
     DictToken first;
-    has_word = dict_.next_token(&pos, &first);
+    has_word = next_token(dict_, &pos, &first);
   });
   if (!read_through) {
     tell_failure(err);
@@ -186,7 +182,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
 }
 
 int ListDictionary::check_word(const FoldedWord& word) {
-  const int answer = ::check_word(table_, dict_, word);
+  const int answer = table_.check_word(dict_, word);
   // Nothing is listed from a dictionary that could not be read on.
   return dict_.intact() ? answer : 1;
 }
@@ -204,6 +200,4 @@ void ListDictionary::tell_failure(std::FILE* err) {
   }
 }
 
-void ListDictionary::prefetch(const FoldedWord& word) {
-  ::prefetch(table_, word);
-}
+void ListDictionary::prefetch(const FoldedWord& word) { table_.prefetch(word); }

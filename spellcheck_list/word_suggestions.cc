@@ -3,14 +3,39 @@
 #include <cstdlib>
 
 #include "checker/checker_limits.h"
+#include "checker/dict_tokens.h"
 #include "spellcheck_list/file_name.h"
+#include "suggest/word_source.h"
 
-WordSuggestions::WordSuggestions(DictStream& dict, const char* dict_path,
+namespace {
+
+// The tokens of `stream` for the suggester: its bytes when it holds them
+// whole, else read through its window (a token cut there is given empty).
+// The caller reads a mapped stream under its guard.
+WordSource words_of(DictBytes& stream) {
+  if (!stream.windowed()) {
+    return WordSource::of_bytes(stream.held_bytes(), stream.may_hold_nul());
+  }
+  return WordSource::of_function(
+      [](void* source, WordSource::Visit visit, void* context) {
+        auto* s = static_cast<DictBytes*>(source);
+        DictToken token;
+        std::uint64_t pos = 0;
+        while (next_token(*s, &pos, &token)) {
+          visit(token.cut ? std::string_view() : token.word, context);
+        }
+      },
+      &stream);
+}
+
+}  // namespace
+
+WordSuggestions::WordSuggestions(DictBytes& dict, const char* dict_path,
                                  const AcceptedWords* const* accepted,
                                  int count)
     : dict_(dict),
       dict_path_(dict_path),
-      suggester_(SuggestMemory{&allocate, &release, this}) {
+      suggester_(Memory{&allocate, &release, this}) {
   for (int i = 0; i < count && i < kMaxSets; ++i) accepted_[i] = accepted[i];
   set_count_ = count < kMaxSets ? count : kMaxSets;
 }
@@ -41,7 +66,7 @@ bool WordSuggestions::load() {
     if (path == nullptr) return false;
     // Read through the window rather than mapped: a levels file cut short
     // while it is read then ends the read instead of the run.
-    levels_open_ = levels_.open(path, DictStream::Mode::kWindow);
+    levels_open_ = levels_.open(path, DictBytes::Mode::kWindow);
     std::free(path);
   }
   const std::size_t count = accepted_count();
@@ -58,11 +83,25 @@ bool WordSuggestions::load() {
     }
   }
   refused_ = false;
-  suggester_.load(dict_, words, count, levels_open_ ? &levels_ : nullptr);
+  const WordSource dict_words = words_of(dict_);
+  const WordSource level_words = words_of(levels_);
+  suggester_.load(dict_words, words, count,
+                  levels_open_ ? &level_words : nullptr);
   std::free(words);
   loaded_ = true;
   loaded_accepted_ = count;
   return !refused_;
+}
+
+void WordSuggestions::add_accepted(std::string_view word) {
+  // Before the load, and once memory has run short, the load takes the
+  // word (or none is suggested); a suggester that could not take it is
+  // loaded again at the next suggestion.
+  if (!loaded_ || memory_short_ || !suggester_.loaded()) return;
+  // The word may be a suggestion for a word asked for before.
+  cache_.clear();
+  refused_ = false;
+  if (suggester_.add_word(word) && !refused_) ++loaded_accepted_;
 }
 
 int WordSuggestions::suggest(std::string_view typed, int max,

@@ -2,10 +2,12 @@
 // a Suggester over the dictionary's words, with the commonness of the
 // side file FILE.levels when the dictionary FILE has one, and over the
 // accepted words. Nothing is loaded before the first suggestion is asked
-// for, so a run that suggests nothing costs no more than before; when words
-// have been accepted since the load (the protocol's `*WORD`, `@WORD`), the
-// next suggestion loads again, so that they are suggested too. A word
-// asked for again is answered from the suggestions made for it before.
+// for, so a run that suggests nothing costs no more than before. A word
+// accepted after the load (the protocol's `*WORD`, `@WORD`) is added to the
+// suggester in place when told to add_accepted(); when words have been
+// accepted that it was not told of, the next suggestion loads again, so
+// that they are suggested too. A word asked for again is answered from the
+// suggestions made for it before.
 #ifndef SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 #define SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 
@@ -13,7 +15,7 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/suggestion_cache.h"
 #include "suggest/suggester.h"
@@ -24,7 +26,7 @@ class WordSuggestions {
   // `count` sets of accepted words (count at most kMaxSets). All of them
   // outlive this object.
   static constexpr int kMaxSets = 4;
-  WordSuggestions(DictStream& dict, const char* dict_path,
+  WordSuggestions(DictBytes& dict, const char* dict_path,
                   const AcceptedWords* const* accepted, int count);
   ~WordSuggestions();
   WordSuggestions(const WordSuggestions&) = delete;
@@ -41,6 +43,10 @@ class WordSuggestions {
   // the same, found by a slower pass over the words.
   bool indexes_short() const { return indexes_short_; }
 
+  // Tells that `word` has just been added to one of the sets, so that it
+  // is suggested too without a load.
+  void add_accepted(std::string_view word);
+
  private:
   // The suggester's memory: malloc, with a refusal noted.
   static void* allocate(std::size_t bytes, void* context);
@@ -52,11 +58,11 @@ class WordSuggestions {
   // a word to suggest loads as well, and gives no suggestions.
   bool load();
 
-  DictStream& dict_;
+  DictBytes& dict_;
   const char* dict_path_;
   const AcceptedWords* accepted_[kMaxSets] = {};
   int set_count_ = 0;
-  DictStream levels_;
+  DictBytes levels_;
   bool levels_open_ = false;
   bool refused_ = false;  // an allocation of the suggester's failed
   Suggester suggester_;
