@@ -154,8 +154,8 @@ bool take_over(int fd, const struct stat& old) {
 
 }  // namespace
 
-bool open_file_replacement(const char* path, const struct stat* old,
-                           FileReplacement* replacement, int* error) {
+Status open_file_replacement(const char* path, const struct stat* old,
+                             FileReplacement* replacement) {
   replacement->path = path;
   replacement->replaces = old != nullptr;
   replacement->owner_kept = true;
@@ -171,22 +171,18 @@ bool open_file_replacement(const char* path, const struct stat* old,
       if (old != nullptr) replacement->owner_kept = take_over(fd, *old);
       replacement->fd = fd;
       replacement->unnamed = true;
-      return true;
+      return Status();
     }
   }
   // A named temporary file, removed by the ending signals while it exists.
   EndingSignalsBlocked blocked;
   if (!temporary_name(path, g_temporary_name)) {
-    *error = ENAMETOOLONG;
-    return false;
+    return Status::failed(ENAMETOOLONG);
   }
   const std::size_t length = std::strlen(g_temporary_name);
   std::memcpy(g_temporary_name + length - 6, "XXXXXX", 6);
   const int fd = mkostemp(g_temporary_name, O_CLOEXEC);
-  if (fd < 0) {
-    *error = errno;
-    return false;
-  }
+  if (fd < 0) return Status::from_errno();
   g_temporary_exists = 1;
   install_cleanup_handlers();
   if (old != nullptr) {
@@ -199,10 +195,10 @@ bool open_file_replacement(const char* path, const struct stat* old,
   }
   replacement->fd = fd;
   replacement->unnamed = false;
-  return true;
+  return Status();
 }
 
-int finish_file_replacement(FileReplacement* replacement, int write_error) {
+Status finish_file_replacement(FileReplacement* replacement, int write_error) {
   int error = write_error;
   // A file system that cannot sync (EINVAL) keeps what was written.
   if (error == 0 && fsync(replacement->fd) != 0 && errno != EINVAL) {
@@ -247,5 +243,5 @@ int finish_file_replacement(FileReplacement* replacement, int write_error) {
     restore_handlers();
   }
   replacement->fd = -1;
-  return error;
+  return error == 0 ? Status() : Status::failed(error);
 }

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include "base/status.h"
+
 // A new file being written to take the name `path`.
 struct FileReplacement {
   int fd = -1;                 // open for writing
@@ -25,15 +27,15 @@ struct FileReplacement {
 // the stat of the file it replaces: the new file gets its mode and, where
 // the process may give it, its owner (owner_kept says whether it could).
 // A file that replaces nothing gets what a file simply created gets.
-// Returns false, with *error set, when no file can be made beside `path`.
-bool open_file_replacement(const char* path, const struct stat* old,
-                           FileReplacement* replacement, int* error);
+// Fails when no file can be made beside `path`.
+Status open_file_replacement(const char* path, const struct stat* old,
+                             FileReplacement* replacement);
 
 // Completes the replacement and closes the new file: with `write_error` 0,
 // all of it reaches the disk and then takes the name, atomically;
-// otherwise, or when that fails, nothing of it is left behind. Returns 0,
-// or the errno that kept the file from taking the name (write_error when
-// it is not 0). REQUIRES: replacement->fd is open.
-int finish_file_replacement(FileReplacement* replacement, int write_error);
+// otherwise, or when that fails, nothing of it is left behind. Fails with
+// what kept the file from taking the name (write_error when it is not 0).
+// REQUIRES: replacement->fd is open.
+Status finish_file_replacement(FileReplacement* replacement, int write_error);
 
 #endif  // BASE_FILE_REPLACEMENT_H_

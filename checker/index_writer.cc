@@ -45,9 +45,9 @@ bool open_index_target(const char* path, IndexTarget* target, int* error,
   }
   // A file that replaces another gets its mode and, where the process may
   // give it, its owner; a new one what a file that is simply created gets.
-  int replacement_error = 0;
   if (open_file_replacement(path, target->existed ? &st : nullptr,
-                            &target->replacement, &replacement_error)) {
+                            &target->replacement)
+          .ok()) {
     target->fd = target->replacement.fd;
     target->kind = TargetKind::kReplacement;
     return true;
@@ -71,9 +71,9 @@ int close_index_target(IndexTarget* target, FdWriter* writer, bool keep) {
   writer->flush();
   if (!keep) writer->fail(ECANCELED);
   if (target->kind == TargetKind::kReplacement) {
-    const int error =
+    const Status named =
         finish_file_replacement(&target->replacement, writer->error());
-    if (error != 0) writer->fail(error);
+    if (!named.ok()) writer->fail(named.code());
     target->fd = -1;
     return writer->error();
   }

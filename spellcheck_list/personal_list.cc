@@ -174,19 +174,19 @@ int append_in_place(const char* path, std::string_view old_bytes,
 
 }  // namespace
 
-int save_personal_list(const char* path, const AcceptedWords& words,
-                       std::size_t first) {
-  if (words.size() <= first) return 0;
+Status save_personal_list(const char* path, const AcceptedWords& words,
+                          std::size_t first) {
+  if (words.size() <= first) return Status();
   char* owned;
   const char* target = target_of(path, &owned);
-  if (target == nullptr) return errno;
+  if (target == nullptr) return Status::from_errno();
   struct stat st;
   int error = 0;
   bool created;
   const int fd = open_locked(target, &st, &created, &error);
   if (fd < 0) {
     std::free(owned);
-    return error;
+    return Status::failed(error);
   }
   // The list as it stands now, under the lock.
   ByteBuffer old_bytes;
@@ -213,13 +213,11 @@ int save_personal_list(const char* path, const AcceptedWords& words,
     // change the owner.
     bool in_place = st.st_nlink > 1;
     FileReplacement replacement;
-    int replacement_error = 0;
-    if (!in_place &&
-        !open_file_replacement(target, &st, &replacement, &replacement_error)) {
+    if (!in_place && !open_file_replacement(target, &st, &replacement).ok()) {
       in_place = true;
     }
     if (!in_place && !replacement.owner_kept) {
-      finish_file_replacement(&replacement, ECANCELED);
+      (void)finish_file_replacement(&replacement, ECANCELED);
       in_place = true;
     }
     if (in_place) {
@@ -231,7 +229,7 @@ int save_personal_list(const char* path, const AcceptedWords& words,
         write_words(out, old_bytes.view(), true, words, first, held);
         write_error = out.error();
       }
-      error = finish_file_replacement(&replacement, write_error);
+      error = finish_file_replacement(&replacement, write_error).code();
     }
   }
   // A list made for this save that could not be saved is taken away
@@ -243,5 +241,5 @@ int save_personal_list(const char* path, const AcceptedWords& words,
   }
   close(fd);  // and the lock with it
   std::free(owned);
-  return error;
+  return error == 0 ? Status() : Status::failed(error);
 }

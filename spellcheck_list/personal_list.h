@@ -20,19 +20,20 @@
 
 #include <cstddef>
 
+#include "base/status.h"
 #include "spellcheck_list/accepted_words.h"
 
-// What save_personal_list returns when another program held the list's
-// lock for longer than kPersonalListLockWait: nothing was written.
+// The code of save_personal_list's failure when another program held the
+// list's lock for longer than kPersonalListLockWaitMs: nothing was written.
 inline constexpr int kPersonalListLocked = EWOULDBLOCK;
 inline constexpr int kPersonalListLockWaitMs = 5000;
 
 // Adds to the list file `path` the words of `words` from the `first`-th
 // (in the order accepted, from 0) on that the file does not hold. A list
 // that no one may write (no write bit in its mode) is left as it is, even
-// by root (EACCES). Returns 0, or the errno of what failed (the file then
-// stays as it was).
-int save_personal_list(const char* path, const AcceptedWords& words,
-                       std::size_t first);
+// by root (EACCES). Fails with what failed (the file then stays as it
+// was).
+Status save_personal_list(const char* path, const AcceptedWords& words,
+                          std::size_t first);
 
 #endif  // SPELLCHECK_LIST_PERSONAL_LIST_H_

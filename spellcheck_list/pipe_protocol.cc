@@ -298,7 +298,8 @@ void Protocol::save() {
     return;
   }
   const int error = save_personal_list(session_.personal_path,
-                                       *session_.personal, personal_first_);
+                                       *session_.personal, personal_first_)
+                        .code();
   if (error == kPersonalListLocked) {
     // The words stay added: the next `#` saves them.
     std::fprintf(err_,
