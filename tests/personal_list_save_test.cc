@@ -191,8 +191,10 @@ TEST_F(SaveTest, NoTemporaryFileOutlivesASignal) {
         EXPECT_EQ(std::set<std::string>(now.begin(), now.end()).size(),
                   now.size())
             << what;
-        EXPECT_EQ((std::set<std::string>{"dict", "dictdx", "input", "words"}),
-                  names_in(dir_.path()))
+        // (The index, when a run lived long enough to write it.)
+        std::set<std::string> names = names_in(dir_.path());
+        names.erase("dictdx");
+        EXPECT_EQ((std::set<std::string>{"dict", "input", "words"}), names)
             << what;
       }
     }
