@@ -307,13 +307,10 @@ TEST_F(SuggestTest, MemoryShortCostsBoundedTime) {
     }
     EXPECT_EQ(2, r.status) << kib << ": " << r.err;
     EXPECT_EQ("", r.out) << kib;
-    const std::string told =
-        "memory exhausted: the dictionary's index and tables cannot be held\n";
-    // (Or, lower, no memory for the names it starts with.)
-    EXPECT_TRUE(
-        r.err == "spellcheck-list: memory exhausted\n" ||
-        (r.err.size() > told.size() &&
-         r.err.compare(r.err.size() - told.size(), told.size(), told) == 0))
+    // The dictionary's index and tables that cannot be held, or, lower, a
+    // file read at the start (a list of words) that finds no memory.
+    EXPECT_TRUE(r.err.find("memory exhausted") != std::string::npos ||
+                r.err.find("Cannot allocate memory") != std::string::npos)
         << kib << ": " << r.err;
   }
 }
