@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "suggest/suggest_image_file.h"
 #include "suggest/suggest_words.h"
 #include "suggest/word_source.h"
@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_suggest_image DICT LEVELS|- OUT\n");
     return 1;
   }
-  DictStream dict;
-  DictStream levels;
+  DictBytes dict;
+  DictBytes levels;
   const bool has_levels = std::strcmp(argv[2], "-") != 0;
   if (!dict.open(argv[1]) || dict.windowed() ||
       (has_levels && (!levels.open(argv[2]) || levels.windowed()))) {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
       WordSource::of_bytes(dict.held_bytes(), dict.may_hold_nul());
   const WordSource level_words =
       WordSource::of_bytes(levels.held_bytes(), levels.may_hold_nul());
-  SuggestWords words(default_suggest_memory());
+  SuggestWords words{Memory()};
   SuggestWordsImage image;
   if (!words.load(dict_words, nullptr, 0,
                   has_levels ? &level_words : nullptr) ||

@@ -31,7 +31,7 @@ struct Pair {
     const WordSource* lp = levels.empty() ? nullptr : &l;
     std::vector<std::string_view> views(accepted.begin(), accepted.end());
     loaded_ok = loaded.load(d, views.data(), views.size(), lp);
-    SuggestWords words(default_suggest_memory());
+    SuggestWords words{Memory()};
     SuggestWordsImage image;
     if (!words.load(d, nullptr, 0, lp) || !words.make_image(&image)) return;
     const SuggestSources sources{dict, levels, !levels.empty()};
@@ -207,7 +207,7 @@ TEST(SuggestImageFileTest, AHostileImageIsReadWithinItsBytes) {
   std::string dict;
   std::mt19937 random(7);
   for (int i = 0; i < 200; ++i) dict += random_word(random, 1, 12) + "\n";
-  SuggestWords words(default_suggest_memory());
+  SuggestWords words{Memory()};
   const WordSource d = WordSource::of_bytes(dict, true);
   const WordSource l = WordSource::of_bytes("aab 10\nzz 3\n", true);
   ASSERT_TRUE(words.load(d, nullptr, 0, &l));
