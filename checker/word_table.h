@@ -22,7 +22,13 @@
 //  - TailKeys (tail_keys.h), made on the second lookup that has to read
 //    behind the last index entry, and used only when the words there
 //    ascend: a dictionary larger than the index's reach is then searched
-//    by halving instead of the long read forward.
+//    by halving instead of the long read forward;
+//  - DictionaryWords (dictionary_words.h), made after kWordsAfter lookups
+//    past the cache when the dictionary's words ascend and each index
+//    entry names the word at its offset (IndexCheck): every word of the
+//    dictionary in one hash, which then answers every lookup (with the
+//    unknown-word region kept as before) without the cache, the index or
+//    a read of the dictionary.
 #ifndef CHECKER_WORD_TABLE_H_
 #define CHECKER_WORD_TABLE_H_
 
@@ -38,6 +44,7 @@
 #include "checker/checker_words.h"
 #include "checker/dense_keys.h"
 #include "checker/dict_bytes.h"
+#include "checker/dictionary_words.h"
 #include "checker/folded_word.h"
 #include "checker/index_buckets.h"
 #include "checker/tail_keys.h"
@@ -95,6 +102,11 @@ class WordTable {
   // recorded in the unknown-word region (if there is room and memory).
   // REQUIRES: word is 1 to kMaxWord letters and digits.
   int check_word(DictBytes& dict, const FoldedWord& word) {
+    if (words_.made()) {
+      if (words_.contains(word)) return 1;
+      if (find_unknown(word) != 1) add_unknown_word(word);
+      return -1;
+    }
     // The cache holds every cacheable word of the unknown-word region that
     // it has not lost to another word, so a hit answers find_unknown too.
     const AnswerCache::State state = cache_.find(word);
@@ -105,7 +117,19 @@ class WordTable {
   // Asks the processor to fetch what a lookup of `word` reads first, so
   // that a caller that knows the next word can have it fetched while the
   // current one is looked up. Changes nothing.
-  void prefetch(const FoldedWord& word) const { cache_.prefetch(word); }
+  void prefetch(const FoldedWord& word) const {
+    if (words_.made()) {
+      words_.prefetch(word);
+    } else {
+      cache_.prefetch(word);
+    }
+  }
+  // Whether the set of the dictionary's words answers the lookups (for
+  // tests and benchmarks).
+  bool has_dictionary_words() const { return words_.made(); }
+  // After how many lookups past the cache the set of the dictionary's
+  // words is made (kWordsAfter unless set; for tests).
+  void set_words_after(std::uint64_t lookups) { words_after_ = lookups; }
   // Appends an index entry. Returns 1, or -1 when the table is full, no
   // memory is left for the copy, or the unknown-word region is no longer
   // empty (the table is then unchanged).
@@ -132,11 +156,18 @@ class WordTable {
   // cache, only those it could not answer): a short text never pays for
   // their table.
   static constexpr std::uint64_t kBucketsAfter = 4096;
+  // The set of the dictionary's words is made after this many lookups
+  // past the cache, when the dictionary ascends: about the lookups whose
+  // reads of the dictionary cost as much as making it.
+  static constexpr std::uint64_t kWordsAfter = 20000;
 
   // check_word past the cache, which knew `cached_state` of the word.
   int look_up(DictBytes& dict, const FoldedWord& word,
               AnswerCache::State cached_state);
   void make_cache();
+  // The set of the dictionary's words, when the dictionary ascends and the
+  // index keeps the rule of an index file; false when it is not made.
+  bool make_words(DictBytes& dict);
   // The buckets, when the index ascends strictly.
   void make_buckets();
   // The answer of the read forward from the block of `slot`.
@@ -155,6 +186,8 @@ class WordTable {
   IndexBuckets buckets_;
   BlockWords block_words_;  // index_count_ of them
   TailKeys tail_;
+  DictionaryWords words_;
+  std::uint64_t words_after_ = kWordsAfter;
   std::uint64_t lookups_ = 0;
 };
 

@@ -165,6 +165,11 @@ TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
     const RunResult r =
         run_program(kList, {"-sw", "--dict=" + kBuiltDict}, options);
     if (r.status == 2 && r.out.empty()) continue;  // too short to start
+    // Too short for the whole index as well (told first): below the limits
+    // this test is about.
+    if (r.err.find("memory short: loading stopped\n") != std::string::npos) {
+      continue;
+    }
     if (r.out == listed) {
       EXPECT_EQ(
           "spellcheck-list: memory exhausted: words listed without "
