@@ -50,10 +50,6 @@ class DictionaryWords {
       i = (i + 1) & mask_;
     }
   }
-  // Asks the processor to fetch the cell of `word`. Changes nothing.
-  void prefetch(const FoldedWord& word) const {
-    __builtin_prefetch(cells_ + (word.hash & mask_));
-  }
   std::size_t word_count() const { return count_; }
 
  private:

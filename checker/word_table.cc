@@ -185,16 +185,15 @@ int WordTable::look_up(DictBytes& dict, const FoldedWord& word,
     if (lookups_ == kBucketsAfter) make_buckets();
     // A dictionary that does not ascend, or memory that is short, leaves
     // the lookup as it is.
-    if (lookups_ == words_after_ && make_words(dict)) {
-      return check_word(dict, word);
-    }
+    if (lookups_ == words_after_) make_words(dict);
   }
   if (find_unknown(word) == 1) {
     cache_.store(word, AnswerCache::kRecorded);
     return -1;
   }
-  const int slot = find_block(word);
-  const int answer = read_dictionary(dict, word, slot);
+  const int answer = words_.made() && word.cacheable()
+                         ? (words_.contains(word) ? 1 : -1)
+                         : read_dictionary(dict, word, find_block(word));
   if (answer == 1) {
     cache_.store(word, AnswerCache::kKnown);
     return 1;

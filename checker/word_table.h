@@ -26,9 +26,10 @@
 //  - DictionaryWords (dictionary_words.h), made after kWordsAfter lookups
 //    past the cache when the dictionary's words ascend and each index
 //    entry names the word at its offset (IndexCheck): every word of the
-//    dictionary in one hash, which then answers every lookup (with the
-//    unknown-word region kept as before) without the cache, the index or
-//    a read of the dictionary.
+//    dictionary in one hash, which then answers the lookups that the
+//    cache cannot without the index or a read of the dictionary. (In
+//    front of the cache it is slower on prose, whose words the cache
+//    mostly holds.)
 #ifndef CHECKER_WORD_TABLE_H_
 #define CHECKER_WORD_TABLE_H_
 
@@ -102,11 +103,6 @@ class WordTable {
   // recorded in the unknown-word region (if there is room and memory).
   // REQUIRES: word is 1 to kMaxWord letters and digits.
   int check_word(DictBytes& dict, const FoldedWord& word) {
-    if (words_.made()) {
-      if (words_.contains(word)) return 1;
-      if (find_unknown(word) != 1) add_unknown_word(word);
-      return -1;
-    }
     // The cache holds every cacheable word of the unknown-word region that
     // it has not lost to another word, so a hit answers find_unknown too.
     const AnswerCache::State state = cache_.find(word);
@@ -117,13 +113,7 @@ class WordTable {
   // Asks the processor to fetch what a lookup of `word` reads first, so
   // that a caller that knows the next word can have it fetched while the
   // current one is looked up. Changes nothing.
-  void prefetch(const FoldedWord& word) const {
-    if (words_.made()) {
-      words_.prefetch(word);
-    } else {
-      cache_.prefetch(word);
-    }
-  }
+  void prefetch(const FoldedWord& word) const { cache_.prefetch(word); }
   // Whether the set of the dictionary's words answers the lookups (for
   // tests and benchmarks).
   bool has_dictionary_words() const { return words_.made(); }
