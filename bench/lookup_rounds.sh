@@ -14,6 +14,9 @@
 # programs to measure; default a Release build in build-bench), BEFORE_BIN
 # (an earlier build's bin directory), ROUNDS (default 11).
 set -euo pipefail
+# wc -w counts words as C.UTF-8 has them; the others do not read the locale
+# for these texts.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 root=$(pwd)
 work=${BENCH_WORK:-/tmp/spelltools-bench}
@@ -56,7 +59,7 @@ for b in this before; do
   add "spellcheck $b" "$d/spellcheck"
   add "spellcheck-list --strict $b" "$d/spellcheck-list --strict --words --dict=$run/dict"
 done
-add "wc -w" "env LC_ALL=C.UTF-8 wc -w"
+add "wc -w" "wc -w"
 add "aspell list" "aspell list --lang=en_US"
 
 if [[ -n $before ]]; then
@@ -120,7 +123,8 @@ for line in open(f"{run}/times"):
     r, text, name, s = line.rstrip("\n").split("\t")
     t[(text, name)][int(r)] = float(s)
 names = sorted({n for _, n in t}, key=lambda n: (n.startswith(("wc", "aspell")), n))
-ins = dict(l.rstrip("\n").split("\t") for l in open(f"{run}/instructions"))
+ins = {k: v for k, v in (l.rstrip("\n").split("\t")
+                         for l in open(f"{run}/instructions")) if v}
 peaks = dict(l.rstrip("\n").split("\t") for l in open(f"{run}/peaks"))
 print("| program | prose MB/s | x wc -w | random MB/s | x wc -w | instr./byte (prose) | peak on 100 MiB |")
 print("|---|---:|---:|---:|---:|---:|---:|")

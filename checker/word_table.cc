@@ -179,6 +179,9 @@ int WordTable::look_up(DictBytes& dict, const FoldedWord& word,
     add_unknown_word(word);
     return -1;
   }
+  if (words_after_ == 0) {
+    words_after_ = std::max(kWordsAfter, dict.size() / kDictBytesPerLookup);
+  }
   if (lookups_ < std::max(kBucketsAfter, words_after_)) {
     ++lookups_;
     if (lookups_ == kCacheAfter) make_cache();

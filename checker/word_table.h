@@ -23,13 +23,13 @@
 //    behind the last index entry, and used only when the words there
 //    ascend: a dictionary larger than the index's reach is then searched
 //    by halving instead of the long read forward;
-//  - DictionaryWords (dictionary_words.h), made after kWordsAfter lookups
-//    past the cache when the dictionary's words ascend and each index
-//    entry names the word at its offset (IndexCheck): every word of the
-//    dictionary in one hash, which then answers the lookups that the
-//    cache cannot without the index or a read of the dictionary. (In
-//    front of the cache it is slower on prose, whose words the cache
-//    mostly holds.)
+//  - DictionaryWords (dictionary_words.h), made after some ten thousand
+//    lookups past the cache (more for a larger dictionary) when the
+//    dictionary's words ascend and each index entry names the word at its
+//    offset (IndexCheck): every word of the dictionary in one hash, which then
+//    answers the lookups that the cache cannot without the index or a read of
+//    the dictionary. (In front of the cache it is slower on prose, whose words
+//    the cache mostly holds.)
 #ifndef CHECKER_WORD_TABLE_H_
 #define CHECKER_WORD_TABLE_H_
 
@@ -118,7 +118,7 @@ class WordTable {
   // tests and benchmarks).
   bool has_dictionary_words() const { return words_.made(); }
   // After how many lookups past the cache the set of the dictionary's
-  // words is made (kWordsAfter unless set; for tests).
+  // words is made (by the dictionary's size unless set; for tests).
   void set_words_after(std::uint64_t lookups) { words_after_ = lookups; }
   // Appends an index entry. Returns 1, or -1 when the table is full, no
   // memory is left for the copy, or the unknown-word region is no longer
@@ -147,9 +147,14 @@ class WordTable {
   // their table.
   static constexpr std::uint64_t kBucketsAfter = 4096;
   // The set of the dictionary's words is made after this many lookups
-  // past the cache, when the dictionary ascends: about the lookups whose
-  // reads of the dictionary cost as much as making it.
+  // past the cache, and at least one for every kDictBytesPerLookup bytes
+  // of the dictionary: making it costs about 280 instructions a word (a
+  // word and its line feed take about 9 bytes), and it saves about 340 on
+  // each lookup past the cache, the index search and the read of the
+  // dictionary (bench/lookup_rounds.sh, callgrind), so that it is made
+  // about when it has paid for itself.
   static constexpr std::uint64_t kWordsAfter = 20000;
+  static constexpr std::uint64_t kDictBytesPerLookup = 11;
 
   // check_word past the cache, which knew `cached_state` of the word.
   int look_up(DictBytes& dict, const FoldedWord& word,
@@ -177,7 +182,7 @@ class WordTable {
   BlockWords block_words_;  // index_count_ of them
   TailKeys tail_;
   DictionaryWords words_;
-  std::uint64_t words_after_ = kWordsAfter;
+  std::uint64_t words_after_ = 0;  // 0: by the dictionary's size
   std::uint64_t lookups_ = 0;
 };
 
