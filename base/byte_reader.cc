@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 
-int open_retrying(int dir_fd, const char* name, int flags) {
+int open_retrying(int dir_fd, const char* name, int flags, unsigned mode) {
   int fd;
   do {
-    fd = openat(dir_fd, name, flags);
+    fd = openat(dir_fd, name, flags, static_cast<mode_t>(mode));
   } while (fd < 0 && errno == EINTR);
   return fd;
 }

@@ -18,9 +18,10 @@
 int open_input_file(const char* name, int flags = 0);
 
 // openat(2) of `name` in the directory open as `dir_fd` (AT_FDCWD: the
-// current directory) with `flags`, tried again when a signal interrupts
-// it. Returns the descriptor, or -1 with errno set. The one open loop.
-int open_retrying(int dir_fd, const char* name, int flags);
+// current directory) with `flags` (and `mode` for a file that O_CREAT
+// makes), tried again when a signal interrupts it. Returns the
+// descriptor, or -1 with errno set. The one open loop.
+int open_retrying(int dir_fd, const char* name, int flags, unsigned mode = 0);
 
 // How long open_stream_file waits for a FIFO's writer.
 inline constexpr int kFifoWriterWaitMs = 2000;

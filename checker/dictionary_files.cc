@@ -46,11 +46,11 @@ Status build(const IndexParts& parts, const IndexOptions& options,
              BuildKind kind, IndexReport* report) {
   report->built = true;
   IndexTarget target;
-  int open_error = 0;
-  if (kind != BuildKind::kMemoryOnly &&
-      !open_index_target(options.index_path, &target, &open_error,
-                         &report->refusal)) {
-    report->index_write = Status::failed(open_error);
+  if (kind != BuildKind::kMemoryOnly) {
+    report->index_write =
+        open_index_target(options.index_path, &target, &report->refusal);
+  }
+  if (!report->index_write.ok()) {
     if (kind == BuildKind::kFirst) {
       report->index_unopened = true;
       if (!options.build_without_file) {
@@ -151,9 +151,9 @@ Status build(const IndexParts& parts, const IndexOptions& options,
   // Nothing is saved from a dictionary that could not be read through.
   const bool intact = dict.intact();
   if (target.fd >= 0) {
-    const int error = close_index_target(&target, &writer, intact);
-    if (error != 0 && intact) {
-      report->index_write = Status::failed(error);
+    const Status closed = close_index_target(&target, &writer, intact);
+    if (!closed.ok() && intact) {
+      report->index_write = closed;
       report->refusal = IndexRefusal::kErrno;
     }
   }
