@@ -177,7 +177,8 @@ Status build_index(const IndexParts& parts, const IndexOptions& options,
 Status load_index(const IndexParts& parts, const IndexOptions& options,
                   IndexReport* report) {
   *report = IndexReport();
-  if (!parts.dict.open(options.dict_path)) return Status::from_errno();
+  const Status opened = parts.dict.open(options.dict_path);
+  if (!opened.ok()) return opened;
   if (!parts.dict.regular()) {
     return build(parts, options, BuildKind::kMemoryOnly, report);
   }

@@ -162,10 +162,13 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
     for (int mode = 0; mode < 3; ++mode) {
       Indexed checker(3, 2);
       // Mapped, through the window, and through the smallest window.
-      ASSERT_TRUE(checker.dict_stream.open(
-          dir.file("file").c_str(),
-          mode == 0 ? DictBytes::Mode::kMapped : DictBytes::Mode::kWindow,
-          mode == 2 ? DictBytes::kMinWindowBytes : DictBytes::kWindowBytes));
+      ASSERT_TRUE(checker.dict_stream
+                      .open(dir.file("file").c_str(),
+                            mode == 0 ? DictBytes::Mode::kMapped
+                                      : DictBytes::Mode::kWindow,
+                            mode == 2 ? DictBytes::kMinWindowBytes
+                                      : DictBytes::kWindowBytes)
+                      .ok());
       IndexOptions options;
       const std::string path = index_path();
       options.index_path = path.c_str();

@@ -190,9 +190,10 @@ std::vector<int> answers(const CheckerConfig& config,
   {
     InDirectory in(scratch_directory());
     // A small window, so that the short inputs meet its edges.
-    if (!windowed.dict_stream.open(
-            "dict", DictBytes::Mode::kWindow,
-            DictBytes::kMinWindowBytes + words.size() % 97)) {
+    if (!windowed.dict_stream
+             .open("dict", DictBytes::Mode::kWindow,
+                   DictBytes::kMinWindowBytes + words.size() % 97)
+             .ok()) {
       fuzz_fail("opening dict through the window");
     }
   }
