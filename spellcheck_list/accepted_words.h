@@ -77,4 +77,20 @@ class AcceptedWords {
   UniqueWords words_;
 };
 
+// The lists of words of a folder and of the folders above it
+// (.spellcheck-words), nearest first: each link holds a list.
+struct AcceptedChain {
+  const AcceptedWords* words;
+  const AcceptedChain* above;  // the next folder up with a list, or nullptr
+
+  // Whether a list of the chain holds a word equal to `word`.
+  bool contains(std::string_view word) const {
+    for (const AcceptedChain* link = this; link != nullptr;
+         link = link->above) {
+      if (link->words->contains(word)) return true;
+    }
+    return false;
+  }
+};
+
 #endif  // SPELLCHECK_LIST_ACCEPTED_WORDS_H_
