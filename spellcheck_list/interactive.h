@@ -41,7 +41,6 @@ class TextWords {
 // What the walk asks of the checker.
 class FixChecker {
  public:
-  virtual ~FixChecker() = default;
   // Puts the unknown words of `text`, the file `name`, into *out in text
   // order. False when they cannot be found (the dictionary could not be
   // read, memory ran short); `error` then says why.
@@ -58,6 +57,11 @@ class FixChecker {
   enum Keep { kRun, kPersonal, kProject };
   virtual bool accept(std::string_view name, std::string_view word, Keep keep,
                       const char** error) = 0;
+
+ protected:
+  // Not deleted through this interface, so the program needs no deleting
+  // destructor and no C++ runtime library for one.
+  ~FixChecker() = default;
 };
 
 struct FixOptions {

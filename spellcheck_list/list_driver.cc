@@ -15,8 +15,11 @@
 #include "spellcheck_list/accepted_lists.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/config_file.h"
+#include "spellcheck_list/folder_words.h"
+#include "spellcheck_list/interactive.h"
 #include "spellcheck_list/list_dictionary.h"
 #include "spellcheck_list/list_files.h"
+#include "spellcheck_list/list_fix_checker.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/list_report.h"
 #include "spellcheck_list/pipe_protocol.h"
@@ -196,6 +199,38 @@ const char* run_dictionary(const ListOptions& options, char** owned) {
   return find_dictionary(options.dict);
 }
 
+// The run of -i: the files walked on the terminal of standard input and
+// `out_fd`.
+int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
+                      const AcceptedWords& accepted, AcceptedWords& personal,
+                      const char* personal_path, const char* dict_path,
+                      int out_fd, std::FILE* err) {
+  // The lists of the files' folders are read before the screen is taken,
+  // so that what is told of them stays on the terminal.
+  FolderWords folders(err);
+  FolderWords* folder_words =
+      options.strict || options.no_config ? nullptr : &folders;
+  if (folder_words != nullptr) {
+    for (int i = 0; i < options.file_count; ++i) {
+      folder_words->for_file(options.files[i]);
+    }
+  }
+  const ListFixChecker::Run run{
+      &dictionary,  &accepted,           &personal, personal_path,
+      folder_words, &dictionary.words(), dict_path, options.strict};
+  ListFixChecker checker(run);
+  FixOptions fix;
+  fix.backup = options.backup;
+  if (options.suggest > 0) fix.suggestions = std::min(options.suggest, 9);
+  std::fflush(err);
+  const int status = fix_files(options.files, options.file_count, fix, checker,
+                               0, out_fd, fileno(err));
+  if (status != kListTrouble && (checker.trouble() || folders.trouble())) {
+    return kListTrouble;
+  }
+  return status;
+}
+
 // The run once the options are read: the list, or the pipe protocol.
 int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   if (options.pipe && options.file_count > 0) {
@@ -204,6 +239,24 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
         "Try 'spellcheck-list --help' for more information.\n",
         err);
     return kListTrouble;
+  }
+  if (options.interactive) {
+    const char* wrong = nullptr;
+    if (options.pipe) wrong = "-i and -a cannot be given together";
+    if (options.recursive) wrong = "-i takes files, not -r";
+    if (options.file_count == 0) wrong = "-i needs a FILE to fix";
+    for (int i = 0; i < options.file_count; ++i) {
+      if (std::strcmp(options.files[i], "-") == 0) {
+        wrong = "-i fixes files, not standard input";
+      }
+    }
+    if (wrong != nullptr) {
+      std::fprintf(err,
+                   "spellcheck-list: %s\n"
+                   "Try 'spellcheck-list --help' for more information.\n",
+                   wrong);
+      return kListTrouble;
+    }
   }
   // -l lists as --words does.
   if (options.list_words) options.words = true;
@@ -216,14 +269,18 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   AcceptedWords accepted;
   // The personal list, kept apart in the protocol, which saves it.
   AcceptedWords personal;
-  AcceptedWords* personal_words = options.pipe ? &personal : &accepted;
+  AcceptedWords* personal_words =
+      options.pipe || options.interactive ? &personal : &accepted;
   if (dict_path == nullptr || no_memory) {
     std::fputs("spellcheck-list: memory exhausted\n", err);
   } else if (dictionary.open(dict_path, err) &&
              load_accepted_words(options, &accepted, err) &&
              (personal_path == nullptr ||
               load_accepted_list(personal_path, true, personal_words, err))) {
-    if (options.pipe) {
+    if (options.interactive) {
+      status = fix_interactively(options, dictionary, accepted, personal,
+                                 personal_path, dict_path, out_fd, err);
+    } else if (options.pipe) {
       const PipeSession session{&dictionary,   &accepted,           &personal,
                                 personal_path, &dictionary.words(), dict_path,
                                 options.strict};

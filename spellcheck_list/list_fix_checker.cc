@@ -1,0 +1,208 @@
+#include "spellcheck_list/list_fix_checker.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "checker/checker_limits.h"
+#include "checker/folded_word.h"
+#include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/personal_list.h"
+#include "spellcheck_list/skipping_scanner.h"
+#include "spellcheck_list/work_tree.h"
+
+char* project_words_path(const char* name) {
+  char* path = realpath(name, nullptr);
+  if (path == nullptr) return nullptr;
+  char* slash = std::strrchr(path, '/');
+  if (slash == path) {
+    slash[1] = '\0';
+  } else if (slash != nullptr) {
+    *slash = '\0';
+  }
+  bool no_memory = false;
+  char* top = find_work_tree_top(path, &no_memory);
+  std::free(path);
+  if (no_memory) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  const char* folder = top != nullptr ? top : ".";
+  const std::size_t size = std::strlen(folder) + 1 + sizeof kFolderWordsName;
+  char* words = static_cast<char*>(std::malloc(size));
+  if (words != nullptr) {
+    const bool root = std::strcmp(folder, "/") == 0;
+    std::snprintf(words, size, "%s%s%s", folder, root ? "" : "/",
+                  kFolderWordsName);
+  } else {
+    errno = ENOMEM;
+  }
+  std::free(top);
+  return words;
+}
+
+ListFixChecker::ListFixChecker(const Run& run)
+    : run_(run),
+      sets_{run.accepted, run.personal, &run_words_},
+      suggestions_(*run.dict, run.dict_path, sets_, 3) {}
+
+std::size_t ListFixChecker::offset_of(WordPlace place) {
+  // The words come in text order: the line starts are found going on
+  // from the last word's.
+  while (line_ < place.line) {
+    const void* feed = std::memchr(text_.data() + line_start_, '\n',
+                                   text_.size() - line_start_);
+    if (feed == nullptr) break;
+    line_start_ = static_cast<std::size_t>(static_cast<const char*>(feed) -
+                                           text_.data()) +
+                  1;
+    ++line_;
+  }
+  return line_start_ + static_cast<std::size_t>(place.column - 1);
+}
+
+void ListFixChecker::add(std::size_t offset, std::size_t size) {
+  if (offset > text_.size() || size > text_.size() - offset) return;
+  if (!out_->add(TextWord{offset, size})) out_short_ = true;
+}
+
+void ListFixChecker::word(const char* data, std::size_t size,
+                          std::size_t /*readable*/, WordPlace place) {
+  const std::string_view word(data, size);
+  if (run_.lookup->check_word(FoldedWord(word)) == 1 ||
+      run_.accepted->contains(word) || run_.personal->contains(word) ||
+      run_words_.contains(word) ||
+      (folder_words_ != nullptr && folder_words_->contains(word))) {
+    return;
+  }
+  add(offset_of(place), size);
+}
+
+void ListFixChecker::long_word_begin(WordPlace place) {
+  long_offset_ = offset_of(place);
+  long_size_ = 0;
+}
+
+void ListFixChecker::long_word_end() { add(long_offset_, long_size_); }
+
+bool ListFixChecker::find_words(std::string_view name, std::string_view text,
+                                TextWords* out, const char** error) {
+  text_ = text;
+  out_ = out;
+  out_short_ = false;
+  line_ = 1;
+  line_start_ = 0;
+  out->clear();
+  // The lists of the file's folders were read before the screen was
+  // taken: they are known by now, and nothing is told here.
+  folder_words_ = nullptr;
+  if (run_.folders != nullptr) {
+    char path[PATH_MAX];
+    if (name.size() < sizeof path) {
+      std::memcpy(path, name.data(), name.size());
+      path[name.size()] = '\0';
+      folder_words_ = run_.folders->for_file(path);
+    }
+  }
+  bool field_cut = false;
+  const bool read_through = run_.lookup->guard([&] {
+    if (run_.strict) {
+      WordScanner scanner;
+      scanner.scan(text.data(), text.size(), *this);
+      scanner.finish(*this);
+    } else {
+      SkippingScanner scanner;
+      scanner.scan(text.data(), text.size(), *this);
+      scanner.finish(*this);
+      field_cut = scanner.memory_short();
+    }
+  });
+  if (!read_through) {
+    *error = "the dictionary could not be read through";
+    trouble_ = true;
+    return false;
+  }
+  if (out_short_ || field_cut) {
+    *error = "memory exhausted";
+    trouble_ = true;
+    return false;
+  }
+  return true;
+}
+
+int ListFixChecker::suggest(std::string_view word, int max,
+                            SuggestionList* out) {
+  return suggestions_.suggest(word, max, out);
+}
+
+bool ListFixChecker::save_to(const char* path, std::string_view word,
+                             const char* what) {
+  AcceptedWords one;
+  int error = ENOMEM;
+  if (one.add(word) == AcceptedWords::kAdded) {
+    error = save_personal_list(path, one, 0);
+  }
+  if (error == 0) return true;
+  std::snprintf(error_, sizeof error_, "%s: %s not saved: %s", path, what,
+                std::strerror(error));
+  trouble_ = true;
+  return false;
+}
+
+bool ListFixChecker::accept(std::string_view name, std::string_view word,
+                            Keep keep, const char** error) {
+  switch (run_words_.add(word)) {
+    case AcceptedWords::kAdded:
+      suggestions_.add_accepted(word);
+      break;
+    case AcceptedWords::kPresent:
+      break;
+    case AcceptedWords::kNotAWord:
+      *error = "Only a word of ASCII letters and digits can be accepted.";
+      return false;
+    case AcceptedWords::kNoMemory:
+      *error = "Memory exhausted: the word is not accepted.";
+      trouble_ = true;
+      return false;
+  }
+  if (keep == kPersonal) {
+    if (run_.personal_path == nullptr) {
+      *error =
+          "The personal list is not saved: no home directory (HOME) and no "
+          "-p FILE.";
+      trouble_ = true;
+      return false;
+    }
+    if (!save_to(run_.personal_path, word, "personal list")) {
+      *error = error_;
+      return false;
+    }
+  } else if (keep == kProject) {
+    char file[PATH_MAX];
+    char* path = nullptr;
+    if (name.size() < sizeof file) {
+      std::memcpy(file, name.data(), name.size());
+      file[name.size()] = '\0';
+      path = project_words_path(file);
+    }
+    if (path == nullptr) {
+      std::snprintf(error_, sizeof error_,
+                    "The project's words are not saved: %s",
+                    std::strerror(errno));
+      *error = error_;
+      trouble_ = true;
+      return false;
+    }
+    const bool saved = save_to(path, word, "project's words");
+    std::free(path);
+    if (!saved) {
+      *error = error_;
+      return false;
+    }
+  }
+  return true;
+}

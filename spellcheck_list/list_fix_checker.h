@@ -1,0 +1,94 @@
+// The checker of `spellcheck-list -i`: the words of a file's text found by
+// the lister's scanners, judged as the lister judges them (the dictionary,
+// the lists of --accept, the personal list and the lists of the file's
+// folders), with the suggestions of --suggest; the words accepted during
+// the walk are known and suggested from then on, those added to the
+// personal list or to the project's words saved at once.
+#ifndef SPELLCHECK_LIST_LIST_FIX_CHECKER_H_
+#define SPELLCHECK_LIST_LIST_FIX_CHECKER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/folder_words.h"
+#include "spellcheck_list/interactive.h"
+#include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/word_lookup.h"
+#include "spellcheck_list/word_suggestions.h"
+
+// The file of the project's words that applies to the file `name`:
+// .spellcheck-words at the top of its work tree of git, or in the current
+// folder when it lies in none. In a block from malloc, or nullptr when
+// memory ran short or the file's folder cannot be found (errno set).
+char* project_words_path(const char* name);
+
+class ListFixChecker final : public FixChecker {
+ public:
+  // All of it outlives the checker. `personal_path` is the personal list
+  // (nullptr: there is none to save to); `folders` the lists of the
+  // files' folders (nullptr: none apply); `strict` as --strict.
+  struct Run {
+    WordLookup* lookup;
+    const AcceptedWords* accepted;
+    AcceptedWords* personal;
+    const char* personal_path;
+    FolderWords* folders;
+    DictStream* dict;
+    const char* dict_path;
+    bool strict;
+  };
+  explicit ListFixChecker(const Run& run);
+  ListFixChecker(const ListFixChecker&) = delete;
+  ListFixChecker& operator=(const ListFixChecker&) = delete;
+
+  bool find_words(std::string_view name, std::string_view text, TextWords* out,
+                  const char** error) override;
+  int suggest(std::string_view word, int max, SuggestionList* out) override;
+  bool accepted(std::string_view word) override {
+    return run_words_.contains(word);
+  }
+  bool accept(std::string_view name, std::string_view word, Keep keep,
+              const char** error) override;
+
+  // Whether a personal list or project's words could not be saved, or the
+  // words could not all be found.
+  bool trouble() const { return trouble_; }
+
+  // The scanners' sink.
+  void word(const char* data, std::size_t size, std::size_t readable,
+            WordPlace place);
+  void long_word_begin(WordPlace place);
+  void long_word_bytes(const char* /*data*/, std::size_t size) {
+    long_size_ += size;
+  }
+  void long_word_end();
+
+ private:
+  // The offset in the text of the byte at `place`.
+  std::size_t offset_of(WordPlace place);
+  void add(std::size_t offset, std::size_t size);
+  // Adds `word` to the list file `path`; false with error_ set.
+  bool save_to(const char* path, std::string_view word, const char* what);
+
+  Run run_;
+  // The words accepted during the walk, whichever way.
+  AcceptedWords run_words_;
+  const AcceptedWords* sets_[3];
+  WordSuggestions suggestions_;
+  bool trouble_ = false;
+  char error_[512];
+
+  // The file at hand while its words are found.
+  std::string_view text_;
+  const AcceptedChain* folder_words_ = nullptr;
+  TextWords* out_ = nullptr;
+  bool out_short_ = false;
+  std::uint64_t line_ = 1;
+  std::size_t line_start_ = 0;
+  std::size_t long_offset_ = 0;
+  std::size_t long_size_ = 0;
+};
+
+#endif  // SPELLCHECK_LIST_LIST_FIX_CHECKER_H_
