@@ -50,7 +50,7 @@ bool FixSession::start(std::string_view text, const TextWord* words,
 
 std::string_view FixSession::replacement(std::size_t i) const {
   const Word& w = words_[i];
-  return w.replaced ? texts_.view().substr(w.with, w.with_size) : original(i);
+  return w.replaced ? part_of(texts_.view(), w.with, w.with_size) : original(i);
 }
 
 bool FixSession::save(std::size_t i) {

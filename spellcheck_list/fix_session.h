@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/byte_buffer.h"
+#include "spellcheck_list/string_part.h"
 
 // An unknown word of a text: where its bytes lie.
 struct TextWord {
@@ -38,7 +39,7 @@ class FixSession {
   const TextWord& word(std::size_t i) const { return words_[i].place; }
   // The bytes of word i as the text holds them.
   std::string_view original(std::size_t i) const {
-    return text_.substr(words_[i].place.offset, words_[i].place.size);
+    return part_of(text_, words_[i].place.offset, words_[i].place.size);
   }
   // Whether word i has been replaced, and by what.
   bool replaced(std::size_t i) const { return words_[i].replaced; }

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "base/byte_buffer.h"
 #include "base/byte_reader.h"
+#include "spellcheck_list/string_part.h"
 #include "spellcheck_list/terminal.h"
 
 TextWords::~TextWords() { std::free(words_); }
@@ -48,16 +50,66 @@ void tell(int fd, const char* name, const char* what) {
   }
 }
 
-// The length of the UTF-8 character at `p` (of `left` bytes) that a
-// terminal shows as one glyph, or 0 for a byte that is not the start of
-// one (an invalid sequence, or a C1 control, which a terminal would act
-// on).
-std::size_t glyph_size(const unsigned char* p, std::size_t left) {
+// How a character of a line is shown: the bytes it takes, and the screen
+// columns (0 for a combining mark, which joins the character before it; 2
+// for a wide East Asian character or an emoji). A byte that starts no
+// character a terminal shows as a glyph (an invalid sequence, a C0 or C1
+// control, a character that reorders or hides text) is shown as one '?',
+// so that no byte of the file acts on the terminal.
+struct Glyph {
+  std::size_t size;
+  int columns;
+  bool shown;  // false: shown as '?'
+};
+
+bool in_ranges(unsigned code, const unsigned (*ranges)[2], std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (code >= ranges[i][0] && code <= ranges[i][1]) return true;
+  }
+  return false;
+}
+
+constexpr unsigned kCombining[][2] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
+    {0x064B, 0x065F}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E},
+    {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0x302A, 0x302F},
+    {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+};
+// Characters that a terminal may act on or that hide what follows:
+// zero-width characters, direction marks and overrides, line and
+// paragraph separators, the byte order mark, tags.
+constexpr unsigned kHidden[][2] = {
+    {0x00AD, 0x00AD}, {0x061C, 0x061C}, {0x180E, 0x180E},
+    {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F},
+    {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F},
+};
+constexpr unsigned kWide[][2] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},
+    {0x23E9, 0x23EC},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x26A1, 0x26A1},   {0x26AA, 0x26AB},
+    {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26D4, 0x26D4},
+    {0x26EA, 0x26EA},   {0x26F2, 0x26F5},   {0x26FA, 0x26FD},
+    {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},
+    {0x274C, 0x274C},   {0x2753, 0x2757},   {0x2795, 0x2797},
+    {0x27B0, 0x27B0},   {0x27BF, 0x27BF},   {0x2B1B, 0x2B1C},
+    {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x18AFF},
+    {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF},
+    {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F2FF},
+    {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB},
+    {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
+};
+
+Glyph glyph_at(const unsigned char* p, std::size_t left) {
   const unsigned char c = p[0];
+  if (c >= 0x20 && c < 0x7F) return Glyph{1, 1, true};
   std::size_t n;
   unsigned min;
   unsigned code;
-  if (c < 0xC2 || c > 0xF4) return 0;
+  if (c < 0xC2 || c > 0xF4) return Glyph{1, 1, false};
   if (c < 0xE0) {
     n = 2;
     min = 0xA0;  // U+0080 to U+009F are controls
@@ -71,50 +123,56 @@ std::size_t glyph_size(const unsigned char* p, std::size_t left) {
     min = 0x10000;
     code = c & 0x07;
   }
-  if (left < n) return 0;
+  if (left < n) return Glyph{1, 1, false};
   for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
+    if ((p[i] & 0xC0) != 0x80) return Glyph{1, 1, false};
     code = (code << 6) | (p[i] & 0x3F);
   }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    return 0;
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+      in_ranges(code, kHidden, std::size(kHidden))) {
+    return Glyph{1, 1, false};
   }
-  return n;
+  if (in_ranges(code, kCombining, std::size(kCombining))) {
+    return Glyph{n, 0, true};
+  }
+  return Glyph{n, in_ranges(code, kWide, std::size(kWide)) ? 2 : 1, true};
 }
 
 // Puts the bytes [from, to) of a line on the terminal from screen column
 // `column` (counted from 0 at the line's start) on, showing the columns
 // from `first` to `first + width`: tabs as blanks up to the next tab stop,
-// a byte that is no printable character as '?', so that no byte of the
-// file acts on the terminal. Returns the column after the bytes.
+// each glyph as glyph_at says (half a wide one at an edge as a blank).
+// Returns the column after the bytes.
 int put_line_part(Terminal& term, std::string_view line, std::size_t from,
                   std::size_t to, int column, int first, int width) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const int last = first + width;
+  bool base_shown = false;  // whether the glyph before was put
   for (std::size_t i = from; i < to;) {
-    const unsigned char c = bytes[i];
-    if (c == '\t') {
+    if (bytes[i] == '\t') {
       const int next = (column / kTabStop + 1) * kTabStop;
       for (; column < next; ++column) {
-        if (column >= first && column < first + width) term.put(" ");
+        if (column >= first && column < last) term.put(" ");
       }
+      base_shown = false;
       ++i;
       continue;
     }
-    std::size_t n = 1;
-    std::string_view glyph = "?";
-    if (c >= 0x20 && c < 0x7F) {
-      glyph = line.substr(i, 1);
-    } else if (c >= 0x80) {
-      n = glyph_size(bytes + i, to - i);
-      if (n == 0) {
-        n = 1;
-      } else {
-        glyph = line.substr(i, n);
+    const Glyph g = glyph_at(bytes + i, to - i);
+    if (g.columns == 0) {
+      if (base_shown) term.put(part_of(line, i, g.size));
+    } else if (column >= first && column + g.columns <= last) {
+      term.put(g.shown ? part_of(line, i, g.size) : std::string_view("?"));
+      base_shown = true;
+    } else {
+      // A wide glyph across an edge: the half inside as a blank.
+      for (int c = column; c < column + g.columns; ++c) {
+        if (c >= first && c < last) term.put(" ");
       }
+      base_shown = false;
     }
-    if (column >= first && column < first + width) term.put(glyph);
-    ++column;
-    i += n;
+    column += g.columns;
+    i += g.size;
   }
   return column;
 }
@@ -130,9 +188,9 @@ int columns_of(std::string_view line, std::size_t from, std::size_t to,
       ++i;
       continue;
     }
-    std::size_t n = bytes[i] >= 0x80 ? glyph_size(bytes + i, to - i) : 1;
-    i += n == 0 ? 1 : n;
-    ++column;
+    const Glyph g = glyph_at(bytes + i, to - i);
+    column += g.columns;
+    i += g.size;
   }
   return column;
 }
@@ -278,8 +336,8 @@ class Walk {
 
  private:
   void draw();
-  // Reads a replacement into typed_; false when it was given up (Escape)
-  // or the walk must end (end_ set).
+  // Reads a replacement into typed_; false when it was given up (Escape,
+  // or Enter with nothing typed) or the walk must end (end_ set).
   bool read_typed(const char* prompt);
   // Moves past the words accepted during the run.
   void pass_accepted() {
@@ -303,6 +361,15 @@ class Walk {
   End end_ = kDone;
 };
 
+// A line of the text without its line feed and without a carriage return
+// before it.
+std::string_view line_text(std::string_view text, std::size_t begin,
+                           std::size_t end) {
+  std::string_view line = part_of(text, begin, end - begin);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 void Walk::draw() {
   const int rows = term_.rows();
   const int width = term_.columns();
@@ -315,41 +382,67 @@ void Walk::draw() {
                      &suggested_);
     suggested_for_ = at;
   }
-  term_.clear();
+  // The rows, given out in the order of what matters most: the word's
+  // line, the prompt, the name, the keys, the message, the suggestions,
+  // the blank rows between the parts, the lines around.
+  int left = rows - 1;
+  auto take = [&left](int want) {
+    const int n = std::clamp(want, 0, std::max(left, 0));
+    left -= n;
+    return n;
+  };
+  const int prompt_row = take(prompt_ != nullptr ? 1 : 0);
+  const int head_row = take(1);
+  const int key_row = take(1);
+  const int note_row = take(note_ != nullptr && prompt_ == nullptr ? 1 : 0);
+  const int shown = take(std::max(suggested_.count(), 1));
+  const int gap_top = take(1);
+  const int gap_middle = take(1);
+  const int gap_bottom = take(1);
   std::size_t begin;
   std::size_t end;
   line_around(text, word.offset, &begin, &end);
-  const std::string_view line = text.substr(begin, end - begin);
+  const std::string_view line = line_text(text, begin, end);
   const std::size_t from = word.offset - begin;
   const int word_column = columns_of(line, 0, from, 0);
   const int word_end = columns_of(line, from, from + word.size, word_column);
-  char head[PATH_MAX + 128];
-  std::snprintf(head, sizeof head, "%s:%zu:%d: word %zu of %zu", name_,
-                line_number(text, word.offset), word_column + 1, at + 1,
-                session_.word_count());
-  term_.bold(true);
-  put_line_part(term_, head, 0, std::strlen(head), 0, 0, width);
-  term_.bold(false);
-  // The screen columns shown of every line: those around the word when
-  // it lies beyond the screen's width.
-  int first = 0;
-  if (word_end > width) first = std::max(0, word_column - width / 3);
-  // The lines around the word's, as many as the screen has room for.
-  const int fixed = 6 + (suggested_.count() > 0 ? suggested_.count() : 1);
-  const int context = std::clamp((rows - fixed - 1) / 2, 0, 3);
+  // The lines above the word's, up to three, and as many below: more
+  // below where there are fewer above.
   std::size_t top = begin;
-  for (int i = 0; i < context && top > 0; ++i) {
+  int above = 0;
+  for (const int most = std::min(3, left / 2); above < most && top > 0;
+       ++above) {
     std::size_t b;
     std::size_t e;
     line_around(text, top - 1, &b, &e);
     top = b;
   }
-  int row = 3;
-  for (std::size_t b = top; b <= text.size() && row < rows;) {
+  const int below = std::min(left - above, 6 - above);
+
+  term_.clear();
+  int row = 1;
+  if (head_row > 0) {
+    char head[PATH_MAX + 128];
+    const int n = std::snprintf(head, sizeof head, "%s:%zu:%d: word %zu of %zu",
+                                name_, line_number(text, word.offset),
+                                word_column + 1, at + 1, session_.word_count());
+    const std::size_t size =
+        std::min(static_cast<std::size_t>(n > 0 ? n : 0), sizeof head - 1);
+    term_.move_to(row++, 1);
+    term_.bold(true);
+    put_line_part(term_, head, 0, size, 0, 0, width);
+    term_.bold(false);
+  }
+  row += gap_top;
+  // The screen columns shown of every line: those around the word when
+  // it lies beyond the screen's width.
+  int first = 0;
+  if (word_end > width) first = std::max(0, word_column - width / 3);
+  for (std::size_t b = top;;) {
     std::size_t lb;
     std::size_t le;
     line_around(text, b, &lb, &le);
-    const std::string_view l = text.substr(lb, le - lb);
+    const std::string_view l = line_text(text, lb, le);
     term_.move_to(row++, 1);
     if (lb == begin) {
       const int c = put_line_part(term_, l, 0, from, 0, first, width);
@@ -361,40 +454,50 @@ void Walk::draw() {
     } else {
       put_line_part(term_, l, 0, l.size(), 0, first, width);
     }
-    if (lb > begin && row - 3 > 2 * context) break;
-    if (le >= text.size()) break;
+    if (le >= text.size() ||
+        (lb >= begin && row - 1 - gap_top - head_row >= above + 1 + below)) {
+      break;
+    }
     b = le + 1;
   }
-  ++row;
-  if (suggested_.count() == 0) {
+  row += gap_middle;
+  if (suggested_.count() == 0 && shown > 0) {
     term_.move_to(row++, 1);
-    term_.put("(no suggestions)");
+    put_line_part(term_, "(no suggestions)", 0, 16, 0, 0, width);
   }
-  for (int i = 0; i < suggested_.count() && row < rows; ++i) {
+  for (int i = 0; i < suggested_.count() && i < shown; ++i) {
     term_.move_to(row++, 1);
     char number[8];
-    std::snprintf(number, sizeof number, "%d) ", i + 1);
-    term_.put(number);
+    const int n = std::snprintf(number, sizeof number, "%d) ", i + 1);
+    put_line_part(term_, number, 0, static_cast<std::size_t>(n), 0, 0, width);
     const std::string_view s = suggested_[i];
-    put_line_part(term_, s, 0, s.size(), 3, 0, width - 3);
+    put_line_part(term_, s, 0, s.size(), n, 0, width);
   }
-  ++row;
-  if (row <= rows) {
-    term_.move_to(row++, 1);
-    constexpr char kKeys[] =
+  row += gap_bottom;
+  if (key_row > 0) {
+    constexpr std::string_view kKeys =
         "1-9 replace  r type  R all  a accept  i personal  p project  "
         "s skip  b back  q save  x leave";
-    put_line_part(term_, kKeys, 0, sizeof kKeys - 1, 0, 0, width);
+    constexpr std::string_view kShortKeys = "1-9 r R a i p s b q x";
+    const std::string_view keys =
+        static_cast<int>(kKeys.size()) <= width ? kKeys : kShortKeys;
+    term_.move_to(row++, 1);
+    put_line_part(term_, keys, 0, keys.size(), 0, 0, width);
   }
-  if (note_ != nullptr && row <= rows) {
+  if (note_row > 0) {
     term_.move_to(row++, 1);
     put_line_part(term_, note_, 0, std::strlen(note_), 0, 0, width);
   }
-  if (prompt_ != nullptr) {
+  if (prompt_row > 0) {
     term_.move_to(std::min(row, rows), 1);
-    term_.put(prompt_);
-    put_line_part(term_, std::string_view(typed_, typed_size_), 0, typed_size_,
-                  0, 0, width);
+    const std::string_view prompt = prompt_;
+    const std::string_view typed(typed_, typed_size_);
+    const int p = put_line_part(term_, prompt, 0, prompt.size(), 0, 0, width);
+    // The end of what is typed, where it is longer than the room left.
+    const int room = std::max(width - p - 1, 1);
+    const int typed_columns = columns_of(typed, 0, typed.size(), 0);
+    const int skip = std::max(typed_columns - room, 0);
+    put_line_part(term_, typed, 0, typed.size(), -skip, 0, room);
     term_.show_cursor(true);
   } else {
     term_.show_cursor(false);
@@ -419,8 +522,9 @@ bool Walk::read_typed(const char* prompt) {
       return false;
     }
     if (key == '\r' || key == '\n') {
+      // Nothing typed gives up too: a word is never replaced by nothing.
       prompt_ = nullptr;
-      return true;
+      return typed_size_ > 0;
     }
     if (key == 127 || key == 8) {
       // Back over one character, with all its bytes.
