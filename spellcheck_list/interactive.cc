@@ -128,22 +128,23 @@ Glyph glyph_at(const unsigned char* p, std::size_t left) {
     if ((p[i] & 0xC0) != 0x80) return Glyph{1, 1, false};
     code = (code << 6) | (p[i] & 0x3F);
   }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-      in_ranges(code, kHidden, std::size(kHidden))) {
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
     return Glyph{1, 1, false};
   }
+  if (in_ranges(code, kHidden, std::size(kHidden))) return Glyph{n, 1, false};
   if (in_ranges(code, kCombining, std::size(kCombining))) {
     return Glyph{n, 0, true};
   }
   return Glyph{n, in_ranges(code, kWide, std::size(kWide)) ? 2 : 1, true};
 }
 
-// Puts the bytes [from, to) of a line on the terminal from screen column
-// `column` (counted from 0 at the line's start) on, showing the columns
-// from `first` to `first + width`: tabs as blanks up to the next tab stop,
-// each glyph as glyph_at says (half a wide one at an edge as a blank).
-// Returns the column after the bytes.
-int put_line_part(Terminal& term, std::string_view line, std::size_t from,
+// Puts the bytes [from, to) of a line on the terminal `term` from screen
+// column `column` (counted from 0 at the line's start) on, showing the
+// columns from `first` to `first + width`: tabs as blanks up to the next
+// tab stop, each glyph as glyph_at says (half a wide one at an edge as a
+// blank). Returns the column after the bytes; with `term` nullptr, only
+// counts them.
+int put_line_part(Terminal* term, std::string_view line, std::size_t from,
                   std::size_t to, int column, int first, int width) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const int last = first + width;
@@ -151,44 +152,28 @@ int put_line_part(Terminal& term, std::string_view line, std::size_t from,
   for (std::size_t i = from; i < to;) {
     if (bytes[i] == '\t') {
       const int next = (column / kTabStop + 1) * kTabStop;
-      for (; column < next; ++column) {
-        if (column >= first && column < last) term.put(" ");
+      for (; term != nullptr && column < next; ++column) {
+        if (column >= first && column < last) term->put(" ");
       }
+      column = next;
       base_shown = false;
       ++i;
       continue;
     }
     const Glyph g = glyph_at(bytes + i, to - i);
-    if (g.columns == 0) {
-      if (base_shown) term.put(part_of(line, i, g.size));
+    if (term == nullptr) {
+    } else if (g.columns == 0) {
+      if (base_shown) term->put(part_of(line, i, g.size));
     } else if (column >= first && column + g.columns <= last) {
-      term.put(g.shown ? part_of(line, i, g.size) : std::string_view("?"));
+      term->put(g.shown ? part_of(line, i, g.size) : std::string_view("?"));
       base_shown = true;
     } else {
       // A wide glyph across an edge: the half inside as a blank.
       for (int c = column; c < column + g.columns; ++c) {
-        if (c >= first && c < last) term.put(" ");
+        if (c >= first && c < last) term->put(" ");
       }
       base_shown = false;
     }
-    column += g.columns;
-    i += g.size;
-  }
-  return column;
-}
-
-// The screen columns of the bytes [from, to) of a line, counted as
-// put_line_part counts them, from `column` on.
-int columns_of(std::string_view line, std::size_t from, std::size_t to,
-               int column) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-  for (std::size_t i = from; i < to;) {
-    if (bytes[i] == '\t') {
-      column = (column / kTabStop + 1) * kTabStop;
-      ++i;
-      continue;
-    }
-    const Glyph g = glyph_at(bytes + i, to - i);
     column += g.columns;
     i += g.size;
   }
@@ -336,13 +321,19 @@ class Walk {
 
  private:
   void draw();
+  // Puts the bytes [from, to) of the text as put_line_part does, with the
+  // replacements made so far in place of their words.
+  int put_text(Terminal* term, std::size_t from, std::size_t to, int column,
+               int first, int width) const;
   // Reads a replacement into typed_; false when it was given up (Escape,
   // or Enter with nothing typed) or the walk must end (end_ set).
   bool read_typed(const char* prompt);
-  // Moves past the words accepted during the run.
-  void pass_accepted() {
+  // Moves past the words accepted during the run, and those replaced
+  // already (by R on a word before).
+  void pass_decided() {
     while (!session_.done() &&
-           checker_.accepted(session_.original(session_.at()))) {
+           (session_.replaced(session_.at()) ||
+            checker_.accepted(session_.original(session_.at())))) {
       session_.pass();
     }
   }
@@ -361,13 +352,39 @@ class Walk {
   End end_ = kDone;
 };
 
-// A line of the text without its line feed and without a carriage return
-// before it.
-std::string_view line_text(std::string_view text, std::size_t begin,
-                           std::size_t end) {
-  std::string_view line = part_of(text, begin, end - begin);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
+int Walk::put_text(Terminal* term, std::size_t from, std::size_t to, int column,
+                   int first, int width) const {
+  const std::string_view text = session_.text();
+  const std::size_t count = session_.word_count();
+  // The first word that ends after `from`.
+  std::size_t lo = 0;
+  for (std::size_t hi = count; lo < hi;) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const TextWord& w = session_.word(mid);
+    if (w.offset + w.size <= from) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  std::size_t at = from;
+  for (std::size_t i = lo; i < count; ++i) {
+    const TextWord& w = session_.word(i);
+    if (w.offset + w.size > to) break;
+    if (!session_.replaced(i) || w.offset < at) continue;
+    column = put_line_part(term, text, at, w.offset, column, first, width);
+    const std::string_view with = session_.replacement(i);
+    column = put_line_part(term, with, 0, with.size(), column, first, width);
+    at = w.offset + w.size;
+  }
+  return put_line_part(term, text, at, to, column, first, width);
+}
+
+// The end of the line that ends at `end`, without a carriage return
+// before its line feed.
+std::size_t shown_end(std::string_view text, std::size_t begin,
+                      std::size_t end) {
+  return end > begin && text[end - 1] == '\r' ? end - 1 : end;
 }
 
 void Walk::draw() {
@@ -395,17 +412,17 @@ void Walk::draw() {
   const int head_row = take(1);
   const int key_row = take(1);
   const int note_row = take(note_ != nullptr && prompt_ == nullptr ? 1 : 0);
-  const int shown = take(std::max(suggested_.count(), 1));
+  const int suggestion_rows = take(std::max(suggested_.count(), 1));
   const int gap_top = take(1);
   const int gap_middle = take(1);
   const int gap_bottom = take(1);
   std::size_t begin;
   std::size_t end;
   line_around(text, word.offset, &begin, &end);
-  const std::string_view line = line_text(text, begin, end);
-  const std::size_t from = word.offset - begin;
-  const int word_column = columns_of(line, 0, from, 0);
-  const int word_end = columns_of(line, from, from + word.size, word_column);
+  const std::size_t word_end_offset = word.offset + word.size;
+  const int word_column = put_text(nullptr, begin, word.offset, 0, 0, 0);
+  const int word_end =
+      put_text(nullptr, word.offset, word_end_offset, word_column, 0, 0);
   // The lines above the word's, up to three, and as many below: more
   // below where there are fewer above.
   std::size_t top = begin;
@@ -430,7 +447,7 @@ void Walk::draw() {
         std::min(static_cast<std::size_t>(n > 0 ? n : 0), sizeof head - 1);
     term_.move_to(row++, 1);
     term_.bold(true);
-    put_line_part(term_, head, 0, size, 0, 0, width);
+    put_line_part(&term_, head, 0, size, 0, 0, width);
     term_.bold(false);
   }
   row += gap_top;
@@ -442,17 +459,17 @@ void Walk::draw() {
     std::size_t lb;
     std::size_t le;
     line_around(text, b, &lb, &le);
-    const std::string_view l = line_text(text, lb, le);
+    const std::size_t shown = shown_end(text, lb, le);
     term_.move_to(row++, 1);
     if (lb == begin) {
-      const int c = put_line_part(term_, l, 0, from, 0, first, width);
+      const int c = put_text(&term_, lb, word.offset, 0, first, width);
       term_.reverse(true);
       const int d =
-          put_line_part(term_, l, from, from + word.size, c, first, width);
+          put_text(&term_, word.offset, word_end_offset, c, first, width);
       term_.reverse(false);
-      put_line_part(term_, l, from + word.size, l.size(), d, first, width);
+      put_text(&term_, word_end_offset, shown, d, first, width);
     } else {
-      put_line_part(term_, l, 0, l.size(), 0, first, width);
+      put_text(&term_, lb, shown, 0, first, width);
     }
     if (le >= text.size() ||
         (lb >= begin && row - 1 - gap_top - head_row >= above + 1 + below)) {
@@ -461,17 +478,17 @@ void Walk::draw() {
     b = le + 1;
   }
   row += gap_middle;
-  if (suggested_.count() == 0 && shown > 0) {
+  if (suggested_.count() == 0 && suggestion_rows > 0) {
     term_.move_to(row++, 1);
-    put_line_part(term_, "(no suggestions)", 0, 16, 0, 0, width);
+    put_line_part(&term_, "(no suggestions)", 0, 16, 0, 0, width);
   }
-  for (int i = 0; i < suggested_.count() && i < shown; ++i) {
+  for (int i = 0; i < suggested_.count() && i < suggestion_rows; ++i) {
     term_.move_to(row++, 1);
     char number[8];
     const int n = std::snprintf(number, sizeof number, "%d) ", i + 1);
-    put_line_part(term_, number, 0, static_cast<std::size_t>(n), 0, 0, width);
+    put_line_part(&term_, number, 0, static_cast<std::size_t>(n), 0, 0, width);
     const std::string_view s = suggested_[i];
-    put_line_part(term_, s, 0, s.size(), n, 0, width);
+    put_line_part(&term_, s, 0, s.size(), n, 0, width);
   }
   row += gap_bottom;
   if (key_row > 0) {
@@ -482,22 +499,23 @@ void Walk::draw() {
     const std::string_view keys =
         static_cast<int>(kKeys.size()) <= width ? kKeys : kShortKeys;
     term_.move_to(row++, 1);
-    put_line_part(term_, keys, 0, keys.size(), 0, 0, width);
+    put_line_part(&term_, keys, 0, keys.size(), 0, 0, width);
   }
   if (note_row > 0) {
     term_.move_to(row++, 1);
-    put_line_part(term_, note_, 0, std::strlen(note_), 0, 0, width);
+    put_line_part(&term_, note_, 0, std::strlen(note_), 0, 0, width);
   }
   if (prompt_row > 0) {
     term_.move_to(std::min(row, rows), 1);
     const std::string_view prompt = prompt_;
     const std::string_view typed(typed_, typed_size_);
-    const int p = put_line_part(term_, prompt, 0, prompt.size(), 0, 0, width);
+    const int p = put_line_part(&term_, prompt, 0, prompt.size(), 0, 0, width);
     // The end of what is typed, where it is longer than the room left.
     const int room = std::max(width - p - 1, 1);
-    const int typed_columns = columns_of(typed, 0, typed.size(), 0);
+    const int typed_columns =
+        put_line_part(nullptr, typed, 0, typed.size(), 0, 0, 0);
     const int skip = std::max(typed_columns - room, 0);
-    put_line_part(term_, typed, 0, typed.size(), -skip, 0, room);
+    put_line_part(&term_, typed, 0, typed.size(), -skip, 0, room);
     term_.show_cursor(true);
   } else {
     term_.show_cursor(false);
@@ -543,7 +561,7 @@ bool Walk::read_typed(const char* prompt) {
 }
 
 Walk::End Walk::run() {
-  pass_accepted();
+  pass_decided();
   while (!session_.done()) {
     draw();
     note_ = nullptr;
@@ -593,7 +611,7 @@ Walk::End Walk::run() {
         break;
     }
     if (!ok) note_ = "Out of memory: the word is left as it is.";
-    pass_accepted();
+    pass_decided();
   }
   return kDone;
 }
