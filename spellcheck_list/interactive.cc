@@ -112,7 +112,7 @@ Glyph glyph_at(const unsigned char* p, std::size_t left) {
   if (c < 0xC2 || c > 0xF4) return Glyph{1, 1, false};
   if (c < 0xE0) {
     n = 2;
-    min = 0xA0;  // U+0080 to U+009F are controls
+    min = 0x80;
     code = c & 0x1F;
   } else if (c < 0xF0) {
     n = 3;
@@ -131,7 +131,11 @@ Glyph glyph_at(const unsigned char* p, std::size_t left) {
   if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
     return Glyph{1, 1, false};
   }
-  if (in_ranges(code, kHidden, std::size(kHidden))) return Glyph{n, 1, false};
+  // A C1 control (U+0080 to U+009F), which a terminal may take for the
+  // start of a sequence, or a character that hides or reorders text.
+  if (code < 0xA0 || in_ranges(code, kHidden, std::size(kHidden))) {
+    return Glyph{n, 1, false};
+  }
   if (in_ranges(code, kCombining, std::size(kCombining))) {
     return Glyph{n, 0, true};
   }
@@ -454,7 +458,13 @@ void Walk::draw() {
   // The screen columns shown of every line: those around the word when
   // it lies beyond the screen's width.
   int first = 0;
-  if (word_end > width) first = std::max(0, word_column - width / 3);
+  if (word_end > width) {
+    first = std::max(0, word_column - width / 3);
+    // No room left blank after the line's end.
+    const int line_end = put_text(nullptr, word_end_offset,
+                                  shown_end(text, begin, end), word_end, 0, 0);
+    first = std::max(0, std::min(first, line_end - width));
+  }
   for (std::size_t b = top;;) {
     std::size_t lb;
     std::size_t le;
@@ -471,7 +481,7 @@ void Walk::draw() {
     } else {
       put_text(&term_, lb, shown, 0, first, width);
     }
-    if (le >= text.size() ||
+    if (le + 1 >= text.size() ||
         (lb >= begin && row - 1 - gap_top - head_row >= above + 1 + below)) {
       break;
     }
@@ -622,10 +632,16 @@ int fix_files(const char* const* names, int count, const FixOptions& options,
               FixChecker& checker, int in_fd, int out_fd, int err_fd) {
   Terminal term;
   if (!term.open(in_fd, out_fd)) {
-    char message[128];
-    std::snprintf(message, sizeof message,
-                  "%s: --interactive needs a terminal: %s\n", kProgram,
-                  std::strerror(errno));
+    char message[160];
+    if (errno == ENOTTY) {
+      std::snprintf(message, sizeof message,
+                    "%s: -i needs a terminal on standard input and output\n",
+                    kProgram);
+    } else {
+      std::snprintf(message, sizeof message,
+                    "%s: the terminal cannot be used: %s\n", kProgram,
+                    std::strerror(errno));
+    }
     [[maybe_unused]] const ssize_t w =
         ::write(err_fd, message, std::strlen(message));
     return 2;

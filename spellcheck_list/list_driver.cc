@@ -242,10 +242,14 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   }
   if (options.interactive) {
     const char* wrong = nullptr;
-    if (options.pipe) wrong = "-i and -a cannot be given together";
-    if (options.recursive) wrong = "-i takes files, not -r";
-    if (options.file_count == 0) wrong = "-i needs a FILE to fix";
-    for (int i = 0; i < options.file_count; ++i) {
+    if (options.pipe) {
+      wrong = "-i and -a cannot be given together";
+    } else if (options.recursive) {
+      wrong = "-i takes files, not -r";
+    } else if (options.file_count == 0) {
+      wrong = "-i needs a FILE to fix";
+    }
+    for (int i = 0; wrong == nullptr && i < options.file_count; ++i) {
       if (std::strcmp(options.files[i], "-") == 0) {
         wrong = "-i fixes files, not standard input";
       }

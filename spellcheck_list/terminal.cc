@@ -172,6 +172,11 @@ int Terminal::read_key() {
       read_size();
       return kRedraw;
     }
+    if (pending_ >= 0) {
+      const int key = pending_;
+      pending_ = -1;
+      return key;
+    }
     pollfd wait[2] = {{in_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
     if (::poll(wait, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -193,7 +198,12 @@ int Terminal::read_key() {
     if (::poll(&more, 1, 30) <= 0) return 27;
     unsigned char next;
     if (::read(in_, &next, 1) != 1) return 27;
-    if (next != '[' && next != 'O') return 27;
+    if (next != '[' && next != 'O') {
+      // An escape typed alone, or with Alt held: the key after it comes
+      // next.
+      pending_ = next;
+      return 27;
+    }
     // The parameters and the final byte of a control sequence.
     for (;;) {
       if (::poll(&more, 1, 30) <= 0) return 27;

@@ -70,6 +70,8 @@ class Terminal {
   int columns_ = 80;
   ByteBuffer screen_;
   bool screen_ok_ = true;
+  // A key read after an escape that began no sequence, given next.
+  int pending_ = -1;
 };
 
 #endif  // SPELLCHECK_LIST_TERMINAL_H_
