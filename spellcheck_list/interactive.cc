@@ -306,6 +306,16 @@ int write_file(const char* name, const struct stat& was, std::string_view bytes,
   return error;
 }
 
+// The key line, whole, in two halves, and by the keys' letters alone.
+constexpr std::string_view kKeys =
+    "1-9 replace  r type  R all  a accept  i personal  p project  "
+    "s skip  b back  q save  x leave";
+constexpr int kKeysWidth = static_cast<int>(kKeys.size());
+constexpr std::string_view kKeysFirst =
+    "1-9 replace  r type  R all  a accept  i personal  p project";
+constexpr std::string_view kKeysSecond = "s skip  b back  q save  x leave";
+constexpr std::string_view kShortKeys = "1-9 r R a i p s b q x";
+
 // One file's walk on the terminal.
 class Walk {
  public:
@@ -415,6 +425,13 @@ void Walk::draw() {
   const int prompt_row = take(prompt_ != nullptr ? 1 : 0);
   const int head_row = take(1);
   const int key_row = take(1);
+  // The keys in one row where it is wide enough, else in two where there
+  // is room for them, else by their letters alone.
+  const int key_rows =
+      key_row +
+      (width < kKeysWidth && width >= static_cast<int>(kKeysFirst.size())
+           ? take(1)
+           : 0);
   const int note_row = take(note_ != nullptr && prompt_ == nullptr ? 1 : 0);
   const int suggestion_rows = take(std::max(suggested_.count(), 1));
   const int gap_top = take(1);
@@ -502,14 +519,15 @@ void Walk::draw() {
   }
   row += gap_bottom;
   if (key_row > 0) {
-    constexpr std::string_view kKeys =
-        "1-9 replace  r type  R all  a accept  i personal  p project  "
-        "s skip  b back  q save  x leave";
-    constexpr std::string_view kShortKeys = "1-9 r R a i p s b q x";
-    const std::string_view keys =
-        static_cast<int>(kKeys.size()) <= width ? kKeys : kShortKeys;
     term_.move_to(row++, 1);
-    put_line_part(&term_, keys, 0, keys.size(), 0, 0, width);
+    if (key_rows == 2) {
+      put_line_part(&term_, kKeysFirst, 0, kKeysFirst.size(), 0, 0, width);
+      term_.move_to(row++, 1);
+      put_line_part(&term_, kKeysSecond, 0, kKeysSecond.size(), 0, 0, width);
+    } else {
+      const std::string_view keys = width >= kKeysWidth ? kKeys : kShortKeys;
+      put_line_part(&term_, keys, 0, keys.size(), 0, 0, width);
+    }
   }
   if (note_row > 0) {
     term_.move_to(row++, 1);

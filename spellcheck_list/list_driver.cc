@@ -80,6 +80,17 @@ constexpr char kHelp[] =
     "  -h, --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
+    "Fixing files on the terminal:\n"
+    "  -i, --interactive  show each unknown word of each FILE in its lines,\n"
+    "                     with numbered suggestions, and write the file\n"
+    "                     back when it is done; keys: 1-9 replace by that\n"
+    "                     suggestion, r by typed text, R every occurrence;\n"
+    "                     a accept for the run, i add to the personal list,\n"
+    "                     p to the project's .spellcheck-words; s or space\n"
+    "                     skip, b back one; q write the file now and go to\n"
+    "                     the next, x leave it unchanged\n"
+    "      --backup       with -i, keep a file written back as FILE.bak\n"
+    "\n"
     "For editors, as ispell (Emacs: set ispell-program-name to\n"
     "spellcheck-list):\n"
     "  -a                 answer standard input line by line in ispell's\n"
@@ -104,7 +115,9 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 when no unknown word was found, 1 when some were, 2 on\n"
     "trouble (a file or the dictionary that cannot be opened, a write\n"
-    "error, a bad option).\n";
+    "error, a bad option; with -i, no terminal, or a file changed on disk\n"
+    "meanwhile, which is then not written). With -i, 0 and 1 say whether\n"
+    "unknown words are left in the files walked.\n";
 
 constexpr char kVersion[] =
     "spellcheck-list (spelltools) " SPELLTOOLS_VERSION "\n";

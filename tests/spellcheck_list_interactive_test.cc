@@ -61,7 +61,7 @@ class Screen {
   // that it runs as a job of its own that ^Z can stop and fg continue.
   Screen(const TempDir& dir, int columns, int rows,
          const std::vector<std::string>& args, bool job_control = false)
-      : dir_(dir), socket_(dir.file("tmux.socket")) {
+      : dir_(dir), socket_(dir.file("tmux" + std::to_string(++count_))) {
     for (const char* left : {"status", "pid", "stty.before", "stty.after"}) {
       unlink(dir.file(left).c_str());
     }
@@ -159,6 +159,9 @@ class Screen {
   }
 
  private:
+  // A server of its own for each screen: one killed may still be going
+  // away when the next starts.
+  static inline int count_ = 0;
   const TempDir& dir_;
   std::string socket_;
   std::string job_;
@@ -431,7 +434,8 @@ TEST_F(InteractiveTest, ResizeAndSmallTerminal) {
 // Tabs are shown as blanks to the next tab stop, UTF-8 as its characters,
 // and every byte that a terminal would act on (escape sequences, other
 // controls, bytes that are no UTF-8, characters that reorder text) as '?':
-// the window's title stays as it was.
+// the window's title stays as it was. The keys take two rows where one is
+// too narrow.
 TEST_F(InteractiveTest, HostileBytesShownInert) {
   write("f.txt",
         "\tcaf\xc3\xa9 brwon \x1b]2;owned\x07 \x1b[2J\x1b[31mred\r\n"
@@ -449,7 +453,8 @@ TEST_F(InteractiveTest, HostileBytesShownInert) {
       "3) frown\n"
       "4) crown\n"
       "\n"
-      "1-9 r R a i p s b q x\n",
+      "1-9 replace  r type  R all  a accept  i personal  p project\n"
+      "s skip  b back  q save  x leave\n",
       screen.wait_for("word 1 of 1"));
   EXPECT_EQ(title, screen.format("#{pane_title}"));
   screen.type("x");
