@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "checker/dict_tokens.h"
 #include "checker/dictionary_files.h"
 #include "spellcheck/checker_config.h"
 #include "spellcheck_list/list_report.h"
@@ -50,18 +51,12 @@ const char* named_dictionary(const char* name, char** owned) {
 namespace {
 
 // Writes the `size` bytes of the dictionary at `offset` to `err`.
-void write_dict_bytes(DictStream& dict, std::uint64_t offset,
-                      std::uint64_t size, std::FILE* err) {
-  char buffer[4096];
-  while (size > 0) {
-    const std::size_t want =
-        size < sizeof buffer ? static_cast<std::size_t>(size) : sizeof buffer;
-    const std::size_t got = dict.read_at(offset, buffer, want);
-    if (got == 0) return;
-    std::fwrite(buffer, 1, got, err);
-    offset += got;
-    size -= got;
-  }
+void write_dict_bytes(DictBytes& dict, std::uint64_t offset, std::uint64_t size,
+                      std::FILE* err) {
+  dict.for_each_piece(offset, size, [&](std::string_view piece) {
+    std::fwrite(piece.data(), 1, piece.size(), err);
+    return true;
+  });
 }
 
 }  // namespace
@@ -138,7 +133,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   }
   std::uint64_t pos = 0;
   DictToken first;
-  if (!dict_.next_token(&pos, &first)) {
+  if (!next_token(dict_, &pos, &first)) {
     std::fprintf(err, "spellcheck-list: %s: the dictionary holds no words\n",
                  dict_path);
   }
@@ -146,7 +141,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
 }
 
 int ListDictionary::check_word(const FoldedWord& word) {
-  const int answer = ::check_word(table_, dict_, word);
+  const int answer = table_.check_word(dict_, word);
   // Nothing is listed from a dictionary that could not be read on.
   return dict_.intact() ? answer : 1;
 }
@@ -164,6 +159,4 @@ void ListDictionary::tell_failure(std::FILE* err) {
   }
 }
 
-void ListDictionary::prefetch(const FoldedWord& word) {
-  ::prefetch(table_, word);
-}
+void ListDictionary::prefetch(const FoldedWord& word) { table_.prefetch(word); }

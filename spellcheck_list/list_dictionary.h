@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/word_table.h"
 #include "spellcheck_list/word_lookup.h"
 
@@ -50,11 +50,11 @@ class ListDictionary final : public WordLookup {
   void tell_failure(std::FILE* err) override;
 
   // The dictionary's words, for the suggestions.
-  DictStream& words() { return dict_; }
+  DictBytes& words() { return dict_; }
 
  private:
   WordTable table_;
-  DictStream dict_;
+  DictBytes dict_;
   char* index_path_ = nullptr;
   const char* dict_path_ = "";
 };

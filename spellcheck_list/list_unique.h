@@ -16,11 +16,10 @@
 
 class UniqueWords {
  public:
-  // The words are packed into blocks of `chunk_bytes` from `allocate`
-  // (std::malloc when nullptr), which also gives the hash's buckets; with
-  // 0 every word has a block of its own (so that a test can refuse single
-  // words).
-  explicit UniqueWords(Allocator allocate = nullptr,
+  // The words are packed into blocks of `chunk_bytes` from `memory`,
+  // which also gives the hash's buckets; with 0 every word has a block of
+  // its own (so that a test can refuse single words).
+  explicit UniqueWords(const Memory& memory = Memory(),
                        std::size_t chunk_bytes = 256 * 1024);
   ~UniqueWords();
   UniqueWords(const UniqueWords&) = delete;
@@ -62,7 +61,7 @@ class UniqueWords {
   void grow_to(std::size_t bucket_count);
   const Node* find(std::string_view word, std::uint64_t hash) const;
 
-  Allocator allocate_;
+  Memory memory_;
   WordArena nodes_;
   Node** buckets_ = nullptr;
   std::size_t bucket_count_ = 0;  // zero or a power of two

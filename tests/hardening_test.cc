@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -461,7 +463,15 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     dir.write("text", "w0000001\n");
     RunOptions plain;
     plain.cwd = dir.path();
+    const auto started = std::chrono::steady_clock::now();
     run_program(p.path, {"text"}, plain);
+    // The signals are sent within the time that a whole build took, and
+    // within 40 ms (at least 2 ms), so that most come while the index is
+    // written, however fast this machine and build are.
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    const auto spread =
+        static_cast<unsigned>(std::clamp<long long>(took.count(), 2000, 40000));
     const std::string complete = dir.read("dictdx");
     ASSERT_GT(complete.size(), 1000000u);
     for (const bool tmpfile : {true, false}) {
@@ -469,7 +479,7 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
       for (const std::string& s : signals) {
         for (int round = 0; round < 4; ++round) {
           unlink(dir.file("dictdx").c_str());
-          const int delay_us = static_cast<int>(random() % 40000);
+          const int delay_us = static_cast<int>(random() % spread);
           char delay[32];
           std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
                         delay_us % 1000000);
