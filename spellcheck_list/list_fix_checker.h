@@ -35,7 +35,7 @@ class ListFixChecker final : public FixChecker {
     AcceptedWords* personal;
     const char* personal_path;
     FolderWords* folders;
-    DictStream* dict;
+    DictBytes* dict;
     const char* dict_path;
     bool strict;
   };
