@@ -3,7 +3,9 @@
 fork of the program on a terminal of 100 x 30 (a pseudo-terminal) to its
 first screen (the line that names the first word's place has been written),
 beside `aspell check` on the same file, in one run. Each program is then
-left without writing (x; aspell: x, its exit without saving). Prints a
+left without writing (x; aspell: x, its exit without saving). The run of
+`spellcheck-list FILE` (the list, to /dev/null) is timed beside them: the
+walk looks all the file's words up before its first screen. Prints a
 markdown table of the median, the fastest and the slowest of RUNS starts.
 
 The file: N_BYTES of words drawn, with a fixed seed, from the dictionary's
@@ -24,6 +26,7 @@ import select
 import shutil
 import statistics
 import struct
+import subprocess
 import sys
 import termios
 import time
@@ -118,10 +121,20 @@ def main():
     for _ in range(runs):
         for name, argv, ready, leave in rows:
             times[name].append(start_time(argv, env, ready, leave))
-    print("`-i` to its first screen, %d bytes, %d unknown words of %d; "
-          "median of %d starts:" %
-          (len(text), text.count("\n") * 8 // 50, text.count(" ") +
-           text.count("\n"), runs))
+    # The list of the same file, to /dev/null, as the time of the lookups
+    # alone, and the count of its unknown words.
+    listed = subprocess.run([program, "--dict=" + dict_path, path], env=env,
+                            stdout=subprocess.PIPE, check=False).stdout
+    times["spellcheck-list (the list)"] = []
+    for _ in range(runs):
+        begin = time.perf_counter()
+        subprocess.run([program, "--dict=" + dict_path, path], env=env,
+                       stdout=subprocess.DEVNULL, check=False)
+        times["spellcheck-list (the list)"].append(time.perf_counter() - begin)
+    rows.append(("spellcheck-list (the list)", None, None, None))
+    print("To the first screen on a terminal of 100 x 30, %d bytes, %d words, "
+          "%d of them unknown; median of %d starts:" %
+          (len(text), len(text.split()), listed.count(b"\n"), runs))
     print()
     print("| program | median ms | fastest ms | slowest ms |")
     print("|---|---:|---:|---:|")
