@@ -239,9 +239,10 @@ int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
   std::fflush(err);
   const int status = fix_files(options.files, options.file_count, fix, checker,
                                0, out_fd, fileno(err));
-  if (status != kListTrouble && (checker.trouble() || folders.trouble())) {
-    return kListTrouble;
+  if (checker.trouble_message()[0] != '\0') {
+    std::fprintf(err, "spellcheck-list: %s\n", checker.trouble_message());
   }
+  if (checker.trouble() || folders.trouble()) return kListTrouble;
   return status;
 }
 

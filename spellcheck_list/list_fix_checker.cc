@@ -155,6 +155,19 @@ bool ListFixChecker::save_to(const char* path, std::string_view word,
 
 bool ListFixChecker::accept(std::string_view name, std::string_view word,
                             Keep keep, const char** error) {
+  const bool before = trouble_;
+  const bool accepted = accept_word(name, word, keep, error);
+  // The first word that could not be kept is told again after the walk,
+  // when the screen that showed it is gone.
+  if (!before && trouble_ && told_[0] == '\0') {
+    std::snprintf(told_, sizeof told_, "%.*s: %s",
+                  static_cast<int>(word.size()), word.data(), *error);
+  }
+  return accepted;
+}
+
+bool ListFixChecker::accept_word(std::string_view name, std::string_view word,
+                                 Keep keep, const char** error) {
   switch (run_words_.add(word)) {
     case AcceptedWords::kAdded:
       suggestions_.add_accepted(word);

@@ -55,6 +55,8 @@ class ListFixChecker final : public FixChecker {
   // Whether a personal list or project's words could not be saved, or the
   // words could not all be found.
   bool trouble() const { return trouble_; }
+  // What went wrong first in keeping a word accepted, or "".
+  const char* trouble_message() const { return told_; }
 
   // The scanners' sink.
   void word(const char* data, std::size_t size, std::size_t readable,
@@ -69,6 +71,8 @@ class ListFixChecker final : public FixChecker {
   // The offset in the text of the byte at `place`.
   std::size_t offset_of(WordPlace place);
   void add(std::size_t offset, std::size_t size);
+  bool accept_word(std::string_view name, std::string_view word, Keep keep,
+                   const char** error);
   // Adds `word` to the list file `path`; false with error_ set.
   bool save_to(const char* path, std::string_view word, const char* what);
 
@@ -79,6 +83,7 @@ class ListFixChecker final : public FixChecker {
   WordSuggestions suggestions_;
   bool trouble_ = false;
   char error_[512];
+  char told_[600] = {};
 
   // The file at hand while its words are found.
   std::string_view text_;

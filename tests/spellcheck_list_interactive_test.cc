@@ -300,6 +300,27 @@ TEST_F(InteractiveTest, PersonalListAndProjectWords) {
   EXPECT_EQ("brwon teh brwon teh qux\n", read("sub/g.txt"));
 }
 
+// A personal list that cannot be saved is told on the screen, and again
+// after the walk; the status is 2. The word is accepted for the run all
+// the same.
+TEST_F(InteractiveTest, PersonalListNotSaved) {
+  const std::string list = dir_.file("missing/words");
+  write("f.txt", "teh brwon\n");
+  Screen screen(dir_, 200, 30, {"-i", "-p", list, "f.txt"});
+  screen.wait_for("word 1 of 2");
+  screen.type("i");
+  const std::string s = screen.wait_for("word 2 of 2");
+  EXPECT_NE(std::string::npos,
+            s.find("\n" + list +
+                   ": personal list not saved: No such file or directory\n"))
+      << s;
+  screen.type("x");
+  EXPECT_EQ(2, screen.status());
+  EXPECT_EQ("spellcheck-list: teh: " + list +
+                ": personal list not saved: No such file or directory\n",
+            screen.text());
+}
+
 // A word accepted is suggested at once.
 TEST_F(InteractiveTest, AcceptedWordSuggested) {
   write("f.txt", "zorkx zorkz\n");
