@@ -209,9 +209,11 @@ struct FileText {
   struct stat status = {};
 };
 
-// Reads the file `name` whole; false with errno set.
+// Reads the file `name` whole; false with errno set (EINVAL: it is no
+// regular file, which is never written back).
 bool read_file(const char* name, FileText* file) {
-  const int fd = open_input_file(name);
+  // Without waiting for a writer, should it be a FIFO.
+  const int fd = open_input_file(name, O_NONBLOCK);
   if (fd < 0) return false;
   if (fstat(fd, &file->status) != 0 || !S_ISREG(file->status.st_mode)) {
     const int error = S_ISREG(file->status.st_mode) ? errno : EINVAL;
@@ -688,7 +690,8 @@ int fix_files(const char* const* names, int count, const FixOptions& options,
     const char* name = names[f];
     FileText file;
     if (!read_file(name, &file)) {
-      later(name, std::strerror(errno));
+      later(name, errno == EINVAL ? "not a regular file; not walked"
+                                  : std::strerror(errno));
       continue;
     }
     TextWords words;

@@ -482,6 +482,23 @@ TEST_F(InteractiveTest, HostileBytesShownInert) {
   EXPECT_EQ(1, screen.status());
 }
 
+// Files that cannot be walked (a FIFO, which is not waited on, a folder,
+// a missing file) are told once the terminal is given back, in the order
+// named; the others are walked; the status is 2.
+TEST_F(InteractiveTest, FilesThatCannotBeWalked) {
+  ASSERT_EQ(0, mkfifo(dir_.file("work/fifo").c_str(), 0644));
+  mkdir(dir_.file("work/folder").c_str(), 0755);
+  Screen screen(dir_, 100, 30, {"-i", "fifo", "folder", "f.txt", "missing"});
+  screen.wait_for("f.txt:1:11: word 1 of 3");
+  screen.type("x");
+  EXPECT_EQ(2, screen.status());
+  EXPECT_EQ(
+      "spellcheck-list: fifo: not a regular file; not walked\n"
+      "spellcheck-list: folder: Is a directory\n"
+      "spellcheck-list: missing: No such file or directory\n",
+      screen.text());
+}
+
 // Without a terminal: a clear error and status 2, the file unchanged.
 TEST_F(InteractiveTest, NoTerminal) {
   RunOptions options;
