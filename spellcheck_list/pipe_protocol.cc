@@ -308,6 +308,11 @@ std::string_view pipe_version_line() { return kVersionLine; }
 
 int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
                       std::FILE* err) {
+  return run_pipe_protocol(session, &read_fd, &in_fd, out_fd, err);
+}
+
+int run_pipe_protocol(const PipeSession& session, ByteReader::ReadFunction read,
+                      void* context, int out_fd, std::FILE* err) {
   FdWriter out(out_fd);
   Protocol protocol(session, out, err);
   out.put(kVersionLine);
@@ -319,7 +324,7 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
   for (;;) {
     // Everything answered is written out before more input is waited for.
     if (!out.flush()) break;
-    const long n = read_retrying(in_fd, block, sizeof block);
+    const long n = read(context, block, sizeof block);
     if (n < 0) {
       std::fprintf(err, "spellcheck-list: %s: %s\n", "(standard input)",
                    std::strerror(errno));

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/word_lookup.h"
@@ -57,5 +58,9 @@ struct PipeSession {
 // not be read, output not written or memory was short.
 int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
                       std::FILE* err);
+// The same, with the session's lines read through `read` (given `context`),
+// which may hand them out in pieces of any size.
+int run_pipe_protocol(const PipeSession& session, ByteReader::ReadFunction read,
+                      void* context, int out_fd, std::FILE* err);
 
 #endif  // SPELLCHECK_LIST_PIPE_PROTOCOL_H_

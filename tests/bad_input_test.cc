@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::lines_of;
 using testing_support::numbered_words;
 using testing_support::run_program;
 using testing_support::RunOptions;
@@ -70,12 +71,6 @@ std::string index_of(const std::vector<std::string>& words, int interval) {
     start += words[i].size() + 1;
   }
   return index;
-}
-
-std::string lines_of(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) text += w + "\n";
-  return text;
 }
 
 // --- The checker ------------------------------------------------------------

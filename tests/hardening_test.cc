@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -447,7 +446,9 @@ TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
 // Each signal that ends a run, sent at random moments of a large build:
 // what is left is `dict` and the complete index or none, whether the index
 // is written unnamed (O_TMPFILE) or, where there is none, through a named
-// temporary file.
+// temporary file. The moments are drawn within the time an undisturbed
+// build takes here; a round whose signal came after the program had ended
+// (a busy machine) is tried again sooner, so that every round ends a run.
 TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
   std::string dict;
   char word[40];
@@ -456,6 +457,8 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     dict += word + std::string(600, 'x') + "\n";
   }
   const std::string signals[] = {"HUP", "INT", "QUIT", "TERM"};
+  constexpr int kRounds = 4;
+  constexpr int kTries = 6;
   std::mt19937 random(20261224);
   for (const Program& p : kCheckers) {
     TempDir dir;
@@ -463,51 +466,60 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     dir.write("text", "w0000001\n");
     RunOptions plain;
     plain.cwd = dir.path();
-    const auto started = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     run_program(p.path, {"text"}, plain);
-    // The signals are sent within the time that a whole build took, and
-    // within 40 ms (at least 2 ms), so that most come while the index is
-    // written, however fast this machine and build are.
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - started);
-    const auto spread =
-        static_cast<unsigned>(std::clamp<long long>(took.count(), 2000, 40000));
+    const auto build_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
     const std::string complete = dir.read("dictdx");
     ASSERT_GT(complete.size(), 1000000u);
+    const auto span_us =
+        static_cast<unsigned>(build_us > 1000 ? build_us : 1000);
     for (const bool tmpfile : {true, false}) {
-      int killed = 0;
       for (const std::string& s : signals) {
-        for (int round = 0; round < 4; ++round) {
-          unlink(dir.file("dictdx").c_str());
-          const int delay_us = static_cast<int>(random() % spread);
-          char delay[32];
-          std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
-                        delay_us % 1000000);
-          const std::string command =
-              // A shell starts a command in the background with SIGINT and
-              // SIGQUIT ignored; env gives them back their default.
-              "ulimit -c 0; " +
-              std::string(tmpfile ? "" : "FAULT_NO_TMPFILE=1 ") +
-              "env --default-signal=INT,QUIT '" + p.path +
-              "' text >/dev/null & pid=$!; sleep " + delay + "; kill -" + s +
-              " $pid; wait $pid; echo $?";
-          RunOptions options;
-          options.cwd = dir.path();
-          const RunResult r = run_program(
-              "/usr/bin/env", {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command},
-              options);
-          const std::string what = p.name + " SIG" + s + " after " + delay +
-                                   (tmpfile ? " s" : " s, named");
-          killed += r.out != "1\n" && r.out != "0\n";
-          bool exists = false;
-          const std::string left = dir.read("dictdx", &exists);
-          EXPECT_TRUE(!exists || left == complete) << what;
-          EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
-              << what;
+        int killed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+          // Each try's moment within half the span of the one before; the
+          // last one at once.
+          int delay_us = static_cast<int>(random() % span_us);
+          for (int attempt = 0; attempt < kTries; ++attempt) {
+            if (attempt == kTries - 1) delay_us = 0;
+            unlink(dir.file("dictdx").c_str());
+            char delay[32];
+            std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
+                          delay_us % 1000000);
+            const std::string command =
+                // A shell starts a command in the background with SIGINT and
+                // SIGQUIT ignored; env gives them back their default.
+                "ulimit -c 0; " +
+                std::string(tmpfile ? "" : "FAULT_NO_TMPFILE=1 ") +
+                "env --default-signal=INT,QUIT '" + p.path +
+                "' text >/dev/null & pid=$!; sleep " + delay + "; kill -" + s +
+                " $pid; wait $pid; echo $?";
+            RunOptions options;
+            options.cwd = dir.path();
+            const RunResult r = run_program(
+                "/usr/bin/env",
+                {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command}, options);
+            const std::string what = p.name + " SIG" + s + " after " + delay +
+                                     (tmpfile ? " s" : " s, named");
+            bool exists = false;
+            const std::string left = dir.read("dictdx", &exists);
+            EXPECT_TRUE(!exists || left == complete) << what;
+            EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
+                << what;
+            // 0 or 1: the program ended before the signal came.
+            if (r.out != "1\n" && r.out != "0\n") {
+              ++killed;
+              break;
+            }
+            delay_us /= 2;
+          }
         }
+        // Every round's signal ended a run.
+        EXPECT_EQ(kRounds, killed)
+            << p.name << " SIG" << s << (tmpfile ? "" : ", named");
       }
-      // Most signals came while the program ran.
-      EXPECT_GT(killed, 4) << p.name;
     }
   }
 }

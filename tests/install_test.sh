@@ -1,12 +1,18 @@
 #!/bin/sh
 # Installs the build into a temporary staging directory (DESTDIR) under the
 # prefix /usr, as a package would, and runs the installed programs there.
-# Usage: install_test.sh CMAKE BUILD_DIR VERSION DATE
+# When the build was configured to install inside its own directory
+# (PREFIX, its CMAKE_INSTALL_PREFIX, under BUILD_DIR), it is installed there
+# too, and the installed spellcheck-list, given no dictionary, finds the
+# installed default one: the programs look for it under the configured
+# prefix, which a staging directory or --prefix does not move.
+# Usage: install_test.sh CMAKE BUILD_DIR VERSION DATE PREFIX
 set -eu
 cmake=$1
 build_dir=$2
 version=$3
 date=$4
+prefix=$5
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -113,4 +119,28 @@ for program in dictsort spellcheck-list; do
   [ "$("$bin/$program" --version)" = "$program (spelltools) $version" ] ||
     fail "$program --version printed an unexpected version"
 done
+
+# Installed where it was configured to go, spellcheck-list finds the default
+# dictionary with no --dict, no ./dict and no SPELLCHECK_DICT.
+case $prefix in
+  "$build_dir"/*)
+    rm -rf "$prefix"
+    "$cmake" --install "$build_dir" >/dev/null
+    mkdir "$stage/no-dict"
+    cd "$stage/no-dict"
+    printf 'The quick brown fox jumps over the lazy dog; it doesn'\''t mispel.\n' >text
+    status=0
+    env -u SPELLCHECK_DICT "$prefix/bin/spellcheck-list" text >out 2>err ||
+      status=$?
+    [ "$status" = 1 ] ||
+      fail "spellcheck-list installed in $prefix exited with $status, not 1: $(cat err)"
+    [ "$(cat out)" = "text:1:57: mispel" ] ||
+      fail "spellcheck-list installed in $prefix listed: $(cat out)"
+    [ ! -s err ] || fail "spellcheck-list installed in $prefix said: $(cat err)"
+    [ "$(ls)" = "err
+out
+text" ] || fail "spellcheck-list installed in $prefix left files: $(ls)"
+    echo "installed in $prefix, spellcheck-list finds its default dictionary"
+    ;;
+esac
 echo "installed programs and manual pages work"

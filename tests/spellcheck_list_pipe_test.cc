@@ -129,6 +129,40 @@ TEST_F(PipeTest, AnswersLineByLine) {
   }
 }
 
+// A line that reaches the program in two reads, its writer pausing between
+// the parts, is answered whole, as when it comes in one: cut in a word,
+// before its line feed, between CR and LF, after the `^`, in a command and
+// at an apostrophe.
+TEST_F(PipeTest, ALineSentInTwoPartsIsAnsweredWhole) {
+  struct Case {
+    std::string first;
+    std::string second;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"^te", "h cat\n", "& teh 1 1: the\n*\n\n"},
+      {"^the qiuck", "\n^teh\n", "*\n& qiuck 1 5: quick\n\n& teh 1 1: the\n\n"},
+      {"^teh\r", "\n", "& teh 1 1: the\n\n"},
+      {"^", "teh\n", "& teh 1 1: the\n\n"},
+      {"@qiu", "ck\n^qiuck\n", "*\n\n"},
+      {"@s\n^cxt'", "s\n", "& cxt's 4 1: cat's, cot's, cut's, fox's\n\n"},
+      {"^teh cat\n^c", "xt",
+       "& teh 1 1: the\n*\n\n& cxt 4 1: cat, cot, cut, fox\n\n"},
+  };
+  // sh -c SCRIPT PROGRAM FIRST SECOND: the two parts a pause apart.
+  const std::string script =
+      "(printf '%s' \"$1\"; sleep 0.2; printf '%s' \"$2\") | \"$0\" -a";
+  for (const Case& c : cases) {
+    const std::string what = c.first + "|" + c.second;
+    EXPECT_EQ(c.out, session(c.first + c.second)) << what;
+    const RunResult r = run_program(
+        "/bin/sh", {"-c", script, kList, c.first, c.second}, options(""));
+    EXPECT_EQ(kVersionLine + c.out, r.out) << what;
+    EXPECT_EQ("", r.err) << what;
+    EXPECT_EQ(0, r.status) << what;
+  }
+}
+
 TEST_F(PipeTest, WordsAcceptedBetweenSuggestionsAreSuggestedNext) {
   // Each kind of accept after the suggestions have begun: the next answer
   // suggests the word, in the typed case, ranked by its cost and its level
