@@ -332,8 +332,6 @@ class Walk {
   // What ended the walk of the file.
   enum End { kDone, kWrite, kLeave, kSignal, kNoTerminal };
   End run();
-  // A message to show on the next screen.
-  void note(const char* text) { note_ = text; }
 
  private:
   void draw();
@@ -462,10 +460,13 @@ void Walk::draw() {
   term_.clear();
   int row = 1;
   if (head_row > 0) {
+    // The place as the list gives it: the line, and the byte column in
+    // the file as read.
     char head[PATH_MAX + 128];
-    const int n = std::snprintf(head, sizeof head, "%s:%zu:%d: word %zu of %zu",
-                                name_, line_number(text, word.offset),
-                                word_column + 1, at + 1, session_.word_count());
+    const int n =
+        std::snprintf(head, sizeof head, "%s:%zu:%zu: word %zu of %zu", name_,
+                      line_number(text, word.offset), word.offset - begin + 1,
+                      at + 1, session_.word_count());
     const std::size_t size =
         std::min(static_cast<std::size_t>(n > 0 ? n : 0), sizeof head - 1);
     term_.move_to(row++, 1);

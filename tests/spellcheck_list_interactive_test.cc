@@ -464,7 +464,7 @@ TEST_F(InteractiveTest, HostileBytesShownInert) {
   Screen screen(dir_, 60, 20, {"-i", "f.txt"});
   const std::string title = screen.format("#{pane_title}");
   EXPECT_EQ(
-      "f.txt:1:14: word 1 of 1\n"
+      "f.txt:1:8: word 1 of 1\n"
       "\n"
       "        caf\xc3\xa9 brwon ?]2;owned? ?[2J?[31mred\n"
       "???\xe4\xb8\xad dog\n"
