@@ -81,7 +81,8 @@ class Screen {
     if (job_control) {
       script += "PS1='$ ' ENV= exec sh -i\n";
     } else {
-      script += "stty -g > ../stty.before\n";
+      // The shell outlives a ^C that ends the program, to tell its status.
+      script += "trap : INT\nstty -g > ../stty.before\n";
       script += job_;
       script += "\necho $? > ../status\nstty -g > ../stty.after\n";
       script += "exec sleep 600\n";
@@ -384,8 +385,8 @@ TEST_F(InteractiveTest, ChangedOnDisk) {
       << screen.text();
 }
 
-// Signals: SIGTERM gives the terminal back as it was, leaves the file as
-// it was and ends the program by the signal; a stop (^Z) gives the
+// Signals: SIGTERM and ^C give the terminal back as it was, leave the
+// file as it was and end the program by the signal; a stop (^Z) gives the
 // terminal back until the job is continued (fg), which brings the screen
 // back.
 TEST_F(InteractiveTest, Signals) {
@@ -398,6 +399,18 @@ TEST_F(InteractiveTest, Signals) {
     EXPECT_EQ(128 + SIGTERM, screen.status());
     EXPECT_TRUE(screen.shows("#{alternate_on}", "0"));
     EXPECT_TRUE(screen.shows("#{cursor_flag}", "1"));
+    EXPECT_EQ(dir_.read("stty.before"), dir_.read("stty.after"));
+    EXPECT_EQ(kText, read("f.txt"));
+  }
+  {
+    // ^C: SIGINT from the terminal.
+    Screen screen(dir_, 100, 30, {"-i", "f.txt"});
+    screen.wait_for("word 1 of 3");
+    screen.type("1");
+    screen.wait_for("word 2 of 3");
+    screen.key("C-c");
+    EXPECT_EQ(128 + SIGINT, screen.status());
+    EXPECT_TRUE(screen.shows("#{alternate_on}", "0"));
     EXPECT_EQ(dir_.read("stty.before"), dir_.read("stty.after"));
     EXPECT_EQ(kText, read("f.txt"));
   }
