@@ -651,22 +651,18 @@ Walk::End Walk::run() {
 
 int fix_files(const char* const* names, int count, const FixOptions& options,
               FixChecker& checker, int in_fd, int out_fd, int err_fd) {
-  Terminal term;
-  if (!term.open(in_fd, out_fd)) {
-    char message[160];
-    if (errno == ENOTTY) {
-      std::snprintf(message, sizeof message,
-                    "%s: -i needs a terminal on standard input and output\n",
-                    kProgram);
-    } else {
-      std::snprintf(message, sizeof message,
-                    "%s: the terminal cannot be used: %s\n", kProgram,
-                    std::strerror(errno));
-    }
+  if (!isatty(in_fd) || !isatty(out_fd)) {
+    char message[128];
+    std::snprintf(message, sizeof message,
+                  "%s: -i needs a terminal on standard input and output\n",
+                  kProgram);
     [[maybe_unused]] const ssize_t w =
         ::write(err_fd, message, std::strlen(message));
     return 2;
   }
+  // The terminal is taken at the first file with a word to show, so that
+  // files without one are checked without a screen.
+  Terminal term;
   int status = 0;
   // What is told after the screen is given back, so that it stays on the
   // terminal: one message a file at most.
@@ -705,6 +701,14 @@ int fix_files(const char* const* names, int count, const FixOptions& options,
     if (!session.start(file.bytes.view(), words.data(), words.size())) {
       later(name, std::strerror(ENOMEM));
       continue;
+    }
+    if (session.word_count() > 0 && !term.is_open() &&
+        !term.open(in_fd, out_fd)) {
+      char what[128];
+      std::snprintf(what, sizeof what, "the terminal cannot be used: %s",
+                    std::strerror(errno));
+      later(name, what);
+      break;
     }
     Walk walk(term, checker, options, name, session);
     const Walk::End end = walk.run();

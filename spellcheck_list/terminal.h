@@ -39,6 +39,7 @@ class Terminal {
   // if one did.
   void raise_pending_signal();
 
+  bool is_open() const { return open_; }
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   int signal() const;

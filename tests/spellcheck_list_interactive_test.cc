@@ -512,6 +512,17 @@ TEST_F(InteractiveTest, FilesThatCannotBeWalked) {
       screen.text());
 }
 
+// Files without an unknown word are checked without a screen: status 0,
+// and nothing on the terminal.
+TEST_F(InteractiveTest, CleanFilesShowNoScreen) {
+  write("a.txt", "the lazy dog\n");
+  write("b.txt", "");
+  Screen screen(dir_, 100, 30, {"-i", "a.txt", "b.txt"});
+  EXPECT_EQ(0, screen.status());
+  EXPECT_EQ("\n", screen.text());
+  EXPECT_EQ("the lazy dog\n", read("a.txt"));
+}
+
 // Without a terminal: a clear error and status 2, the file unchanged.
 TEST_F(InteractiveTest, NoTerminal) {
   RunOptions options;
