@@ -368,7 +368,10 @@ bool check_config(const ConfigFile& config, char* program, std::FILE* err) {
       tell_option_error(err, &config, i, error);
       return false;
     }
-    if (options.help || options.version || options.no_config) {
+    // --interactive would make every run, an editor's too, wait on a
+    // terminal.
+    if (options.help || options.version || options.no_config ||
+        options.interactive) {
       tell_where(err, &config, i);
       std::fprintf(err, "not a setting: %s\n", option);
       return false;
