@@ -512,6 +512,35 @@ TEST_F(InteractiveTest, FilesThatCannotBeWalked) {
       screen.text());
 }
 
+// The words walked are those that the list gives, with its options: the
+// default skips, --strict, --accept, the personal list and the lists of
+// the file's folders.
+TEST_F(InteractiveTest, WordsWalkedAreTheListed) {
+  write("g.txt", "teh abc1 brwon\n");
+  write("accept", "brwon\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* first;  // the first screen's first line
+  };
+  const Case cases[] = {
+      {{"-i", "g.txt"}, "g.txt:1:1: word 1 of 2"},
+      {{"-i", "--strict", "g.txt"}, "g.txt:1:1: word 1 of 3"},
+      {{"-i", "--accept=accept", "g.txt"}, "g.txt:1:1: word 1 of 1"},
+      {{"-i", "-p", "accept", "g.txt"}, "g.txt:1:1: word 1 of 1"},
+  };
+  for (const Case& c : cases) {
+    Screen screen(dir_, 100, 30, c.args);
+    const std::string s = screen.wait_for("word 1 of");
+    EXPECT_EQ(c.first, s.substr(0, s.find('\n'))) << c.args[1];
+    screen.type("x");
+    EXPECT_EQ(1, screen.status());
+  }
+  // A folder's list: nothing is left to walk.
+  write(".spellcheck-words", "teh\nbrwon\n");
+  Screen screen(dir_, 100, 30, {"-i", "g.txt"});
+  EXPECT_EQ(0, screen.status());
+}
+
 // Files without an unknown word are checked without a screen: status 0,
 // and nothing on the terminal.
 TEST_F(InteractiveTest, CleanFilesShowNoScreen) {
