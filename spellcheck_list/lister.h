@@ -18,6 +18,7 @@
 #include "checker/checker_limits.h"
 #include "checker/folded_word.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/known_word.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/list_unique.h"
@@ -125,14 +126,7 @@ class Lister {
   };
 
   void settle(const Pending& p) {
-    if (lookup_.check_word(*p.folded) == 1) return;
-    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
-      return;
-    }
-    if (folder_words_ != nullptr &&
-        folder_words_->contains(p.folded->original)) {
-      return;
-    }
+    if (is_known_word(lookup_, *p.folded, accepted_, folder_words_)) return;
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;

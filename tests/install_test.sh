@@ -24,19 +24,19 @@ fail() {
 }
 
 bin=$stage/usr/bin
-for program in spellcheck spellcheck-small spellcheck-list hyphenate dictsort; do
+for program in spellcheck spellcheck-small spellcheck-list spellcheck-lsp hyphenate dictsort; do
   [ -x "$bin/$program" ] || fail "$bin/$program is not installed"
 done
 # The manual pages, compressed without a name or time stamp (the gzip
 # header's flags and time are zero), carry the version and date; the second
 # checker's page is a link to the first one's.
 man=$stage/usr/share/man/man1
-for page in spellcheck spellcheck-small spellcheck-list hyphenate dictsort; do
+for page in spellcheck spellcheck-small spellcheck-list spellcheck-lsp hyphenate dictsort; do
   [ -f "$man/$page.1.gz" ] || fail "$man/$page.1.gz is not installed"
 done
 [ "$(readlink "$man/spellcheck-small.1.gz")" = spellcheck.1.gz ] ||
   fail "spellcheck-small.1.gz is not a link to spellcheck.1.gz"
-for page in spellcheck spellcheck-list hyphenate dictsort; do
+for page in spellcheck spellcheck-list spellcheck-lsp hyphenate dictsort; do
   [ "$(od -An -tx1 -N8 "$man/$page.1.gz" | tr -d ' ')" = 1f8b080000000000 ] ||
     fail "$page.1.gz holds a file name or a time stamp"
   gzip -dc "$man/$page.1.gz" | head -n 1 |
@@ -73,13 +73,14 @@ status=0
 [ "$(cat "$stage/out")" = mispel ] || fail "spellcheck-list with the default dictionary listed: $(cat "$stage/out")"
 [ ! -s "$stage/err" ] || fail "spellcheck-list with the default dictionary said: $(cat "$stage/err")"
 
-# The checker programs and the hyphenator need no C++ runtime library,
+# The checker programs, the language server and the hyphenator need no
+# C++ runtime library,
 # which every run would otherwise load and link (a call that may throw, such
 # as string_view::substr, brings it in); the sanitizers' run-time brings it
 # in, so a build with them is not checked.
 if command -v readelf >/dev/null 2>&1 &&
   ! readelf -s "$bin/spellcheck" | grep -q __asan_init; then
-  for program in spellcheck spellcheck-small spellcheck-list hyphenate; do
+  for program in spellcheck spellcheck-small spellcheck-list spellcheck-lsp hyphenate; do
     if readelf -d "$bin/$program" | grep NEEDED | grep -q 'libstdc++'; then
       fail "$program needs libstdc++"
     fi
