@@ -28,7 +28,7 @@ FixSession::~FixSession() {
   std::free(saved_);
 }
 
-bool FixSession::start(std::string_view text, const TextWord* words,
+bool FixSession::start(std::string_view text, const UnknownWord* words,
                        std::size_t count) {
   std::free(words_);
   words_ = nullptr;
@@ -148,7 +148,7 @@ bool FixSession::changed() const {
 bool FixSession::write_text(ByteBuffer* out) const {
   std::size_t from = 0;
   for (std::size_t i = 0; i < count_; ++i) {
-    const TextWord& place = words_[i].place;
+    const UnknownWord& place = words_[i].place;
     const std::string_view with = replacement(i);
     if (!out->append(text_.data() + from, place.offset - from) ||
         !out->append(with.data(), with.size())) {

@@ -10,13 +10,8 @@
 #include <string_view>
 
 #include "base/byte_buffer.h"
+#include "spellcheck_list/document_check.h"
 #include "spellcheck_list/string_part.h"
-
-// An unknown word of a text: where its bytes lie.
-struct TextWord {
-  std::size_t offset;
-  std::size_t size;
-};
 
 class FixSession {
  public:
@@ -28,7 +23,8 @@ class FixSession {
   // Starts the walk over `text` (which outlives the session) and its
   // unknown words, in text order, not overlapping. Returns false when
   // memory for them runs short.
-  bool start(std::string_view text, const TextWord* words, std::size_t count);
+  bool start(std::string_view text, const UnknownWord* words,
+             std::size_t count);
 
   std::string_view text() const { return text_; }
   std::size_t word_count() const { return count_; }
@@ -36,7 +32,7 @@ class FixSession {
   bool done() const { return at_ >= count_; }
   // The index of the word at hand (REQUIRES: !done()).
   std::size_t at() const { return at_; }
-  const TextWord& word(std::size_t i) const { return words_[i].place; }
+  const UnknownWord& word(std::size_t i) const { return words_[i].place; }
   // The bytes of word i as the text holds them.
   std::string_view original(std::size_t i) const {
     return part_of(text_, words_[i].place.offset, words_[i].place.size);
@@ -70,7 +66,7 @@ class FixSession {
 
  private:
   struct Word {
-    TextWord place;
+    UnknownWord place;
     bool replaced = false;
     std::size_t with = 0;  // the replacement's offset in texts_
     std::size_t with_size = 0;

@@ -9,8 +9,8 @@
 namespace {
 
 // The words of `text` that begin with an upper-case X or are "teh".
-std::vector<TextWord> WordsOf(std::string_view text) {
-  std::vector<TextWord> words;
+std::vector<UnknownWord> WordsOf(std::string_view text) {
+  std::vector<UnknownWord> words;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t j = i;
     while (j < text.size() && text[j] != ' ' && text[j] != '\n') ++j;
@@ -54,7 +54,7 @@ TEST(FixSession, StepsAndTheirText) {
       // A word passed over is not stopped at by back.
       {"rpb", "teh Xa teh\nXb teh Xa\n", false},
   };
-  const std::vector<TextWord> words = WordsOf(text);
+  const std::vector<UnknownWord> words = WordsOf(text);
   ASSERT_EQ(6u, words.size());
   for (const Case& c : cases) {
     FixSession session;
@@ -86,7 +86,7 @@ TEST(FixSession, StepsAndTheirText) {
 
 TEST(FixSession, BackReturnsToTheWordShown) {
   const std::string text = "teh teh Xa";
-  const std::vector<TextWord> words = WordsOf(text);
+  const std::vector<UnknownWord> words = WordsOf(text);
   FixSession session;
   ASSERT_TRUE(session.start(text, words.data(), words.size()));
   EXPECT_FALSE(session.back());
@@ -106,7 +106,7 @@ TEST(FixSession, BackReturnsToTheWordShown) {
 
 TEST(FixSession, ReplacedBySameBytesIsNoChange) {
   const std::string text = "teh";
-  const std::vector<TextWord> words = WordsOf(text);
+  const std::vector<UnknownWord> words = WordsOf(text);
   FixSession session;
   ASSERT_TRUE(session.start(text, words.data(), words.size()));
   ASSERT_TRUE(session.replace("teh"));

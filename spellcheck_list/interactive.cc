@@ -18,21 +18,6 @@
 #include "spellcheck_list/string_part.h"
 #include "spellcheck_list/terminal.h"
 
-TextWords::~TextWords() { std::free(words_); }
-
-bool TextWords::add(TextWord word) {
-  if (size_ == capacity_) {
-    const std::size_t want = capacity_ == 0 ? 64 : 2 * capacity_;
-    if (want > SIZE_MAX / sizeof(TextWord)) return false;
-    void* grown = std::realloc(words_, want * sizeof(TextWord));
-    if (grown == nullptr) return false;
-    words_ = static_cast<TextWord*>(grown);
-    capacity_ = want;
-  }
-  words_[size_++] = word;
-  return true;
-}
-
 namespace {
 
 constexpr char kProgram[] = "spellcheck-list";
@@ -374,7 +359,7 @@ int Walk::put_text(Terminal* term, std::size_t from, std::size_t to, int column,
   std::size_t lo = 0;
   for (std::size_t hi = count; lo < hi;) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    const TextWord& w = session_.word(mid);
+    const UnknownWord& w = session_.word(mid);
     if (w.offset + w.size <= from) {
       lo = mid + 1;
     } else {
@@ -383,7 +368,7 @@ int Walk::put_text(Terminal* term, std::size_t from, std::size_t to, int column,
   }
   std::size_t at = from;
   for (std::size_t i = lo; i < count; ++i) {
-    const TextWord& w = session_.word(i);
+    const UnknownWord& w = session_.word(i);
     if (w.offset + w.size > to) break;
     if (!session_.replaced(i) || w.offset < at) continue;
     column = put_line_part(term, text, at, w.offset, column, first, width);
@@ -406,7 +391,7 @@ void Walk::draw() {
   const int width = term_.columns();
   const std::size_t at = session_.at();
   const std::string_view text = session_.text();
-  const TextWord& word = session_.word(at);
+  const UnknownWord& word = session_.word(at);
   if (suggested_for_ != at) {
     suggested_.clear();
     checker_.suggest(session_.original(at), std::min(options_.suggestions, 9),
@@ -691,7 +676,7 @@ int fix_files(const char* const* names, int count, const FixOptions& options,
                                   : std::strerror(errno));
       continue;
     }
-    TextWords words;
+    UnknownWords words;
     const char* error = nullptr;
     if (!checker.find_words(name, file.bytes.view(), &words, &error)) {
       later(name, error != nullptr ? error : "cannot be checked");

@@ -15,28 +15,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "spellcheck_list/document_check.h"
 #include "spellcheck_list/fix_session.h"
 #include "suggest/suggester.h"
-
-// The unknown words of a text, in a block from malloc.
-class TextWords {
- public:
-  TextWords() = default;
-  ~TextWords();
-  TextWords(const TextWords&) = delete;
-  TextWords& operator=(const TextWords&) = delete;
-
-  std::size_t size() const { return size_; }
-  const TextWord* data() const { return words_; }
-  void clear() { size_ = 0; }
-  // False when memory runs short.
-  bool add(TextWord word);
-
- private:
-  TextWord* words_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
 
 // What the walk asks of the checker.
 class FixChecker {
@@ -45,7 +26,7 @@ class FixChecker {
   // order. False when they cannot be found (the dictionary could not be
   // read, memory ran short); `error` then says why.
   virtual bool find_words(std::string_view name, std::string_view text,
-                          TextWords* out, const char** error) = 0;
+                          UnknownWords* out, const char** error) = 0;
   // Up to `max` suggestions for `word`, most likely first; the count.
   virtual int suggest(std::string_view word, int max, SuggestionList* out) = 0;
   // Whether `word` has been accepted in this run.

@@ -4,15 +4,12 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "checker/checker_limits.h"
-#include "checker/folded_word.h"
-#include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/personal_list.h"
-#include "spellcheck_list/skipping_scanner.h"
 #include "spellcheck_list/work_tree.h"
 
 char* project_words_path(const char* name) {
@@ -50,83 +47,34 @@ ListFixChecker::ListFixChecker(const Run& run)
       sets_{run.accepted, run.personal, &run_words_},
       suggestions_(*run.dict, run.dict_path, sets_, 3) {}
 
-std::size_t ListFixChecker::offset_of(WordPlace place) {
-  // The words come in text order: the line starts are found going on
-  // from the last word's.
-  while (line_ < place.line) {
-    const void* feed = std::memchr(text_.data() + line_start_, '\n',
-                                   text_.size() - line_start_);
-    if (feed == nullptr) break;
-    line_start_ = static_cast<std::size_t>(static_cast<const char*>(feed) -
-                                           text_.data()) +
-                  1;
-    ++line_;
-  }
-  return line_start_ + static_cast<std::size_t>(place.column - 1);
-}
-
-void ListFixChecker::add(std::size_t offset, std::size_t size) {
-  if (offset > text_.size() || size > text_.size() - offset) return;
-  if (!out_->add(TextWord{offset, size})) out_short_ = true;
-}
-
-void ListFixChecker::word(const char* data, std::size_t size,
-                          std::size_t /*readable*/, WordPlace place) {
-  const std::string_view word(data, size);
-  if (run_.lookup->check_word(FoldedWord(word)) == 1 ||
-      run_.accepted->contains(word) || run_.personal->contains(word) ||
-      run_words_.contains(word) ||
-      (folder_words_ != nullptr && folder_words_->contains(word))) {
-    return;
-  }
-  add(offset_of(place), size);
-}
-
-void ListFixChecker::long_word_begin(WordPlace place) {
-  long_offset_ = offset_of(place);
-  long_size_ = 0;
-}
-
-void ListFixChecker::long_word_end() { add(long_offset_, long_size_); }
-
 bool ListFixChecker::find_words(std::string_view name, std::string_view text,
-                                TextWords* out, const char** error) {
-  text_ = text;
-  out_ = out;
-  out_short_ = false;
-  line_ = 1;
-  line_start_ = 0;
-  out->clear();
+                                UnknownWords* out, const char** error) {
   // The lists of the file's folders were read before the screen was
   // taken: they are known by now, and nothing is told here.
-  folder_words_ = nullptr;
+  const AcceptedChain* folder_words = nullptr;
   if (run_.folders != nullptr) {
     char path[PATH_MAX];
     if (name.size() < sizeof path) {
       std::memcpy(path, name.data(), name.size());
       path[name.size()] = '\0';
-      folder_words_ = run_.folders->for_file(path);
+      folder_words = run_.folders->for_file(path);
     }
   }
-  bool field_cut = false;
-  const bool read_through = run_.lookup->guard([&] {
-    if (run_.strict) {
-      WordScanner scanner;
-      scanner.scan(text.data(), text.size(), *this);
-      scanner.finish(*this);
-    } else {
-      SkippingScanner scanner;
-      scanner.scan(text.data(), text.size(), *this);
-      scanner.finish(*this);
-      field_cut = scanner.memory_short();
-    }
-  });
-  if (!read_through) {
+  // The words accepted during the walk, then the personal list, then the
+  // lists of the file's folders.
+  const AcceptedChain personal{run_.personal, folder_words};
+  const AcceptedChain chain{&run_words_, &personal};
+  CheckSettings settings;
+  settings.strict = run_.strict;
+  settings.most_words = SIZE_MAX;
+  if (!find_unknown_words(text, settings,
+                          KnownWords{*run_.lookup, run_.accepted, &chain},
+                          out)) {
     *error = "the dictionary could not be read through";
     trouble_ = true;
     return false;
   }
-  if (out_short_ || field_cut) {
+  if (out->memory_short()) {
     *error = "memory exhausted";
     trouble_ = true;
     return false;

@@ -1,20 +1,18 @@
-// The checker of `spellcheck-list -i`: the words of a file's text found by
-// the lister's scanners, judged as the lister judges them (the dictionary,
-// the lists of --accept, the personal list and the lists of the file's
-// folders), with the suggestions of --suggest; the words accepted during
+// The checker of `spellcheck-list -i`: the unknown words of a file's text
+// as find_unknown_words finds them (the dictionary, the lists of --accept,
+// the personal list and the lists of the file's folders), with the
+// suggestions of --suggest; the words accepted during
 // the walk are known and suggested from then on, those added to the
 // personal list or to the project's words saved at once.
 #ifndef SPELLCHECK_LIST_LIST_FIX_CHECKER_H_
 #define SPELLCHECK_LIST_LIST_FIX_CHECKER_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/folder_words.h"
 #include "spellcheck_list/interactive.h"
-#include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/word_lookup.h"
 #include "spellcheck_list/word_suggestions.h"
 
@@ -43,8 +41,8 @@ class ListFixChecker final : public FixChecker {
   ListFixChecker(const ListFixChecker&) = delete;
   ListFixChecker& operator=(const ListFixChecker&) = delete;
 
-  bool find_words(std::string_view name, std::string_view text, TextWords* out,
-                  const char** error) override;
+  bool find_words(std::string_view name, std::string_view text,
+                  UnknownWords* out, const char** error) override;
   int suggest(std::string_view word, int max, SuggestionList* out) override;
   bool accepted(std::string_view word) override {
     return run_words_.contains(word);
@@ -58,19 +56,7 @@ class ListFixChecker final : public FixChecker {
   // What went wrong first in keeping a word accepted, or "".
   const char* trouble_message() const { return told_; }
 
-  // The scanners' sink.
-  void word(const char* data, std::size_t size, std::size_t readable,
-            WordPlace place);
-  void long_word_begin(WordPlace place);
-  void long_word_bytes(const char* /*data*/, std::size_t size) {
-    long_size_ += size;
-  }
-  void long_word_end();
-
  private:
-  // The offset in the text of the byte at `place`.
-  std::size_t offset_of(WordPlace place);
-  void add(std::size_t offset, std::size_t size);
   bool accept_word(std::string_view name, std::string_view word, Keep keep,
                    const char** error);
   // Adds `word` to the list file `path`; false with error_ set.
@@ -84,16 +70,6 @@ class ListFixChecker final : public FixChecker {
   bool trouble_ = false;
   char error_[512];
   char told_[600] = {};
-
-  // The file at hand while its words are found.
-  std::string_view text_;
-  const AcceptedChain* folder_words_ = nullptr;
-  TextWords* out_ = nullptr;
-  bool out_short_ = false;
-  std::uint64_t line_ = 1;
-  std::size_t line_start_ = 0;
-  std::size_t long_offset_ = 0;
-  std::size_t long_size_ = 0;
 };
 
 #endif  // SPELLCHECK_LIST_LIST_FIX_CHECKER_H_

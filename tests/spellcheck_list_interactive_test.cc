@@ -90,11 +90,19 @@ class Screen {
     dir.write("run.sh", script);
     tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
           std::to_string(rows), "sh " + quoted(dir.file("run.sh"))});
+    const std::string pid = tmux({"display-message", "-p", "#{pid}"});
+    if (!pid.empty()) server_ = std::stoi(pid);
   }
   // The command line that runs the program, for a shell in the folder
   // `dir`/work.
   const std::string& job() const { return job_; }
-  ~Screen() { tmux({"kill-server"}); }
+  // The server is ended by its process id where kill-server does not
+  // reach it, so that no server outlives its test.
+  ~Screen() {
+    const RunResult r = run_program(
+        "/usr/bin/tmux", {"-S", socket_, "-f", "/dev/null", "kill-server"});
+    if (r.status != 0 && server_ > 0) kill(server_, SIGTERM);
+  }
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
@@ -166,6 +174,7 @@ class Screen {
   const TempDir& dir_;
   std::string socket_;
   std::string job_;
+  pid_t server_ = -1;
 };
 
 class InteractiveTest : public ::testing::Test {

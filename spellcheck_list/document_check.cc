@@ -1,4 +1,4 @@
-#include "spellcheck_lsp/document_check.h"
+#include "spellcheck_list/document_check.h"
 
 #include <cstdlib>
 #include <cstring>
