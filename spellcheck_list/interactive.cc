@@ -15,6 +15,8 @@
 
 #include "base/byte_buffer.h"
 #include "base/byte_reader.h"
+#include "base/io_block.h"
+#include "base/status.h"
 #include "spellcheck_list/string_part.h"
 #include "spellcheck_list/terminal.h"
 
@@ -194,36 +196,34 @@ struct FileText {
   struct stat status = {};
 };
 
-// Reads the file `name` whole; false with errno set (EINVAL: it is no
-// regular file, which is never written back).
-bool read_file(const char* name, FileText* file) {
+// The failure of read_file for a file that is no regular file, which is
+// never written back.
+constexpr int kNotRegular = EINVAL;
+
+// Reads the file `name` whole.
+Status read_file(const char* name, FileText* file) {
   // Without waiting for a writer, should it be a FIFO.
   const int fd = open_input_file(name, O_NONBLOCK);
-  if (fd < 0) return false;
-  if (fstat(fd, &file->status) != 0 || !S_ISREG(file->status.st_mode)) {
-    const int error = S_ISREG(file->status.st_mode) ? errno : EINVAL;
-    ::close(fd);
-    errno = error;
-    return false;
+  if (fd < 0) return Status::from_errno();
+  Status status;
+  if (fstat(fd, &file->status) != 0) {
+    status = Status::from_errno();
+  } else if (!S_ISREG(file->status.st_mode)) {
+    status = Status::failed(kNotRegular);
   }
-  char block[65536];
-  for (;;) {
+  static char block[kIoBlockSize];
+  while (status.ok()) {
     const long n = read_retrying(fd, block, sizeof block);
     if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    if (n == 0) break;
-    if (!file->bytes.append(block, static_cast<std::size_t>(n))) {
-      ::close(fd);
-      errno = ENOMEM;
-      return false;
+      status = Status::from_errno();
+    } else if (n == 0) {
+      break;
+    } else if (!file->bytes.append(block, static_cast<std::size_t>(n))) {
+      status = Status::failed(ENOMEM);
     }
   }
   ::close(fd);
-  return true;
+  return status;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -248,25 +248,29 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// The failure of write_file when the file changed on disk since it was
+// read: nothing was written.
+constexpr int kChangedOnDisk = ESTALE;
+
 // Writes `bytes` as the new contents of the file `name`, read as `was`:
 // to a temporary file in its folder (the folder of the file a symbolic
 // link names), with its mode, renamed over it; with `backup`, the file as
-// it was stays as NAME.bak. Returns 0, or what failed: an errno, or -1
-// when the file changed on disk since it was read.
-int write_file(const char* name, const struct stat& was, std::string_view bytes,
-               bool backup) {
+// it was stays as NAME.bak. Fails with kChangedOnDisk when the file
+// changed on disk since it was read.
+Status write_file(const char* name, const struct stat& was,
+                  std::string_view bytes, bool backup) {
   char target[PATH_MAX];
-  if (realpath(name, target) == nullptr) return errno;
+  if (realpath(name, target) == nullptr) return Status::from_errno();
   struct stat now;
-  if (stat(target, &now) != 0) return errno;
-  if (!same_file(now, was)) return -1;
+  if (stat(target, &now) != 0) return Status::from_errno();
+  if (!same_file(now, was)) return Status::failed(kChangedOnDisk);
   char temporary[PATH_MAX + 16];
   if (std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", target) >=
       static_cast<int>(sizeof temporary)) {
-    return ENAMETOOLONG;
+    return Status::failed(ENAMETOOLONG);
   }
   const int fd = mkstemp(temporary);
-  if (fd < 0) return errno;
+  if (fd < 0) return Status::from_errno();
   int error = 0;
   if (fchmod(fd, was.st_mode & 07777) != 0 ||
       (geteuid() == 0 && fchown(fd, was.st_uid, was.st_gid) != 0) ||
@@ -286,11 +290,14 @@ int write_file(const char* name, const struct stat& was, std::string_view bytes,
   }
   // A last look: the file must still be the one that was read.
   if (error == 0 && (stat(target, &now) != 0 || !same_file(now, was))) {
-    error = -1;
+    error = kChangedOnDisk;
   }
   if (error == 0 && rename(temporary, target) != 0) error = errno;
-  if (error != 0) unlink(temporary);
-  return error;
+  if (error != 0) {
+    unlink(temporary);
+    return Status::failed(error);
+  }
+  return Status();
 }
 
 // The key line, whole, in two halves, and by the keys' letters alone.
@@ -671,9 +678,10 @@ int fix_files(const char* const* names, int count, const FixOptions& options,
   for (int f = 0; f < count && !stopped; ++f) {
     const char* name = names[f];
     FileText file;
-    if (!read_file(name, &file)) {
-      later(name, errno == EINVAL ? "not a regular file; not walked"
-                                  : std::strerror(errno));
+    const Status read = read_file(name, &file);
+    if (!read.ok()) {
+      later(name, read.code() == kNotRegular ? "not a regular file; not walked"
+                                             : std::strerror(read.code()));
       continue;
     }
     UnknownWords words;
@@ -704,14 +712,14 @@ int fix_files(const char* const* names, int count, const FixOptions& options,
     }
     if (end != Walk::kLeave && session.changed()) {
       ByteBuffer fixed;
-      int written = ENOMEM;
+      Status written = Status::failed(ENOMEM);
       if (session.write_text(&fixed)) {
         written = write_file(name, file.status, fixed.view(), options.backup);
       }
-      if (written == -1) {
+      if (written.code() == kChangedOnDisk) {
         later(name, "changed on disk meanwhile; not written");
-      } else if (written != 0) {
-        later(name, std::strerror(written));
+      } else if (!written.ok()) {
+        later(name, std::strerror(written.code()));
       }
     }
     // A word left as it was, or skipped, is still unknown.
