@@ -108,3 +108,24 @@ char* personal_list_path(const ListOptions& options, bool* no_memory) {
   std::memcpy(path + dir_length + (slash ? 0 : 1), name, name_length + 1);
   return path;
 }
+
+bool load_code_words(const char* dict_path, AcceptedWords* words,
+                     std::FILE* err) {
+  static constexpr char kCodeWords[] = "code.words";
+  const char* slash = std::strrchr(dict_path, '/');
+  const std::size_t dir_length =
+      slash == nullptr ? 0 : static_cast<std::size_t>(slash - dict_path) + 1;
+  char* path = static_cast<char*>(std::malloc(dir_length + sizeof kCodeWords));
+  if (path == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return false;
+  }
+  std::memcpy(path, dict_path, dir_length);
+  std::memcpy(path + dir_length, kCodeWords, sizeof kCodeWords);
+  ListMessages where{err, path};
+  const int error = words->load(path, tell_skipped_line, &where);
+  const bool absent = error == ENOENT || error == ENOTDIR;
+  if (error != 0 && !absent) report(err, path, error);
+  std::free(path);
+  return error == 0 || absent;
+}

@@ -71,7 +71,7 @@ std::string model_default(std::string_view text) {
   bool found = false;
   return model_list(
       text, "t", false, false, [](std::string_view) { return true; }, &found,
-      false);
+      false, false);
 }
 
 // Scans `text` in blocks of `block` bytes; each block is a copy of its own,

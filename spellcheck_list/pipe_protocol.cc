@@ -15,6 +15,7 @@
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/list_status.h"
 #include "spellcheck_list/personal_list.h"
+#include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/skipping_scanner.h"
 #include "spellcheck_list/string_part.h"
 #include "spellcheck_list/word_suggestions.h"
@@ -44,7 +45,9 @@ class Protocol {
         err_(err),
         sets_{session.accepted, session.personal, &session_words_},
         suggestions_(*session.dict, session.dict_path, sets_, 3),
-        personal_first_(session.personal->size()) {}
+        personal_first_(session.personal->size()) {
+    filter_.start(session.mode);
+  }
   Protocol(const Protocol&) = delete;
   Protocol& operator=(const Protocol&) = delete;
 
@@ -57,6 +60,8 @@ class Protocol {
   // Whether a run of text without white space too long for the memory
   // left was checked in parts.
   bool field_cut() const { return field_cut_; }
+  // Whether a line was read as text for lack of memory, not in the mode.
+  bool line_as_text() const { return line_as_text_; }
 
   // The scanner's sink, for the words of a line of text.
   void word(const char* /*data*/, std::size_t size, std::size_t /*readable*/,
@@ -110,7 +115,11 @@ class Protocol {
   bool terse_ = false;
   bool memory_short_ = false;
   bool field_cut_ = false;
+  bool line_as_text_ = false;
 
+  // The filter of the mode, and the line at hand as it leaves it.
+  RegionFilter filter_;
+  ByteBuffer filtered_;
   // The line of text at hand and its word at hand.
   std::string_view line_;
   Part parts_[kMaxParts];
@@ -168,8 +177,21 @@ void Protocol::check_line(std::string_view line) {
     scanner.scan(line.data(), line.size(), *this);
     scanner.finish(*this);
   } else {
+    std::string_view text = line;
+    if (session_.use_mode) {
+      // The line and its line feed through the filter; a line that cannot
+      // be copied is read as text.
+      filtered_.clear();
+      if (filtered_.append(line.data(), line.size()) &&
+          filtered_.append("\n", 1)) {
+        filter_.filter(filtered_.data(), filtered_.size(), filtered_.data());
+        text = std::string_view(filtered_.data(), line.size());
+      } else {
+        line_as_text_ = true;
+      }
+    }
     SkippingScanner scanner;
-    scanner.scan(line.data(), line.size(), *this);
+    scanner.scan(text.data(), text.size(), *this);
     scanner.finish(*this);
     if (scanner.memory_short()) field_cut_ = true;
   }
@@ -381,8 +403,15 @@ int run_pipe_protocol(const PipeSession& session, ByteReader::ReadFunction read,
         "suggestions\n",
         err);
   }
+  if (protocol.line_as_text()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a line read as text, not in its "
+        "mode\n",
+        err);
+  }
   return trouble || line_cut || protocol.memory_short() ||
-                 protocol.suggestions_short() || protocol.field_cut()
+                 protocol.suggestions_short() || protocol.field_cut() ||
+                 protocol.line_as_text()
              ? kListTrouble
              : kListNoneFound;
 }

@@ -28,6 +28,7 @@
 #include "base/byte_reader.h"
 #include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/word_lookup.h"
 
 // The line that starts the protocol, and that -v writes: ispell.el reads
@@ -49,6 +50,11 @@ struct PipeSession {
   const char* dict_path;
   // --strict: no word skipped.
   bool strict;
+  // With `use_mode` (-a with --mode), the lines are read as the lines of
+  // a file in `mode`, one after the other: only the words that the mode
+  // checks are answered.
+  bool use_mode = false;
+  ReadingMode mode{};
 };
 
 // Writes the version line to `out_fd`, then answers each line of `in_fd`

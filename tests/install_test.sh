@@ -56,11 +56,11 @@ gzip -dc "$doc/changelog.Debian.gz" | head -n 1 |
   grep -q "^spelltools ($version-[0-9]*) " ||
   fail "changelog.Debian.gz does not begin with version $version"
 
-# The default dictionary, its commonness levels and its index, made at build
-# time: the index loads without a message and names the words at their
-# offsets, so spellcheck-list answers from it at once.
+# The default dictionary, its commonness levels, its index, made at build
+# time, and the words of code: the index loads without a message and names
+# the words at their offsets, so spellcheck-list answers from it at once.
 share=$stage/usr/share/spelltools
-for file in en_US.dict en_US.dict.levels en_US.dictdx; do
+for file in en_US.dict en_US.dict.levels en_US.dictdx code.words; do
   [ -s "$share/$file" ] || fail "$share/$file is not installed"
 done
 [ "$(wc -l <"$share/en_US.dict")" = "$(wc -l <"$share/en_US.dict.levels")" ] ||
@@ -72,6 +72,10 @@ status=0
 [ "$status" = 1 ] || fail "spellcheck-list with the default dictionary exited with $status, not 1"
 [ "$(cat "$stage/out")" = mispel ] || fail "spellcheck-list with the default dictionary listed: $(cat "$stage/out")"
 [ ! -s "$stage/err" ] || fail "spellcheck-list with the default dictionary said: $(cat "$stage/err")"
+# The words of code beside it are known in code: printf, argv, not mispel.
+printf '/* printf: the argv mispel */\n' >"$stage/code.c"
+"$bin/spellcheck-list" -w --dict="$share/en_US.dict" "$stage/code.c" >"$stage/out" 2>&1 || true
+[ "$(cat "$stage/out")" = mispel ] || fail "spellcheck-list in code listed: $(cat "$stage/out")"
 
 # The checker programs, the language server and the hyphenator need no
 # C++ runtime library,
