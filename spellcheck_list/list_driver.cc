@@ -236,7 +236,8 @@ const char* run_dictionary(const ListOptions& options, char** owned) {
 // The run of -i: the files walked on the terminal of standard input and
 // `out_fd`.
 int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
-                      const AcceptedWords& accepted, AcceptedWords& personal,
+                      const AcceptedWords& accepted,
+                      const AcceptedWords& code_words, AcceptedWords& personal,
                       const char* personal_path, const char* dict_path,
                       int out_fd, std::FILE* err) {
   // The lists of the files' folders are read before the screen is taken,
@@ -250,8 +251,12 @@ int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
     }
   }
   const ListFixChecker::Run run{
-      &dictionary,  &accepted,           &personal, personal_path,
-      folder_words, &dictionary.words(), dict_path, options.strict};
+      &options,     &dictionary,
+      &accepted,    options.strict ? nullptr : &code_words,
+      &personal,    personal_path,
+      folder_words, &dictionary.words(),
+      dict_path,    options.strict,
+      err};
   ListFixChecker checker(run);
   FixOptions fix;
   fix.backup = options.backup;
@@ -319,8 +324,9 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
               load_accepted_list(personal_path, true, personal_words, err)) &&
              (options.strict || load_code_words(dict_path, &code_words, err))) {
     if (options.interactive) {
-      status = fix_interactively(options, dictionary, accepted, personal,
-                                 personal_path, dict_path, out_fd, err);
+      status =
+          fix_interactively(options, dictionary, accepted, code_words, personal,
+                            personal_path, dict_path, out_fd, err);
     } else if (options.pipe) {
       PipeSession session{&dictionary,   &accepted,           &personal,
                           personal_path, &dictionary.words(), dict_path,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "spellcheck_list/list_files.h"
 #include "spellcheck_list/personal_list.h"
 #include "spellcheck_list/work_tree.h"
 
@@ -47,34 +48,57 @@ ListFixChecker::ListFixChecker(const Run& run)
       sets_{run.accepted, run.personal, &run_words_},
       suggestions_(*run.dict, run.dict_path, sets_, 3) {}
 
+void ListFixChecker::take_place(void* context, WordPlace place,
+                                std::size_t size) {
+  auto* self = static_cast<ListFixChecker*>(context);
+  const std::string_view text = self->text_;
+  while (self->line_ < place.line) {
+    const void* feed = std::memchr(text.data() + self->line_start_, '\n',
+                                   text.size() - self->line_start_);
+    if (feed == nullptr) break;
+    self->line_start_ =
+        static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) +
+        1;
+    ++self->line_;
+  }
+  const std::size_t offset =
+      self->line_start_ + static_cast<std::size_t>(place.column - 1);
+  if (offset > text.size() || size > text.size() - offset) return;
+  self->out_->add({offset, size});
+}
+
 bool ListFixChecker::find_words(std::string_view name, std::string_view text,
                                 UnknownWords* out, const char** error) {
+  char path[PATH_MAX];
+  if (name.size() >= sizeof path) {
+    *error = std::strerror(ENAMETOOLONG);
+    trouble_ = true;
+    return false;
+  }
+  std::memcpy(path, name.data(), name.size());
+  path[name.size()] = '\0';
   // The lists of the file's folders were read before the screen was
   // taken: they are known by now, and nothing is told here.
-  const AcceptedChain* folder_words = nullptr;
-  if (run_.folders != nullptr) {
-    char path[PATH_MAX];
-    if (name.size() < sizeof path) {
-      std::memcpy(path, name.data(), name.size());
-      path[name.size()] = '\0';
-      folder_words = run_.folders->for_file(path);
-    }
-  }
+  const AcceptedChain* folder_words =
+      run_.folders != nullptr ? run_.folders->for_file(path) : nullptr;
   // The words accepted during the walk, then the personal list, then the
   // lists of the file's folders.
   const AcceptedChain personal{run_.personal, folder_words};
   const AcceptedChain chain{&run_words_, &personal};
-  CheckSettings settings;
-  settings.strict = run_.strict;
-  settings.most_words = SIZE_MAX;
-  if (!find_unknown_words(text, settings,
-                          KnownWords{*run_.lookup, run_.accepted, &chain},
-                          out)) {
-    *error = "the dictionary could not be read through";
+  out->clear();
+  text_ = text;
+  out_ = out;
+  line_ = 1;
+  line_start_ = 0;
+  bool field_cut = false;
+  if (!find_listed_words(*run_.options, *run_.lookup, run_.accepted,
+                         run_.code_words, &chain, name, text, take_place, this,
+                         run_.err, &field_cut)) {
+    *error = "the dictionary could not be read through, or memory ran short";
     trouble_ = true;
     return false;
   }
-  if (out->memory_short()) {
+  if (out->memory_short() || field_cut) {
     *error = "memory exhausted";
     trouble_ = true;
     return false;

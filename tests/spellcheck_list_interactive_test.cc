@@ -522,10 +522,11 @@ TEST_F(InteractiveTest, FilesThatCannotBeWalked) {
 }
 
 // The words walked are those that the list gives, with its options: the
-// default skips, --strict, --accept, the personal list and the lists of
-// the file's folders.
+// default skips, --strict, --accept, the personal list, the lists of the
+// file's folders and the file's mode.
 TEST_F(InteractiveTest, WordsWalkedAreTheListed) {
   write("g.txt", "teh abc1 brwon\n");
+  write("n.md", "The brwon fox `wrold` jumps.\n\n```\nwrold over\n```\n");
   write("accept", "brwon\n");
   struct Case {
     std::vector<std::string> args;
@@ -536,6 +537,9 @@ TEST_F(InteractiveTest, WordsWalkedAreTheListed) {
       {{"-i", "--strict", "g.txt"}, "g.txt:1:1: word 1 of 3"},
       {{"-i", "--accept=accept", "g.txt"}, "g.txt:1:1: word 1 of 1"},
       {{"-i", "-p", "accept", "g.txt"}, "g.txt:1:1: word 1 of 1"},
+      // The file's mode: markdown leaves code out; --mode=text reads all.
+      {{"-i", "n.md"}, "n.md:1:5: word 1 of 1"},
+      {{"-i", "--mode=text", "n.md"}, "n.md:1:5: word 1 of 3"},
   };
   for (const Case& c : cases) {
     Screen screen(dir_, 100, 30, c.args);
