@@ -165,6 +165,11 @@ TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
     const RunResult r =
         run_program(kList, {"-sw", "--dict=" + kBuiltDict}, options);
     if (r.status == 2 && r.out.empty()) continue;  // too short to start
+    // Too short for the whole index as well (told first): below the limits
+    // this test is about.
+    if (r.err.find("memory short: loading stopped\n") != std::string::npos) {
+      continue;
+    }
     if (r.out == listed) {
       // At the lowest limits the index cannot be held whole either, which
       // is told first.
@@ -209,3 +214,56 @@ TEST_F(SuggestTest, BadCounts) {
 }
 
 }  // namespace
+
+TEST_F(SuggestTest, TheWordsMappedFromTheirFileAnswerAsTheirText) {
+  // A pipe session with accepted words between suggestions, over the
+  // default dictionary and its levels: with the file of their words made
+  // by make_suggest_image beside them, without it, with one made from
+  // other bytes (the dictionary changed since, the levels gone) and with
+  // one whose bytes were changed since: the same answers each time.
+  TempDir dir;
+  const std::string dict = dir.file("en_US.dict");
+  const std::string dict_bytes = testing_support::read_file(kBuiltDict);
+  const std::string level_bytes =
+      testing_support::read_file(kBuiltDict + ".levels");
+  ASSERT_FALSE(dict_bytes.empty());
+  dir.write("en_US.dict", dict_bytes);
+  dir.write("en_US.dict.levels", level_bytes);
+  dir.write("en_US.dictdx", testing_support::read_file(kBuiltDict + "dx"));
+  dir.write("personal", "wrodl\nZqxFoo\n");
+  const std::string session =
+      "^teh wrold recieve\n*wroldly\n^wrldly Teh TEHM\n@Qxzzy\n^qxzy qxzzie\n"
+      "#\n^langauge definately\n";
+  const auto answers = [&] {
+    RunOptions options;
+    options.cwd = dir.path();
+    options.input = session;
+    options.environment = {"HOME=" + dir.path()};
+    RunResult r = run_program(
+        kList, {"-a", "--dict=" + dict, "-p", dir.file("personal")}, options);
+    dir.write("personal", "wrodl\nZqxFoo\n");
+    return r.out + "status " + std::to_string(r.status) + "\n" + r.err;
+  };
+  const std::string from_text = answers();
+  ASSERT_NE(std::string::npos, from_text.find("& teh ")) << from_text;
+  const auto make = [&](const std::string& levels) {
+    RunOptions options;
+    const RunResult r = run_program(MAKE_SUGGEST_IMAGE_PATH,
+                                    {dict, levels, dict + ".suggest"}, options);
+    ASSERT_EQ(0, r.status) << r.err;
+  };
+  make(dict + ".levels");
+  EXPECT_EQ(from_text, answers()) << "mapped";
+  const std::string image = dir.read("en_US.dict.suggest");
+  std::string changed = image;
+  changed[image.size() / 3] ^= 0x20;
+  dir.write("en_US.dict.suggest", changed);
+  EXPECT_EQ(from_text, answers()) << "its bytes changed";
+  make("-");
+  EXPECT_EQ(from_text, answers()) << "made without the levels";
+  dir.write("en_US.dict.suggest", image);
+  dir.write("en_US.dict", dict_bytes + "zqxwords\n");
+  const std::string longer = answers();
+  dir.write("en_US.dict.suggest", "");
+  EXPECT_EQ(answers(), longer) << "the dictionary changed since";
+}
