@@ -362,6 +362,7 @@ struct HeldText {
 long read_held_text(void* context, unsigned char* buffer, std::size_t size) {
   auto* held = static_cast<HeldText*>(context);
   const std::size_t n = std::min(size, held->rest.size());
+  if (n == 0) return 0;  // an empty text may have no bytes at all
   std::memcpy(buffer, held->rest.data(), n);
   held->rest.remove_prefix(n);
   return static_cast<long>(n);
