@@ -72,14 +72,19 @@ int WordTable::find_unknown(const FoldedWord& word) const {
   return found ? 1 : -1;
 }
 
-void WordTable::add_unknown_word(const FoldedWord& word) {
-  if (entry_count_ >= capacity_) return;
-  if (!unknown_.tried()) {
-    // Made with the first unknown word, for the whole region; without it
-    // find_unknown scans the region.
+bool WordTable::make_unknown_hash() {
+  if (!unknown_.tried() && capacity_ > index_count_) {
     unknown_.make(memory_.speed,
                   static_cast<std::size_t>(capacity_ - index_count_));
   }
+  return unknown_.made() || capacity_ == index_count_;
+}
+
+void WordTable::add_unknown_word(const FoldedWord& word) {
+  if (entry_count_ >= capacity_) return;
+  // Made with the first unknown word, for the whole region; without it
+  // find_unknown scans the region.
+  make_unknown_hash();
   const char* copy = arena_.copy(word.original);
   if (copy == nullptr) return;
   const int slot = entry_count_;

@@ -138,6 +138,11 @@ class WordTable {
   // is full or no memory is left.
   // REQUIRES: find_unknown(word) is -1.
   void add_unknown_word(const FoldedWord& word);
+  // Makes the hash of the unknown-word region now rather than with the
+  // first unknown word, for a caller that would rather refuse to run than
+  // scan the region on every lookup. Returns whether it exists.
+  // REQUIRES: the index region is complete.
+  bool make_unknown_hash();
 
  private:
   // The cache is made after this many lookups.

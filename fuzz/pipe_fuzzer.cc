@@ -227,11 +227,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (whole.status != 0) fuzz_fail("wrong exit status");
   std::string_view told = whole.messages;
-  static constexpr std::string_view kNoList =
-      "spellcheck-list: personal list not saved: no home directory (HOME) and "
-      "no -p FILE\n";
-  while (told.substr(0, kNoList.size()) == kNoList) {
-    told.remove_prefix(kNoList.size());
+  // Under --strict no list but that of -p is used, HOME or not.
+  const std::string_view no_list =
+      strict ? "spellcheck-list: personal list not saved: --strict and no -p "
+               "FILE\n"
+             : "spellcheck-list: personal list not saved: no home directory "
+               "(HOME) and no -p FILE\n";
+  while (told.substr(0, no_list.size()) == no_list) {
+    told.remove_prefix(no_list.size());
   }
   if (!told.empty()) fuzz_fail("a message on standard error");
   check_session(input, whole.output);

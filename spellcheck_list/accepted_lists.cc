@@ -38,6 +38,14 @@ void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
 
 bool load_accepted_list(const char* path, bool personal,
                         AcceptedWords* accepted, std::FILE* err) {
+  // The personal list is a file that `#` writes back: a FIFO or a socket
+  // in its place is told and left out, never waited on.
+  struct stat st;
+  if (personal && stat(path, &st) == 0 &&
+      (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    std::fprintf(err, "spellcheck-list: %s: not a regular file\n", path);
+    return true;
+  }
   ListMessages where{err, path};
   const int error = accepted->load(path, tell_skipped_line, &where);
   if (error == 0) return true;

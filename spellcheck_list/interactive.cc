@@ -15,6 +15,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/byte_reader.h"
+#include "base/file_replacement.h"
 #include "base/io_block.h"
 #include "base/status.h"
 #include "spellcheck_list/string_part.h"
@@ -253,10 +254,13 @@ bool write_all(int fd, std::string_view bytes) {
 constexpr int kChangedOnDisk = ESTALE;
 
 // Writes `bytes` as the new contents of the file `name`, read as `was`:
-// to a temporary file in its folder (the folder of the file a symbolic
-// link names), with its mode, renamed over it; with `backup`, the file as
-// it was stays as NAME.bak. Fails with kChangedOnDisk when the file
-// changed on disk since it was read.
+// through a replacement of the file it names (a symbolic link is followed
+// and stays a link) that keeps its mode and, where it may, its owner, and
+// takes its name once whole; with `backup`, the file as it was stays as
+// NAME.bak beside it. Fails with kChangedOnDisk when the file changed on
+// disk since it was read. The signals that end the walk are held back
+// meanwhile, so that they take effect through the terminal's handlers
+// once the file is whole.
 Status write_file(const char* name, const struct stat& was,
                   std::string_view bytes, bool backup) {
   char target[PATH_MAX];
@@ -264,20 +268,11 @@ Status write_file(const char* name, const struct stat& was,
   struct stat now;
   if (stat(target, &now) != 0) return Status::from_errno();
   if (!same_file(now, was)) return Status::failed(kChangedOnDisk);
-  char temporary[PATH_MAX + 16];
-  if (std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", target) >=
-      static_cast<int>(sizeof temporary)) {
-    return Status::failed(ENAMETOOLONG);
-  }
-  const int fd = mkstemp(temporary);
-  if (fd < 0) return Status::from_errno();
-  int error = 0;
-  if (fchmod(fd, was.st_mode & 07777) != 0 ||
-      (geteuid() == 0 && fchown(fd, was.st_uid, was.st_gid) != 0) ||
-      !write_all(fd, bytes) || fsync(fd) != 0) {
-    error = errno;
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
+  const HeldEndSignals held;
+  FileReplacement replacement;
+  const Status opened = open_file_replacement(target, &was, &replacement);
+  if (!opened.ok()) return opened;
+  int error = write_all(replacement.fd, bytes) ? 0 : errno;
   if (error == 0 && backup) {
     char saved[PATH_MAX + 8];
     if (std::snprintf(saved, sizeof saved, "%s.bak", target) >=
@@ -292,12 +287,7 @@ Status write_file(const char* name, const struct stat& was,
   if (error == 0 && (stat(target, &now) != 0 || !same_file(now, was))) {
     error = kChangedOnDisk;
   }
-  if (error == 0 && rename(temporary, target) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary);
-    return Status::failed(error);
-  }
-  return Status();
+  return finish_file_replacement(&replacement, error);
 }
 
 // The key line, whole, in two halves, and by the keys' letters alone.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_buffer.h"
 #include "checker/dict_tokens.h"
 #include "checker/dictionary_files.h"
 #include "spellcheck/checker_config.h"
@@ -50,13 +51,16 @@ const char* named_dictionary(const char* name, char** owned) {
 
 namespace {
 
-// Writes the `size` bytes of the dictionary at `offset` to `err`.
-void write_dict_bytes(DictBytes& dict, std::uint64_t offset, std::uint64_t size,
-                      std::FILE* err) {
+// Appends the `size` bytes of the dictionary at `offset` to *text; false
+// when memory is short. Reads the mapping: called under its guard.
+bool copy_dict_bytes(DictBytes& dict, std::uint64_t offset, std::uint64_t size,
+                     ByteBuffer* text) {
+  bool held = true;
   dict.for_each_piece(offset, size, [&](std::string_view piece) {
-    std::fwrite(piece.data(), 1, piece.size(), err);
-    return true;
+    held = text->append(piece.data(), piece.size());
+    return held;
   });
+  return held;
 }
 
 }  // namespace
@@ -123,17 +127,54 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                  "memory short: %lld index words left out\n",
                  dict_path, static_cast<long long>(result.build_refused));
   }
+  // The words of the message and the first word are read from the
+  // mapping under its guard: a dictionary cut short meanwhile is told as
+  // when it is cut while the text is checked.
+  ByteBuffer word;
+  ByteBuffer previous;
+  bool copied = true;
+  bool has_word = false;
+  const bool read_through = dict_.guard([&] {
+    if (result.out_of_order) {
+      copied =
+          copy_dict_bytes(dict_, result.word_offset, result.word_size, &word) &&
+          copy_dict_bytes(dict_, result.previous_offset, result.previous_size,
+                          &previous);
+    }
+    std::uint64_t pos = 0;
+    DictToken first;
+    has_word = next_token(dict_, &pos, &first);
+  });
+  if (!read_through) {
+    tell_failure(err);
+    return false;
+  }
+  if (((result.load_refused > 0 || result.build_refused > 0) &&
+       (table_.capacity() == 0 || table_.index_count() < table_.capacity())) ||
+      !table_.make_unknown_hash()) {
+    // Refused for want of memory, not for a full table: every lookup past
+    // the index would read the dictionary from there on, or scan every
+    // unknown word found before, and a text would take minutes. Refused,
+    // as a dictionary that cannot be read.
+    std::fprintf(err,
+                 "spellcheck-list: %s: memory exhausted: the dictionary's "
+                 "index and tables cannot be held\n",
+                 dict_path);
+    return false;
+  }
   if (result.out_of_order) {
     std::fprintf(err, "%s:%lld: ", dict_path,
                  static_cast<long long>(result.out_of_order_line));
-    write_dict_bytes(dict_, result.word_offset, result.word_size, err);
-    std::fputs(" sorts before ", err);
-    write_dict_bytes(dict_, result.previous_offset, result.previous_size, err);
+    if (copied) {
+      std::fwrite(word.view().data(), 1, word.size(), err);
+      std::fputs(" sorts before ", err);
+      std::fwrite(previous.view().data(), 1, previous.size(), err);
+    } else {
+      std::fputs("a word sorts before the word above it", err);
+    }
     std::fputs("; sort it with dictsort\n", err);
   }
-  std::uint64_t pos = 0;
-  DictToken first;
-  if (!next_token(dict_, &pos, &first)) {
+  if (!has_word) {
     std::fprintf(err, "spellcheck-list: %s: the dictionary holds no words\n",
                  dict_path);
   }

@@ -158,6 +158,12 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
         err);
     trouble = true;
   }
+  if (lister.suggestion_indexes_short() && !lister.suggestions_short()) {
+    // The list is whole: told, and the status stays what it is.
+    std::fputs(
+        "spellcheck-list: memory short: suggestions without their indexes\n",
+        err);
+  }
   if (lister.suggestions_short()) {
     std::fputs(
         "spellcheck-list: memory exhausted: words listed without "

@@ -11,6 +11,7 @@
 
 #include "spellcheck_list/list_files.h"
 #include "spellcheck_list/personal_list.h"
+#include "spellcheck_list/terminal.h"
 #include "spellcheck_list/work_tree.h"
 
 char* project_words_path(const char* name) {
@@ -116,11 +117,20 @@ bool ListFixChecker::save_to(const char* path, std::string_view word,
   AcceptedWords one;
   int error = ENOMEM;
   if (one.add(word) == AcceptedWords::kAdded) {
-    error = save_personal_list(path, one, 0);
+    // The list is replaced with the signals that end the walk held back,
+    // so that they still give the terminal back.
+    const HeldEndSignals held;
+    error = save_personal_list(path, one, 0).code();
   }
   if (error == 0) return true;
-  std::snprintf(error_, sizeof error_, "%s: %s not saved: %s", path, what,
-                std::strerror(error));
+  if (error == kPersonalListLocked) {
+    std::snprintf(error_, sizeof error_,
+                  "%s: %s not saved: locked by another program for %d s", path,
+                  what, kPersonalListLockWaitMs / 1000);
+  } else {
+    std::snprintf(error_, sizeof error_, "%s: %s not saved: %s", path, what,
+                  std::strerror(error));
+  }
   trouble_ = true;
   return false;
 }

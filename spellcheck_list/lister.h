@@ -67,6 +67,9 @@ class Lister {
   // have been listed twice.
   bool memory_short() const { return memory_short_; }
   // Whether the words to suggest could not be loaded for lack of memory.
+  bool suggestion_indexes_short() const {
+    return suggestions_ != nullptr && suggestions_->indexes_short();
+  }
   bool suggestions_short() const {
     return suggestions_ != nullptr && suggestions_->memory_short();
   }

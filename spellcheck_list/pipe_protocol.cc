@@ -57,6 +57,7 @@ class Protocol {
   // suggest from.
   bool memory_short() const { return memory_short_; }
   bool suggestions_short() const { return suggestions_.memory_short(); }
+  bool suggestion_indexes_short() const { return suggestions_.indexes_short(); }
   // Whether a run of text without white space too long for the memory
   // left was checked in parts.
   bool field_cut() const { return field_cut_; }
@@ -300,16 +301,26 @@ void Protocol::accept_words(std::string_view text, AcceptedWords* words,
 void Protocol::save() {
   if (session_.personal_path == nullptr) {
     if (session_.personal->size() > personal_first_) {
-      std::fputs(
-          "spellcheck-list: personal list not saved: no home directory "
-          "(HOME) and no -p FILE\n",
-          err_);
+      // Under --strict ~/.spellcheck-words is not used, HOME or not.
+      std::fputs(session_.strict
+                     ? "spellcheck-list: personal list not saved: --strict "
+                       "and no -p FILE\n"
+                     : "spellcheck-list: personal list not saved: no home "
+                       "directory (HOME) and no -p FILE\n",
+                 err_);
     }
     return;
   }
   const int error = save_personal_list(session_.personal_path,
-                                       *session_.personal, personal_first_);
-  if (error != 0) {
+                                       *session_.personal, personal_first_)
+                        .code();
+  if (error == kPersonalListLocked) {
+    // The words stay added: the next `#` saves them.
+    std::fprintf(err_,
+                 "spellcheck-list: %s: personal list not saved: locked by "
+                 "another program for %d s; kept for the next #\n",
+                 session_.personal_path, kPersonalListLockWaitMs / 1000);
+  } else if (error != 0) {
     std::fprintf(err_, "spellcheck-list: %s: personal list not saved: %s\n",
                  session_.personal_path, std::strerror(error));
   }
@@ -395,6 +406,12 @@ int run_pipe_protocol(const PipeSession& session, ByteReader::ReadFunction read,
     std::fputs(
         "spellcheck-list: memory exhausted: a run of text without white space "
         "was checked in parts\n",
+        err);
+  }
+  if (protocol.suggestion_indexes_short() && !protocol.suggestions_short()) {
+    // After the session, as every message: the answers were whole.
+    std::fputs(
+        "spellcheck-list: memory short: suggestions without their indexes\n",
         err);
   }
   if (protocol.suggestions_short()) {

@@ -241,3 +241,14 @@ bool Terminal::flush() {
   screen_ok_ = true;
   return ok && written;
 }
+
+HeldEndSignals::HeldEndSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : kEndSignals) sigaddset(&held, s);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+HeldEndSignals::~HeldEndSignals() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}

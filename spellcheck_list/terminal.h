@@ -9,6 +9,8 @@
 #ifndef SPELLCHECK_LIST_TERMINAL_H_
 #define SPELLCHECK_LIST_TERMINAL_H_
 
+#include <signal.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -73,6 +75,19 @@ class Terminal {
   bool screen_ok_ = true;
   // A key read after an escape that began no sequence, given next.
   int pending_ = -1;
+};
+
+// Holds back SIGHUP, SIGINT, SIGQUIT and SIGTERM while it lives (a file
+// being replaced), so that they come after, to the terminal's handlers.
+class HeldEndSignals {
+ public:
+  HeldEndSignals();
+  ~HeldEndSignals();
+  HeldEndSignals(const HeldEndSignals&) = delete;
+  HeldEndSignals& operator=(const HeldEndSignals&) = delete;
+
+ private:
+  sigset_t previous_;
 };
 
 #endif  // SPELLCHECK_LIST_TERMINAL_H_

@@ -96,7 +96,9 @@ bool WordSuggestions::load() {
     // them the words have no commonness.
     char* path = name_with_suffix(dict_path_, ".levels");
     if (path == nullptr) return false;
-    levels_open_ = levels_.open(path);
+    // Read through the window rather than mapped: a levels file cut short
+    // while it is read then ends the read instead of the run.
+    levels_open_ = levels_.open(path, DictBytes::Mode::kWindow);
     std::free(path);
     map_image();
   }
@@ -141,6 +143,8 @@ void WordSuggestions::add_accepted(std::string_view word) {
   // word (or none is suggested); a suggester that could not take it is
   // loaded again at the next suggestion.
   if (!loaded_ || reload_ || memory_short_ || !suggester_.loaded()) return;
+  // The word may be a suggestion for a word asked for before.
+  cache_.clear();
   refused_ = false;
   bool added = false;
   guard_image([&] { added = suggester_.add_word(word); });
@@ -155,15 +159,21 @@ int WordSuggestions::suggest(std::string_view typed, int max,
     return 0;
   }
   for (;;) {
-    if ((!loaded_ || reload_ || accepted_count() != loaded_accepted_) &&
-        !load()) {
-      memory_short_ = true;
-      return 0;
+    if (!loaded_ || reload_ || accepted_count() != loaded_accepted_) {
+      // New words to suggest from: what was kept may lack them.
+      cache_.clear();
+      if (!load()) {
+        memory_short_ = true;
+        return 0;
+      }
     }
+    if (cache_.find(typed, max, out)) return out->count();
     if (!suggester_.loaded()) return 0;
     int n = 0;
     // Once the image is left, the words are loaded from the text.
     if (guard_image([&] { n = suggester_.suggest(typed, max, out); })) {
+      if (suggester_.index_refused()) indexes_short_ = true;
+      cache_.add(typed, max, *out);
       return n;
     }
     out->clear();

@@ -1143,7 +1143,8 @@ void Server::execute_command(const cJSON* id, const cJSON* params) {
     case AcceptedWords::kAdded:
       break;
   }
-  if (const int error = save_personal_list(path, *words, before); error != 0) {
+  if (const int error = save_personal_list(path, *words, before).code();
+      error != 0) {
     log("%s: %s", path, std::strerror(error));
     char text[256];
     std::snprintf(text, sizeof text, "%s: %s", path, std::strerror(error));

@@ -93,6 +93,9 @@ class Suggester {
   void set_index_after(std::uint32_t queries) { index_after_ = queries; }
   // Whether the indexes have been made.
   bool indexed() const { return indexes_.made(); }
+  // Whether the indexes were tried and could not be had for want of
+  // memory: the queries are answered by the slower pass.
+  bool index_refused() const { return indexes_.tried() && !indexes_.made(); }
   std::size_t word_count() const { return words_.word_count(); }
   // The bytes held, for measurements.
   std::size_t memory_bytes() const { return words_.memory_bytes(); }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -438,6 +439,54 @@ TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
       EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
           << what;
     }
+  }
+}
+
+// `dict` cut to nothing at random moments of start-up (the index read or
+// built, the order checked, the first word looked for), as when a
+// dictionary is rewritten (`dictsort -u ... > dict`) while an editor starts
+// the speller: every run ends with its output and messages, never by a
+// signal; one that was cut under its reads says so.
+TEST(ChangedDictionaryTest, ADictionaryCutAtStartUpIsToldNeverASignal) {
+  // Two words out of order, so that the message that quotes them is made.
+  std::string dict = numbered_words(40000);
+  std::swap_ranges(dict.begin() + 9 * 5, dict.begin() + 9 * 6,
+                   dict.begin() + 9 * 6);
+  std::mt19937 random(20270105);
+  for (const Program& p : kCheckers) {
+    int cut_told = 0;
+    for (int round = 0; round < 60; ++round) {
+      TempDir dir;
+      dir.write("dict", dict);
+      dir.write("text", "w0000001 zz\n");
+      if (round % 2 == 1) {
+        RunOptions plain;
+        plain.cwd = dir.path();
+        run_program(p.path, text_args(p), plain);
+      }
+      const int delay_us = static_cast<int>(random() % 6000);
+      char delay[32];
+      std::snprintf(delay, sizeof delay, "0.%06d", delay_us);
+      std::string command = "ulimit -c 0; '" + p.path + "'";
+      for (const std::string& a : text_args(p)) command += " " + a;
+      command += " >/dev/null 2>err & pid=$!; sleep ";
+      command += delay;
+      command += "; : >dict; wait $pid; echo $?";
+      RunOptions options;
+      options.cwd = dir.path();
+      const RunResult r = run_program("/bin/sh", {"-c", command}, options);
+      const std::string what = p.name +
+                               (round % 2 == 1 ? ", with an index" : "") +
+                               " cut after " + delay + " s";
+      const int status = std::atoi(r.out.c_str());
+      EXPECT_TRUE(status == 0 || status == 1 || status == 2)
+          << what << ": " << r.out << dir.read("err");
+      const std::string err = dir.read("err");
+      cut_told +=
+          err.find("dict changed while it was read\n") != std::string::npos;
+    }
+    // Some of the cuts came while the program read the dictionary.
+    EXPECT_GT(cut_told, 0) << p.name;
   }
 }
 

@@ -344,6 +344,38 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
   EXPECT_EQ("foo\n", dir_.read("locked/words"));
 }
 
+// Words added where there is no list to save them to: what is missing is
+// told at each `#`, and the session goes on.
+TEST_F(PipeTest, NoListToSaveToSaysWhatIsMissing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"-a"},
+       {"HOME"},
+       "spellcheck-list: personal list not saved: no home directory (HOME) "
+       "and no -p FILE\n"},
+      {{"-a", "--strict"},
+       {"HOME=" + dir_.path()},
+       "spellcheck-list: personal list not saved: --strict and no -p FILE\n"},
+      {{"-a", "--strict"},
+       {"HOME"},
+       "spellcheck-list: personal list not saved: --strict and no -p FILE\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o = options("*qiuck\n#\n^qiuck\n#\n");
+    o.environment = c.environment;
+    o.environment.push_back("SPELLCHECK_DICT");
+    const RunResult r = run_program(kList, c.args, o);
+    EXPECT_EQ(kVersionLine + "*\n\n", r.out) << c.told;
+    EXPECT_EQ(c.told + c.told, r.err);
+    EXPECT_EQ(0, r.status) << c.told;
+  }
+  EXPECT_FALSE(dir_.exists(".spellcheck-words"));
+}
+
 // A session held as an editor holds it: the program started with pipes,
 // each line written and its answer read before the next line is sent. A
 // program that kept its answers buffered would leave the editor waiting.

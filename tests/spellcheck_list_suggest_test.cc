@@ -137,6 +137,28 @@ TEST_F(SuggestTest, AcceptedWordsAreSuggested) {
   EXPECT_EQ("sepltools\n", run({"-sw", "--strict"}, "sepltools\n").out);
 }
 
+// A typo met again is answered as it was the first time, with and
+// without -u, in the list and in the protocol; a word accepted in a
+// session is suggested from then on, for a typo suggested before too.
+TEST_F(SuggestTest, RepeatedTyposGetTheirSuggestionsEachTime) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += i % 3 == 0 ? "cxt " : "teh Teh ";
+  line += "\n";
+  std::string each;
+  for (int i = 0; i < 300; ++i) {
+    each +=
+        i % 3 == 0 ? "cxt -> cat, cot, cut, fox\n" : "teh -> the\nTeh -> The\n";
+  }
+  EXPECT_TRUE(each == run({"-sw"}, line).out);
+  EXPECT_EQ("cxt -> cat, cot, cut, fox\nteh -> the\n", run({"-swu"}, line).out);
+  const RunResult r = run({"-a"}, "^cxt dogg\n*dogo\n^cxt dogg\n");
+  EXPECT_EQ(0u, r.out.find('@'));
+  EXPECT_EQ(
+      "& cxt 4 1: cat, cot, cut, fox\n& dogg 1 5: dog\n\n"
+      "& cxt 4 1: cat, cot, cut, fox\n& dogg 2 5: dog, dogo\n\n",
+      r.out.substr(r.out.find('\n') + 1));
+}
+
 // Where memory runs short (address space limits from 4 to 40 MiB), the
 // words are listed (and answered) all the same, without suggestions, and
 // that is told; nothing else gives way.
@@ -198,6 +220,108 @@ TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
   }
   EXPECT_GT(short_runs, 0);
   EXPECT_GT(full_runs, 0);
+}
+
+// A 10 MB text of the built dictionary's words with one typo in a
+// hundred, under the address space limits of 6, 12 and 24 MiB: each run
+// ends (within the time limit of `timeout`, whose status 124 would show a
+// run that went on for minutes) with every word listed, each with the
+// suggestions of a run with all the memory it wants or, where they could
+// not be had, none, and with what gave way said once.
+TEST_F(SuggestTest, MemoryShortCostsBoundedTime) {
+  if (under_address_sanitizer()) {
+    GTEST_SKIP() << "an address space limit cannot be set under ASan";
+  }
+  std::vector<std::string> words;
+  {
+    const std::string dict = testing_support::read_file(kBuiltDict);
+    std::size_t at = 0;
+    while (words.size() < 20000 && at < dict.size()) {
+      const std::size_t end = dict.find('\n', at);
+      const std::string w = dict.substr(at, end - at);
+      if (w.size() > 3 && w.find_first_not_of("abcdefghijklmnopqrstuvwxyz") ==
+                              std::string::npos) {
+        words.push_back(w);
+      }
+      at = end + 1;
+    }
+  }
+  ASSERT_EQ(20000u, words.size());
+  std::uint64_t seed = 20270104;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>(seed >> 33);
+  };
+  std::string text;
+  for (int n = 0; text.size() < 10'000'000; ++n) {
+    std::string w = words[next() % words.size()];
+    if (next() % 100 == 0) w[next() % w.size()] = 'a' + next() % 26;
+    text += w;
+    text += n % 12 == 11 ? '\n' : ' ';
+  }
+  dir_.write("ten", text);
+  RunOptions unlimited;
+  unlimited.cwd = dir_.path();
+  unlimited.environment = {"HOME=" + dir_.path()};
+  const std::vector<std::string> args = {"300", kList, "-s",
+                                         "--dict=" + kBuiltDict, "ten"};
+  const RunResult full = run_program("/usr/bin/timeout", args, unlimited);
+  ASSERT_EQ(1, full.status);
+  ASSERT_EQ("", full.err);
+  // The lines without their suggestions.
+  const auto bare = [](const std::string& out) {
+    std::string lines;
+    for (std::size_t at = 0; at < out.size();) {
+      const std::size_t end = out.find('\n', at);
+      const std::string line = out.substr(at, end - at);
+      lines += line.substr(0, line.find(" -> ")) + "\n";
+      at = end + 1;
+    }
+    return lines;
+  };
+  const std::string listed = bare(full.out);
+  for (const std::uint64_t mib : {6, 12, 24}) {
+    RunOptions options = unlimited;
+    options.address_space_limit = mib << 20;
+    const RunResult r = run_program("/usr/bin/timeout", args, options);
+    ASSERT_EQ("", r.setup_error) << mib;
+    if (r.err ==
+        "spellcheck-list: memory exhausted: words listed without "
+        "suggestions\n") {
+      EXPECT_EQ(2, r.status) << mib;
+      EXPECT_TRUE(listed == r.out) << mib;
+    } else {
+      EXPECT_TRUE(r.err == "" ||
+                  r.err ==
+                      "spellcheck-list: memory short: suggestions without "
+                      "their indexes\n")
+          << mib << ": " << r.err;
+      EXPECT_EQ(1, r.status) << mib;
+      EXPECT_TRUE(full.out == r.out) << mib;
+    }
+  }
+  // Below what the lookup needs (and above what lets the program start at
+  // all), a run is refused at once with status 2 and its reason, and
+  // lists nothing; never a run of minutes.
+  for (std::uint64_t kib = 2048; kib <= 6144; kib += 256) {
+    RunOptions options = unlimited;
+    options.address_space_limit = kib << 10;
+    const RunResult r =
+        run_program("/usr/bin/timeout",
+                    {"300", kList, "--dict=" + kBuiltDict, "ten"}, options);
+    if (r.status == 127 || !r.setup_error.empty()) continue;  // no start
+    if (r.status == 1) {
+      EXPECT_TRUE(listed == r.out) << kib;
+      continue;
+    }
+    EXPECT_EQ(2, r.status) << kib << ": " << r.err;
+    EXPECT_EQ("", r.out) << kib;
+    // The dictionary's index and tables that cannot be held, or, lower, a
+    // file read at the start (a list of words) that finds no memory.
+    EXPECT_TRUE(r.err.find("memory exhausted") != std::string::npos ||
+                r.err.find("Cannot allocate memory") != std::string::npos)
+        << kib << ": " << r.err;
+  }
 }
 
 TEST_F(SuggestTest, BadCounts) {
