@@ -5,9 +5,9 @@
 // it for the run, i adds it to the personal list, p to the project's
 // words; s or space skips it, b goes back one; q writes the file and goes
 // to the next, x leaves the file unchanged). A file is written once, when
-// it is done and only if something changed, whole through a temporary
-// file in its folder renamed over it, with its mode, and through a
-// symbolic link to the file it names; --backup keeps the file as it was in
+// it is done and only if something changed, whole through a new file in
+// its folder that takes its name once complete (base/file_replacement.h),
+// with its mode, and through a symbolic link to the file it names; --backup keeps the file as it was in
 // FILE.bak. A file changed on disk meanwhile is told and not written.
 #ifndef SPELLCHECK_LIST_INTERACTIVE_H_
 #define SPELLCHECK_LIST_INTERACTIVE_H_
