@@ -7,8 +7,9 @@
 // to the next, x leaves the file unchanged). A file is written once, when
 // it is done and only if something changed, whole through a new file in
 // its folder that takes its name once complete (base/file_replacement.h),
-// with its mode, and through a symbolic link to the file it names; --backup keeps the file as it was in
-// FILE.bak. A file changed on disk meanwhile is told and not written.
+// with its mode, and through a symbolic link to the file it names; --backup
+// keeps the file as it was in FILE.bak. A file changed on disk meanwhile is
+// told and not written.
 #ifndef SPELLCHECK_LIST_INTERACTIVE_H_
 #define SPELLCHECK_LIST_INTERACTIVE_H_
 
