@@ -402,9 +402,10 @@ bool find_listed_words(const ListOptions& options, WordLookup& lookup,
   ModeReading* reading = new_reading(lister, err);
   if (reading == nullptr) return false;
   HeldText held{text};
-  const int error = list_source(read_held_text, &held, name, false, options,
-                                *reading, lookup, lister, out, folder_words);
+  const SourceEnd end =
+      list_source(read_held_text, &held, name, false, options, *reading, lookup,
+                  lister, out, folder_words);
   delete_reading(reading);
   *field_cut = lister.field_cut();
-  return error == 0;
+  return end.status.ok();
 }
