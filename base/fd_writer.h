@@ -22,6 +22,9 @@ class FdWriter {
   FdWriter(const FdWriter&) = delete;
   FdWriter& operator=(const FdWriter&) = delete;
 
+  // Writes to `fd` from now on, what is buffered included.
+  void set_fd(int fd) { fd_ = fd; }
+
   void put(std::string_view bytes) {
     if (bytes.empty()) return;  // its data may be null
     if (bytes.size() <= capacity_ - size_) {

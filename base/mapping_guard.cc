@@ -5,11 +5,12 @@
 
 namespace {
 
-// The guard of call_guarding_mapping that is in force, and the mapping it
-// guards; set and read in one thread.
-sigjmp_buf* volatile g_guard = nullptr;
-const char* volatile g_mapped = nullptr;
-volatile std::size_t g_mapped_size = 0;
+// The guard of call_guarding_mapping that is in force in this thread, and
+// the mapping it guards: SIGBUS is raised in the thread whose read faults,
+// so each thread guards its own calls.
+thread_local sigjmp_buf* volatile g_guard = nullptr;
+thread_local const char* volatile g_mapped = nullptr;
+thread_local volatile std::size_t g_mapped_size = 0;
 
 // A fault on the guarded mapping ends the guarded call. Any other SIGBUS
 // takes the default action (the faulting access is made again).

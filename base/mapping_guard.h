@@ -15,7 +15,7 @@ bool catch_mapping_faults();
 // the default action. What fn had left half done is abandoned, so every
 // object whose destructor must run lives outside it. Returns true when fn
 // returned. Guards nest: the outer one is in force again on return.
-// Set and read in one thread.
+// Each thread guards its own calls.
 bool call_guarding_mapping(const void* map, std::size_t size, void (*fn)(void*),
                            void* context);
 

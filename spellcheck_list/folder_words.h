@@ -44,6 +44,12 @@ class FolderWords {
     return depth_ == 0 ? nullptr : stack_[depth_ - 1].chain;
   }
 
+  // Whether leave() now frees a list that current() has handed out.
+  bool leave_frees_list() const {
+    return unheld_depth_ == 0 && depth_ > 0 &&
+           stack_[depth_ - 1].owned != nullptr;
+  }
+
   // Whether a list could not be read (or held).
   bool trouble() const { return trouble_; }
 

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "base/fd_writer.h"
@@ -82,6 +84,10 @@ constexpr char kHelp[] =
     "      --exclude-dir=GLOB  under -r, skip the folders GLOB matches\n"
     "                     (GLOB without a / matches the last name)\n"
     "      --no-ignore    under -r, read what git ignores too\n"
+    "  -j, --jobs=N       read N files at once (1 to 256; by default as many\n"
+    "                     as the cores the program may use); the list is\n"
+    "                     the same, in the same order; one at a time with\n"
+    "                     -u, -s or a single file\n"
     "      --no-config    read neither .spellcheckrc nor the folders'\n"
     "                     .spellcheck-words\n"
     "      --mode=MODE    read every file in MODE: text, markdown, tex,\n"
@@ -179,6 +185,10 @@ void tell_option_error(std::FILE* err, const ConfigFile* config, int line,
       std::fprintf(err, "--suggest takes a count from 1 to %d, not '%.*s'\n",
                    kMostSuggestions, text_size, error.text.data());
       break;
+    case OptionError::kBadJobs:
+      std::fprintf(err, "--jobs takes a count from 1 to %d, not '%.*s'\n",
+                   kMostJobs, text_size, error.text.data());
+      break;
     case OptionError::kBadMode:
       std::fprintf(err,
                    "--mode takes text, markdown, tex, html, roff or code, "
@@ -271,6 +281,70 @@ int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
   return status;
 }
 
+// The threads that list the files of `options` at once: those of --jobs,
+// by default one a core that the process may run on; one where the list
+// depends on what came before in it (--unique, the suggestions kept) or
+// there is one file.
+int job_count(const ListOptions& options) {
+  if (options.unique || options.suggest > 0) return 1;
+  if (!options.recursive && options.file_count < 2) return 1;
+  if (options.jobs > 0) return options.jobs;
+  int cores = 0;
+  cpu_set_t set;
+  // Counted one by one: CPU_COUNT would call on libgcc's popcount.
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) cores += CPU_ISSET(cpu, &set);
+  }
+  if (cores <= 0) cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  return std::clamp(cores, 1, kMostJobs);
+}
+
+// The dictionaries of the threads of a run: `dictionary` for the first,
+// the same file opened again for each other, so that every thread has
+// the lookup's caches to itself (the file's pages are shared).
+class JobDictionaries {
+ public:
+  JobDictionaries(int count, ListDictionary& dictionary, const char* dict_path)
+      : lookups_(static_cast<WordLookup**>(std::malloc(
+            sizeof(WordLookup*) * static_cast<std::size_t>(count)))) {
+    if (lookups_ == nullptr) return;
+    lookups_[0] = &dictionary;
+    count_ = 1;
+    if (count <= 1) return;
+    // What the dictionary has to tell was told when it was first opened.
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    if (quiet == nullptr) return;
+    for (; count_ < count; ++count_) {
+      void* room = std::malloc(sizeof(ListDictionary));
+      if (room == nullptr) break;
+      auto* opened = ::new (room) ListDictionary();
+      if (!opened->open(dict_path, quiet)) {
+        opened->~ListDictionary();
+        std::free(room);
+        break;
+      }
+      lookups_[count_] = opened;
+    }
+    std::fclose(quiet);
+  }
+  ~JobDictionaries() {
+    for (int i = 1; i < count_; ++i) {
+      auto* opened = static_cast<ListDictionary*>(lookups_[i]);
+      opened->~ListDictionary();
+      std::free(opened);
+    }
+    std::free(lookups_);
+  }
+  JobDictionaries(const JobDictionaries&) = delete;
+  JobDictionaries& operator=(const JobDictionaries&) = delete;
+
+  JobLookups lookups() const { return {lookups_, count_}; }
+
+ private:
+  WordLookup** lookups_;
+  int count_ = 0;
+};
+
 // The run once the options are read: the list, or the pipe protocol.
 int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   if (options.pipe && options.file_count > 0) {
@@ -339,8 +413,11 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
     } else {
       WordSuggestions suggestions(dictionary.words(), dict_path,
                                   &personal_words, 1);
+      const int jobs = job_count(options);
+      JobDictionaries job_dictionaries(jobs, dictionary, dict_path);
       status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
-                                  &suggestions, &code_words);
+                                  &suggestions, &code_words,
+                                  job_dictionaries.lookups());
       // As ispell -l: flyspell takes any other status than 0 for a failure.
       if (options.list_words && status == kListSomeFound) {
         status = kListNoneFound;

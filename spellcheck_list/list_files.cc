@@ -1,6 +1,8 @@
 #include "spellcheck_list/list_files.h"
 
 #include <errno.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +28,6 @@
 
 namespace {
 
-// The blocks of a text as they are read; the filter of a mode rewrites
-// them in place.
-unsigned char g_block[kIoBlockSize];
-
 // How the listing of one text ended: ok, or failed with the errno of a
 // read of the text (what was read before it is listed), or failed because
 // the dictionary could not be read through (what was listed before it
@@ -47,24 +45,24 @@ SourceEnd dictionary_failure() { return {Status::failed(EIO), true}; }
 // (the block itself, rewritten or not).
 template <typename Scanner, typename Sink, typename Prepare, typename Filter>
 SourceEnd scan_source(ByteReader::ReadFunction read, void* context,
-                      Scanner& scanner, Sink& sink, Prepare prepare,
-                      Filter filter, WordLookup& lookup, Lister& lister,
-                      FdWriter& out) {
+                      unsigned char* block, Scanner& scanner, Sink& sink,
+                      Prepare prepare, Filter filter, WordLookup& lookup,
+                      Lister& lister, FdWriter& out) {
   Status status;
   bool first = true;
   for (;;) {
-    const long n = read(context, g_block, sizeof g_block);
+    const long n = read(context, block, kIoBlockSize);
     if (n < 0) {
       status = Status::from_errno();
       break;
     }
     const auto size = static_cast<std::size_t>(n);
     if (first) {
-      prepare(std::string_view(reinterpret_cast<const char*>(g_block), size));
+      prepare(std::string_view(reinterpret_cast<const char*>(block), size));
       first = false;
     }
     if (n == 0) break;
-    const char* bytes = filter(g_block, size);
+    const char* bytes = filter(block, size);
     if (!lookup.guard([&] { scanner.scan(bytes, size, sink); })) {
       return dictionary_failure();
     }
@@ -86,6 +84,9 @@ struct ModeReading {
   explicit ModeReading(Lister& lister) : words(lister) {}
   RegionFilter filter;
   ModeWords words;
+  // The blocks of a text as they are read; the filter of a mode rewrites
+  // them in place.
+  unsigned char block[kIoBlockSize];
 };
 
 // A ModeReading in memory of malloc's, or nullptr (told on `err`).
@@ -112,7 +113,7 @@ SourceEnd list_source(ByteReader::ReadFunction read, void* context,
   if (lister.strict()) {
     WordScanner scanner;
     return scan_source(
-        read, context, scanner, lister, [](std::string_view) {},
+        read, context, reading.block, scanner, lister, [](std::string_view) {},
         [](unsigned char* block, std::size_t) {
           return reinterpret_cast<const char*>(block);
         },
@@ -121,7 +122,7 @@ SourceEnd list_source(ByteReader::ReadFunction read, void* context,
   ReadingMode mode;
   SkippingScanner scanner;
   const SourceEnd end = scan_source(
-      read, context, scanner, reading.words,
+      read, context, reading.block, scanner, reading.words,
       [&](std::string_view start) {
         // --mode=MODE for every file; else the last --mode=MODE:GLOB that
         // matches the name; else the name's own.
@@ -156,34 +157,49 @@ void report_read_error(std::FILE* err, std::string_view name, Status error,
   report(err, name, error.code());
 }
 
-// Writes out the rest of the list and gives the exit status.
-int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
+// Writes out the rest of the list and gives the exit status, from what
+// the `count` listers of the run found.
+int finish(FdWriter& out, const Lister* const* listers, int count, bool trouble,
+           std::FILE* err) {
   if (!out.flush()) {
     std::fprintf(err, "spellcheck-list: write error: %s\n",
                  std::strerror(out.error()));
     return kListTrouble;
   }
-  if (lister.memory_short()) {
+  bool memory_short = false;
+  bool indexes_short = false;
+  bool suggestions_short = false;
+  bool field_cut = false;
+  bool found = false;
+  for (int i = 0; i < count; ++i) {
+    const Lister& lister = *listers[i];
+    memory_short |= lister.memory_short();
+    indexes_short |= lister.suggestion_indexes_short();
+    suggestions_short |= lister.suggestions_short();
+    field_cut |= lister.field_cut();
+    found |= lister.found();
+  }
+  if (memory_short) {
     std::fputs(
         "spellcheck-list: memory exhausted: --unique may have listed a word "
         "more than once\n",
         err);
     trouble = true;
   }
-  if (lister.suggestion_indexes_short() && !lister.suggestions_short()) {
+  if (indexes_short && !suggestions_short) {
     // The list is whole: told, and the status stays what it is.
     std::fputs(
         "spellcheck-list: memory short: suggestions without their indexes\n",
         err);
   }
-  if (lister.suggestions_short()) {
+  if (suggestions_short) {
     std::fputs(
         "spellcheck-list: memory exhausted: words listed without "
         "suggestions\n",
         err);
     trouble = true;
   }
-  if (lister.field_cut()) {
+  if (field_cut) {
     std::fputs(
         "spellcheck-list: memory exhausted: a run of text without white space "
         "was checked in parts\n",
@@ -191,8 +207,15 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
     trouble = true;
   }
   if (trouble) return kListTrouble;
-  return lister.found() ? kListSomeFound : kListNoneFound;
+  return found ? kListSomeFound : kListNoneFound;
 }
+
+int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
+  const Lister* const listers[] = {&lister};
+  return finish(out, listers, 1, trouble, err);
+}
+
+struct FileJobs;
 
 // A run over files, as the callbacks of a walk see it.
 struct FileRun {
@@ -207,12 +230,305 @@ struct FileRun {
   bool dictionary_failed;
   // The lists of words of the files' folders; nullptr when none apply.
   FolderWords* folders;
+  // The threads that list the files, or nullptr when this one does.
+  FileJobs* jobs = nullptr;
 };
+
+// One file of a run with several jobs, listed by a thread into its own
+// output, which the run then writes out in file order.
+struct FileJob {
+  char* shown = nullptr;  // malloc'ed
+  bool standard_input = false;
+  int fd = -1;  // a descriptor of the job's own, closed once it is read
+  const AcceptedChain* folder_words = nullptr;
+  int out_fd = -1;  // the slot's memory file, which holds the job's list
+  // What the job told (read errors), malloc'ed by open_memstream.
+  char* message = nullptr;
+  std::size_t message_size = 0;
+  bool trouble = false;
+  bool dictionary_failed = false;
+  int write_error = 0;  // a write to out_fd failed with this errno
+  bool done = false;
+};
+
+// A thread of the run, with its own lookup (whose caches are its own),
+// lister and buffers.
+struct JobThread {
+  JobThread(const ListOptions& options, WordLookup& word_lookup,
+            const AcceptedWords* accepted, const AcceptedWords* code_words)
+      : lookup(word_lookup),
+        out(-1),
+        lister(options, word_lookup, accepted, out, nullptr) {
+    lister.set_code_words(code_words);
+  }
+  FileJobs* jobs = nullptr;
+  WordLookup& lookup;
+  FdWriter out;
+  Lister lister;
+  ModeReading* reading = nullptr;
+  pthread_t thread{};
+  bool started = false;
+};
+
+// The threads and a ring of jobs: the run fills slots in file order, the
+// threads list them in any order, and the run writes each out once those
+// before it are written. The ring's size bounds the memory and the
+// descriptors held.
+struct FileJobs {
+  const ListOptions* options = nullptr;
+  JobThread** threads = nullptr;
+  int thread_count = 0;
+  FileJob* slots = nullptr;
+  std::size_t slot_count = 0;
+  // Jobs numbered from 0: [written, filled) are in the ring, [taken,
+  // filled) wait for a thread.
+  std::size_t written = 0;
+  std::size_t taken = 0;
+  std::size_t filled = 0;
+  bool closing = false;
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t job_ready = PTHREAD_COND_INITIALIZER;
+  pthread_cond_t job_done = PTHREAD_COND_INITIALIZER;
+  // What the walk tells (the folders' lists) while jobs are in the ring,
+  // held to be written in its place; nullptr when told at once.
+  std::FILE* walk_err = nullptr;
+  char* walk_text = nullptr;
+  std::size_t walk_size = 0;
+  std::size_t walk_told = 0;
+};
+
+// Lists the job `job` with the thread `thread`.
+void run_job(JobThread& thread, FileJob& job) {
+  std::FILE* told = open_memstream(&job.message, &job.message_size);
+  std::FILE* err = told != nullptr ? told : stderr;
+  thread.out.set_fd(job.out_fd);
+  const SourceEnd end =
+      list_source(read_fd, &job.fd, job.shown, job.standard_input,
+                  *thread.jobs->options, *thread.reading, thread.lookup,
+                  thread.lister, thread.out, job.folder_words);
+  thread.out.flush();
+  if (end.dictionary) {
+    thread.lookup.tell_failure(err);
+    job.dictionary_failed = true;
+  } else if (!end.status.ok()) {
+    report(err, job.shown, end.status.code());
+    job.trouble = true;
+  }
+  if (thread.out.failed()) job.write_error = thread.out.error();
+  close(job.fd);
+  job.fd = -1;
+  if (told != nullptr) std::fclose(told);
+}
+
+void* job_thread_main(void* context) {
+  auto& thread = *static_cast<JobThread*>(context);
+  FileJobs& jobs = *thread.jobs;
+  pthread_mutex_lock(&jobs.lock);
+  for (;;) {
+    while (jobs.taken == jobs.filled && !jobs.closing) {
+      pthread_cond_wait(&jobs.job_ready, &jobs.lock);
+    }
+    if (jobs.taken == jobs.filled) break;
+    FileJob& job = jobs.slots[jobs.taken++ % jobs.slot_count];
+    pthread_mutex_unlock(&jobs.lock);
+    run_job(thread, job);
+    pthread_mutex_lock(&jobs.lock);
+    job.done = true;
+    pthread_cond_signal(&jobs.job_done);
+  }
+  pthread_mutex_unlock(&jobs.lock);
+  return nullptr;
+}
+
+// Writes out the oldest job of the ring once it is listed, as the run
+// with one job would have written it, and frees its slot.
+void write_oldest_job(FileRun& run) {
+  FileJobs& jobs = *run.jobs;
+  FileJob& job = jobs.slots[jobs.written % jobs.slot_count];
+  pthread_mutex_lock(&jobs.lock);
+  while (!job.done) pthread_cond_wait(&jobs.job_done, &jobs.lock);
+  pthread_mutex_unlock(&jobs.lock);
+  // Once the list has stopped (a failed write, a dictionary that could not
+  // be read through), what was listed after it is dropped.
+  if (!run.out.failed() && !run.dictionary_failed) {
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      const ssize_t n = pread(job.out_fd, buffer, sizeof buffer, at);
+      if (n <= 0) {
+        if (n < 0 && job.write_error == 0) job.write_error = errno;
+        break;
+      }
+      run.out.put(std::string_view(buffer, static_cast<std::size_t>(n)));
+      at += n;
+    }
+    if (job.message_size > 0) {
+      run.out.flush();
+      std::fwrite(job.message, 1, job.message_size, run.err);
+    }
+    if (job.write_error != 0) run.out.fail(job.write_error);
+    if (job.trouble) run.trouble = true;
+    if (job.dictionary_failed) run.dictionary_failed = true;
+  }
+  // Emptied for the next job, which writes from its start again.
+  if ((ftruncate(job.out_fd, 0) != 0 || lseek(job.out_fd, 0, SEEK_SET) != 0) &&
+      job.write_error == 0) {
+    run.out.fail(errno);
+  }
+  std::free(job.message);
+  std::free(job.shown);
+  const int out_fd = job.out_fd;
+  job = FileJob();
+  job.out_fd = out_fd;
+  ++jobs.written;
+}
+
+// Writes out every job in the ring.
+void write_all_jobs(FileRun& run) {
+  if (run.jobs == nullptr) return;
+  while (run.jobs->written < run.jobs->filled) write_oldest_job(run);
+}
+
+// Writes out what the walk told since it was last looked at, in its place
+// among the lists: after every job handed over before it.
+void tell_walk_messages(FileRun& run) {
+  FileJobs* jobs = run.jobs;
+  if (jobs == nullptr || jobs->walk_err == nullptr) return;
+  std::fflush(jobs->walk_err);
+  if (jobs->walk_size == jobs->walk_told) return;
+  write_all_jobs(run);
+  if (!run.out.failed() && !run.dictionary_failed) {
+    run.out.flush();
+    std::fwrite(jobs->walk_text + jobs->walk_told, 1,
+                jobs->walk_size - jobs->walk_told, run.err);
+  }
+  jobs->walk_told = jobs->walk_size;
+}
+
+// Hands the open file `fd` over to a thread, as list_open_file lists it.
+void hand_over_file(FileRun& run, std::string_view shown, bool standard_input,
+                    int fd, const AcceptedChain* folder_words) {
+  FileJobs& jobs = *run.jobs;
+  if (jobs.filled - jobs.written == jobs.slot_count) write_oldest_job(run);
+  int own = dup(fd);
+  if (own < 0) {
+    // Descriptors run short: those of the jobs in the ring are given back.
+    write_all_jobs(run);
+    own = dup(fd);
+  }
+  char* name = static_cast<char*>(std::malloc(shown.size() + 1));
+  if (own < 0 || name == nullptr) {
+    const int error = own < 0 ? errno : ENOMEM;
+    if (own >= 0) close(own);
+    std::free(name);
+    write_all_jobs(run);
+    report_read_error(run.err, shown, Status::failed(error), run.out);
+    run.trouble = true;
+    return;
+  }
+  std::memcpy(name, shown.data(), shown.size());
+  name[shown.size()] = '\0';
+  FileJob& job = jobs.slots[jobs.filled % jobs.slot_count];
+  job.shown = name;
+  job.standard_input = standard_input;
+  job.fd = own;
+  job.folder_words = folder_words;
+  pthread_mutex_lock(&jobs.lock);
+  ++jobs.filled;
+  pthread_cond_signal(&jobs.job_ready);
+  pthread_mutex_unlock(&jobs.lock);
+}
+
+// Ends the threads of `jobs` and frees them and it.
+void end_jobs(FileJobs* jobs) {
+  pthread_mutex_lock(&jobs->lock);
+  jobs->closing = true;
+  pthread_cond_broadcast(&jobs->job_ready);
+  pthread_mutex_unlock(&jobs->lock);
+  for (int i = 0; i < jobs->thread_count; ++i) {
+    JobThread* thread = jobs->threads[i];
+    if (thread == nullptr) continue;
+    if (thread->started) pthread_join(thread->thread, nullptr);
+    if (thread->reading != nullptr) delete_reading(thread->reading);
+    thread->~JobThread();
+    std::free(thread);
+  }
+  for (std::size_t i = 0; i < jobs->slot_count; ++i) {
+    if (jobs->slots[i].out_fd >= 0) close(jobs->slots[i].out_fd);
+  }
+  if (jobs->walk_err != nullptr) std::fclose(jobs->walk_err);
+  std::free(jobs->walk_text);
+  std::free(jobs->threads);
+  std::free(jobs->slots);
+  jobs->~FileJobs();
+  std::free(jobs);
+}
+
+// The threads of a run over the lookups `lookups`, one a thread, with
+// their ring; nullptr when they cannot be had (the run then lists the
+// files in this thread).
+FileJobs* start_jobs(const ListOptions& options, WordLookup* const* lookups,
+                     int count, const AcceptedWords* accepted,
+                     const AcceptedWords* code_words, std::FILE* err) {
+  void* room = std::malloc(sizeof(FileJobs));
+  if (room == nullptr) return nullptr;
+  auto* jobs = ::new (room) FileJobs();
+  jobs->options = &options;
+  jobs->slot_count = 2 * static_cast<std::size_t>(count);
+  jobs->slots =
+      static_cast<FileJob*>(std::malloc(sizeof(FileJob) * jobs->slot_count));
+  jobs->threads = static_cast<JobThread**>(
+      std::calloc(static_cast<std::size_t>(count), sizeof(JobThread*)));
+  bool ok = jobs->slots != nullptr && jobs->threads != nullptr;
+  if (jobs->slots != nullptr) {
+    for (std::size_t i = 0; i < jobs->slot_count; ++i) {
+      ::new (&jobs->slots[i]) FileJob();
+      if (ok) {
+        jobs->slots[i].out_fd = memfd_create("spellcheck-list", MFD_CLOEXEC);
+        ok = jobs->slots[i].out_fd >= 0;
+      }
+    }
+  } else {
+    jobs->slot_count = 0;
+  }
+  if (jobs->threads != nullptr) jobs->thread_count = count;
+  for (int i = 0; ok && i < count; ++i) {
+    void* thread_room = std::malloc(sizeof(JobThread));
+    if (thread_room == nullptr) {
+      ok = false;
+      break;
+    }
+    auto* thread = ::new (thread_room)
+        JobThread(options, *lookups[i], accepted, code_words);
+    jobs->threads[i] = thread;
+    thread->jobs = jobs;
+    thread->reading = new_reading(thread->lister, err);
+    ok = thread->reading != nullptr;
+  }
+  if (ok) {
+    jobs->walk_err = open_memstream(&jobs->walk_text, &jobs->walk_size);
+    ok = jobs->walk_err != nullptr;
+  }
+  for (int i = 0; ok && i < count; ++i) {
+    JobThread* thread = jobs->threads[i];
+    thread->started =
+        pthread_create(&thread->thread, nullptr, job_thread_main, thread) == 0;
+    ok = thread->started;
+  }
+  if (!ok) {
+    end_jobs(jobs);
+    return nullptr;
+  }
+  return jobs;
+}
 
 // Lists the open file `fd` under `shown`, accepting the words of
 // `folder_words` too.
 void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
                     int fd, const AcceptedChain* folder_words) {
+  if (run.jobs != nullptr) {
+    hand_over_file(run, shown, standard_input, fd, folder_words);
+    return;
+  }
   const SourceEnd end =
       list_source(read_fd, &fd, shown, standard_input, run.options, run.reading,
                   run.lookup, run.lister, run.out, folder_words);
@@ -229,6 +545,7 @@ void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
 // Tells of a file or folder of a walk that could not be read.
 void tell_walk_trouble(void* context, const char* path, int error) {
   auto& run = *static_cast<FileRun*>(context);
+  write_all_jobs(run);
   report_read_error(run.err, path, Status::failed(error), run.out);
   run.trouble = true;
 }
@@ -242,6 +559,7 @@ void list_directory(FileRun& run, WalkFilter& filter, const char* dir) {
   } walk{run, filter};
   filter.start(dir);
   if (run.folders != nullptr) run.folders->start(dir);
+  tell_walk_messages(run);
   WalkVisitor visitor;
   visitor.context = &walk;
   visitor.file = [](void* context, const char* path, int fd) {
@@ -265,13 +583,20 @@ void list_directory(FileRun& run, WalkFilter& filter, const char* dir) {
     auto* w = static_cast<Walk*>(context);
     w->filter.enter(dir_fd, name, path);
     if (w->run.folders != nullptr) w->run.folders->enter(dir_fd, name, path);
+    tell_walk_messages(w->run);
   };
   visitor.leave = [](void* context) {
     auto* w = static_cast<Walk*>(context);
     w->filter.leave();
-    if (w->run.folders != nullptr) w->run.folders->leave();
+    if (w->run.folders != nullptr) {
+      // The jobs that accept the words of a list are listed before it is
+      // freed.
+      if (w->run.folders->leave_frees_list()) write_all_jobs(w->run);
+      w->run.folders->leave();
+    }
   };
   walk_directory(dir, visitor);
+  write_all_jobs(run);
 }
 
 bool is_directory(const char* name) {
@@ -279,12 +604,23 @@ bool is_directory(const char* name) {
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Gives the exit status of `run`, from the listers of its threads too.
+int finish_run(FileRun& run, bool trouble) {
+  write_all_jobs(run);
+  FileJobs* jobs = run.jobs;
+  const int count = jobs == nullptr ? 0 : jobs->thread_count;
+  const Lister* listers[kMostJobs + 1] = {&run.lister};
+  for (int i = 0; i < count; ++i) listers[i + 1] = &jobs->threads[i]->lister;
+  return finish(run.out, listers, count + 1, trouble, run.err);
+}
+
 int list_files(const ListOptions& options, ModeReading& reading,
                WordLookup& lookup, Lister& lister, FdWriter& out,
-               std::FILE* err) {
+               std::FILE* err, FileJobs* jobs) {
   // The lists of the folders apply unless the settings are turned off or
-  // spellcheck's answers are asked for.
-  FolderWords folders(err);
+  // spellcheck's answers are asked for. With threads, what they tell is
+  // held to be told in its place in the list.
+  FolderWords folders(jobs == nullptr ? err : jobs->walk_err);
   FileRun run{options,
               reading,
               lookup,
@@ -293,16 +629,16 @@ int list_files(const ListOptions& options, ModeReading& reading,
               err,
               false,
               false,
-              options.strict || options.no_config ? nullptr : &folders};
+              options.strict || options.no_config ? nullptr : &folders,
+              jobs};
   WalkFilter filter(options, tell_walk_trouble, &run);
   const char* const stdin_name = "-";
   const int count = options.file_count;
   // With -r and no file, the current directory, as grep -r reads it.
   if (count == 0 && options.recursive) {
     list_directory(run, filter, nullptr);
-    return finish(out, lister,
-                  run.trouble || run.dictionary_failed || folders.trouble(),
-                  err);
+    return finish_run(
+        run, run.trouble || run.dictionary_failed || folders.trouble());
   }
   for (int i = 0; i == 0 || i < count; ++i) {
     const char* name = count == 0 ? stdin_name : options.files[i];
@@ -315,20 +651,24 @@ int list_files(const ListOptions& options, ModeReading& reading,
     }
     int fd = is_stdin ? 0 : open_input_file(name);
     if (fd < 0) {
-      report(err, shown, errno);
+      const int error = errno;
+      write_all_jobs(run);
+      if (out.failed() || run.dictionary_failed) break;
+      report(err, shown, error);
       run.trouble = true;
       continue;
     }
     const AcceptedChain* folder_words = is_stdin || run.folders == nullptr
                                             ? nullptr
                                             : run.folders->for_file(name);
+    tell_walk_messages(run);
     list_open_file(run, shown, is_stdin, fd, folder_words);
     if (!is_stdin) close(fd);
     if (run.dictionary_failed) break;
     if (out.failed()) break;
   }
-  return finish(out, lister,
-                run.trouble || run.dictionary_failed || folders.trouble(), err);
+  return finish_run(run,
+                    run.trouble || run.dictionary_failed || folders.trouble());
 }
 
 }  // namespace
@@ -337,13 +677,21 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err,
                        const AcceptedWords* accepted,
                        WordSuggestions* suggestions,
-                       const AcceptedWords* code_words) {
+                       const AcceptedWords* code_words,
+                       const JobLookups& job_lookups) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
   lister.set_code_words(code_words);
   ModeReading* reading = new_reading(lister, err);
   if (reading == nullptr) return kListTrouble;
-  const int status = list_files(options, *reading, lookup, lister, out, err);
+  FileJobs* jobs = nullptr;
+  if (job_lookups.count > 1) {
+    jobs = start_jobs(options, job_lookups.lookups, job_lookups.count, accepted,
+                      code_words, err);
+  }
+  const int status =
+      list_files(options, *reading, lookup, lister, out, err, jobs);
+  if (jobs != nullptr) end_jobs(jobs);
   delete_reading(reading);
   return status;
 }

@@ -20,18 +20,29 @@ class WordSuggestions;
 // The name under which standard input is listed.
 inline constexpr char kStandardInputName[] = "(standard input)";
 
+// The lookups of the threads that list files at once, one a thread, each
+// used by its thread alone; fewer than two: the files are listed in the
+// calling thread, one after the other.
+struct JobLookups {
+  WordLookup* const* lookups = nullptr;
+  int count = 0;
+};
+
 // Lists the unknown words of the files of `options` on `out_fd` and tells
 // of files that cannot be read on `err`; a word that `lookup` lacks is
 // known all the same when `accepted` holds it; with options.suggest, each
 // word listed is followed by what `suggestions` gives for it; the words
 // of `code_words` are known in names and in every mode but text. Each file
 // is read in the mode that --mode or its name chooses (choose_mode).
-// Returns the exit status.
+// With `jobs`, the files are listed by as many threads at once, and the
+// list, the messages and the status are those of one thread. Returns the
+// exit status.
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err,
                        const AcceptedWords* accepted = nullptr,
                        WordSuggestions* suggestions = nullptr,
-                       const AcceptedWords* code_words = nullptr);
+                       const AcceptedWords* code_words = nullptr,
+                       const JobLookups& jobs = JobLookups());
 
 // Lists the one text that `read` delivers (given `context` on every
 // call) under `name`, as list_unknown_words lists a file: for tests and

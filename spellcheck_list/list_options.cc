@@ -42,19 +42,25 @@ constexpr option kLongOptions[] = {
     {"no-config", no_argument, nullptr, kNoConfigOption},
     {"interactive", no_argument, nullptr, kInteractiveOption},
     {"backup", no_argument, nullptr, kBackupOption},
+    {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
 
-// The count of --suggest=N or -sN: 1 to kMostSuggestions in decimal, or 0
-// for anything else.
-int suggestion_count(const char* text) {
+// A count of 1 to `most` in decimal, or 0 for anything else.
+int count_up_to(const char* text, int most) {
   int n = 0;
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p < '0' || *p > '9') return 0;
     n = n * 10 + (*p - '0');
-    if (n > kMostSuggestions) return 0;
+    if (n > most) return 0;
   }
   return n;
+}
+
+// The count of --suggest=N or -sN: 1 to kMostSuggestions in decimal, or 0
+// for anything else.
+int suggestion_count(const char* text) {
+  return count_up_to(text, kMostSuggestions);
 }
 
 bool known_mode(std::string_view name) {
@@ -77,7 +83,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
   // The lists are put from the array's end backwards, and turned round at
   // the end; the files and the lists are at most argc - 1 names together.
   const char** lists_end = files + argc;
-  CommandLine line(argc, argv, "-:wuhrsialvmBCSd:p:", kLongOptions);
+  CommandLine line(argc, argv, "-:wuhrsialvmBCSd:p:j:", kLongOptions);
   for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
@@ -117,6 +123,14 @@ bool parse_list_options(int argc, char** argv, const char** files,
             error->text = line.value();
             return false;
           }
+        }
+        break;
+      case 'j':
+        options->jobs = count_up_to(line.value(), kMostJobs);
+        if (options->jobs == 0) {
+          error->kind = OptionError::kBadJobs;
+          error->text = line.value();
+          return false;
         }
         break;
       case kIncludeOption:

@@ -33,6 +33,8 @@ inline constexpr std::string_view kModeNames[] = {"text", "markdown", "tex",
 // The suggestions of --suggest without a count, and the most it takes.
 inline constexpr int kDefaultSuggestions = 5;
 inline constexpr int kMostSuggestions = 20;
+// The most threads that --jobs takes.
+inline constexpr int kMostJobs = 256;
 
 struct ListOptions {
   bool words = false;    // -w, --words: only the words, one per line
@@ -46,6 +48,9 @@ struct ListOptions {
   // -s, --suggest[=N]: up to this many suggestions after each word listed
   // (kDefaultSuggestions without N); 0 for none.
   int suggest = 0;
+  // -j N, --jobs=N: the files read at once by as many threads; 0 for the
+  // number of cores that the process may run on.
+  int jobs = 0;
   // -a: the ispell pipe protocol on standard input and output.
   bool pipe = false;
   // -l: the unknown words of the text, one a line, as --words lists them.
@@ -97,6 +102,7 @@ struct OptionError {
     kNeedsArgument,    // `text`: the option, which lacks its argument
     kTakesNoArgument,  // `text`: the option, given "=..." that it refuses
     kBadCount,         // `text`: the count given to --suggest, not 1 to 20
+    kBadJobs,          // `text`: the count given to --jobs, not 1 to kMostJobs
     kBadMode,          // `text`: the argument of --mode, no known mode
     kEmptyGlob,        // `text`: the option, given an empty pattern
   };

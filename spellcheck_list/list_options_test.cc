@@ -34,6 +34,8 @@ std::string parse(std::vector<std::string> args) {
         return "no argument " + std::string(error.text);
       case OptionError::kBadCount:
         return "bad count " + std::string(error.text);
+      case OptionError::kBadJobs:
+        return "bad jobs " + std::string(error.text);
       case OptionError::kBadMode:
         return "bad mode " + std::string(error.text);
       case OptionError::kEmptyGlob:
