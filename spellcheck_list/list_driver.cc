@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,6 +282,8 @@ int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
   return status;
 }
 
+int core_count();
+
 // The threads that list the files of `options` at once: those of --jobs,
 // by default one a core that the process may run on; one where the list
 // depends on what came before in it (--unique, the suggestions kept) or
@@ -288,7 +291,21 @@ int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
 int job_count(const ListOptions& options) {
   if (options.unique || options.suggest > 0) return 1;
   if (!options.recursive && options.file_count < 2) return 1;
-  if (options.jobs > 0) return options.jobs;
+  int count = options.jobs > 0 ? options.jobs : core_count();
+  // A thread holds about five descriptors (its dictionary, the files of
+  // its jobs and their lists): the threads take at most a third of what
+  // the process may open, so that the walk has the rest as with one.
+  struct rlimit files;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 &&
+      files.rlim_cur != RLIM_INFINITY) {
+    count = static_cast<int>(
+        std::min<rlim_t>(static_cast<rlim_t>(count), files.rlim_cur / 16));
+  }
+  return std::max(count, 1);
+}
+
+// The cores that the process may run on.
+int core_count() {
   int cores = 0;
   cpu_set_t set;
   // Counted one by one: CPU_COUNT would call on libgcc's popcount.

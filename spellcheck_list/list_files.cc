@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +218,27 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
 
 struct FileJobs;
 
+// What the lists of the folders tell (a list that cannot be read), held
+// to be told in its place among the lines, once those of the files before
+// it are written: by threads or not, the list and the messages then come
+// in one order through one pipe.
+struct WalkMessages {
+  WalkMessages() : file(open_memstream(&text, &size)) {}
+  ~WalkMessages() {
+    if (file != nullptr) std::fclose(file);
+    std::free(text);
+  }
+  WalkMessages(const WalkMessages&) = delete;
+  WalkMessages& operator=(const WalkMessages&) = delete;
+  // Where they are told: the held text, or else `err` at once.
+  std::FILE* to(std::FILE* err) const { return file != nullptr ? file : err; }
+
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* file;
+  std::size_t written = 0;
+};
+
 // A run over files, as the callbacks of a walk see it.
 struct FileRun {
   const ListOptions& options;
@@ -231,8 +253,12 @@ struct FileRun {
   // The lists of words of the files' folders; nullptr when none apply.
   FolderWords* folders;
   // The threads that list the files, or nullptr when this one does.
-  FileJobs* jobs = nullptr;
+  FileJobs* jobs;
+  WalkMessages* walk_messages;
 };
+
+// The stack of a thread that lists files.
+constexpr std::size_t kJobStackSize = 1024 * 1024;
 
 // One file of a run with several jobs, listed by a thread into its own
 // output, which the run then writes out in file order.
@@ -289,12 +315,6 @@ struct FileJobs {
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t job_ready = PTHREAD_COND_INITIALIZER;
   pthread_cond_t job_done = PTHREAD_COND_INITIALIZER;
-  // What the walk tells (the folders' lists) while jobs are in the ring,
-  // held to be written in its place; nullptr when told at once.
-  std::FILE* walk_err = nullptr;
-  char* walk_text = nullptr;
-  std::size_t walk_size = 0;
-  std::size_t walk_told = 0;
 };
 
 // Lists the job `job` with the thread `thread`.
@@ -388,20 +408,19 @@ void write_all_jobs(FileRun& run) {
   while (run.jobs->written < run.jobs->filled) write_oldest_job(run);
 }
 
-// Writes out what the walk told since it was last looked at, in its place
-// among the lists: after every job handed over before it.
+// Writes out what the folders' lists told since it was last looked at,
+// in its place: after the lines of every file handed over before it.
 void tell_walk_messages(FileRun& run) {
-  FileJobs* jobs = run.jobs;
-  if (jobs == nullptr || jobs->walk_err == nullptr) return;
-  std::fflush(jobs->walk_err);
-  if (jobs->walk_size == jobs->walk_told) return;
+  WalkMessages& told = *run.walk_messages;
+  if (told.file == nullptr) return;
+  std::fflush(told.file);
+  if (told.size == told.written) return;
   write_all_jobs(run);
   if (!run.out.failed() && !run.dictionary_failed) {
     run.out.flush();
-    std::fwrite(jobs->walk_text + jobs->walk_told, 1,
-                jobs->walk_size - jobs->walk_told, run.err);
+    std::fwrite(told.text + told.written, 1, told.size - told.written, run.err);
   }
-  jobs->walk_told = jobs->walk_size;
+  told.written = told.size;
 }
 
 // Hands the open file `fd` over to a thread, as list_open_file lists it.
@@ -455,8 +474,6 @@ void end_jobs(FileJobs* jobs) {
   for (std::size_t i = 0; i < jobs->slot_count; ++i) {
     if (jobs->slots[i].out_fd >= 0) close(jobs->slots[i].out_fd);
   }
-  if (jobs->walk_err != nullptr) std::fclose(jobs->walk_err);
-  std::free(jobs->walk_text);
   std::free(jobs->threads);
   std::free(jobs->slots);
   jobs->~FileJobs();
@@ -474,6 +491,20 @@ FileJobs* start_jobs(const ListOptions& options, WordLookup* const* lookups,
   auto* jobs = ::new (room) FileJobs();
   jobs->options = &options;
   jobs->slot_count = 2 * static_cast<std::size_t>(count);
+  // Each slot holds two descriptors (its memory file and the file read);
+  // they take at most a quarter of what the process may open, so that the
+  // walk has the rest as with one thread.
+  struct rlimit files;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 &&
+      files.rlim_cur != RLIM_INFINITY) {
+    const std::size_t most = static_cast<std::size_t>(files.rlim_cur / 8);
+    if (most < 4) {
+      jobs->slot_count = 0;
+      end_jobs(jobs);
+      return nullptr;
+    }
+    jobs->slot_count = std::min(jobs->slot_count, most);
+  }
   jobs->slots =
       static_cast<FileJob*>(std::malloc(sizeof(FileJob) * jobs->slot_count));
   jobs->threads = static_cast<JobThread**>(
@@ -504,16 +535,19 @@ FileJobs* start_jobs(const ListOptions& options, WordLookup* const* lookups,
     thread->reading = new_reading(thread->lister, err);
     ok = thread->reading != nullptr;
   }
-  if (ok) {
-    jobs->walk_err = open_memstream(&jobs->walk_text, &jobs->walk_size);
-    ok = jobs->walk_err != nullptr;
-  }
+  // The threads' stacks are as large as the lister needs, whatever the
+  // limit of the main stack (from which they are sized by default).
+  pthread_attr_t attributes;
+  const bool attributes_made = pthread_attr_init(&attributes) == 0;
+  if (attributes_made) pthread_attr_setstacksize(&attributes, kJobStackSize);
   for (int i = 0; ok && i < count; ++i) {
     JobThread* thread = jobs->threads[i];
     thread->started =
-        pthread_create(&thread->thread, nullptr, job_thread_main, thread) == 0;
+        pthread_create(&thread->thread, attributes_made ? &attributes : nullptr,
+                       job_thread_main, thread) == 0;
     ok = thread->started;
   }
+  if (attributes_made) pthread_attr_destroy(&attributes);
   if (!ok) {
     end_jobs(jobs);
     return nullptr;
@@ -604,9 +638,11 @@ bool is_directory(const char* name) {
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Gives the exit status of `run`, from the listers of its threads too.
+// Gives the exit status of `run`, once its jobs are written out, from the
+// listers of its threads too; `trouble`: other trouble of the run.
 int finish_run(FileRun& run, bool trouble) {
   write_all_jobs(run);
+  trouble = trouble || run.trouble || run.dictionary_failed;
   FileJobs* jobs = run.jobs;
   const int count = jobs == nullptr ? 0 : jobs->thread_count;
   const Lister* listers[kMostJobs + 1] = {&run.lister};
@@ -618,9 +654,9 @@ int list_files(const ListOptions& options, ModeReading& reading,
                WordLookup& lookup, Lister& lister, FdWriter& out,
                std::FILE* err, FileJobs* jobs) {
   // The lists of the folders apply unless the settings are turned off or
-  // spellcheck's answers are asked for. With threads, what they tell is
-  // held to be told in its place in the list.
-  FolderWords folders(jobs == nullptr ? err : jobs->walk_err);
+  // spellcheck's answers are asked for.
+  WalkMessages walk_messages;
+  FolderWords folders(walk_messages.to(err));
   FileRun run{options,
               reading,
               lookup,
@@ -630,7 +666,8 @@ int list_files(const ListOptions& options, ModeReading& reading,
               false,
               false,
               options.strict || options.no_config ? nullptr : &folders,
-              jobs};
+              jobs,
+              &walk_messages};
   WalkFilter filter(options, tell_walk_trouble, &run);
   const char* const stdin_name = "-";
   const int count = options.file_count;
@@ -654,7 +691,7 @@ int list_files(const ListOptions& options, ModeReading& reading,
       const int error = errno;
       write_all_jobs(run);
       if (out.failed() || run.dictionary_failed) break;
-      report(err, shown, error);
+      report_read_error(err, shown, Status::failed(error), out);
       run.trouble = true;
       continue;
     }
@@ -667,8 +704,7 @@ int list_files(const ListOptions& options, ModeReading& reading,
     if (run.dictionary_failed) break;
     if (out.failed()) break;
   }
-  return finish_run(run,
-                    run.trouble || run.dictionary_failed || folders.trouble());
+  return finish_run(run, folders.trouble());
 }
 
 }  // namespace

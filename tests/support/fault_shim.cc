@@ -145,6 +145,20 @@ int openat64(int dirfd, const char* path, int flags, ...) {
   return open_with(dirfd, path, flags, mode);
 }
 
+// A descriptor made from another reads as the other does.
+int dup(int fd) {
+  using Dup = int (*)(int);
+  static const Dup real = next<Dup>("dup");
+  const int copy = real(fd);
+  if (copy >= 0 && copy < kMaxFd && fd >= 0 && fd < kMaxFd) {
+    g_watched[copy] = watched(fd);
+    g_unmapped[copy] = g_unmapped[fd];
+    g_cut_file[copy] = g_cut_file[fd];
+    g_read[copy] = g_read[fd];
+  }
+  return copy;
+}
+
 ssize_t read(int fd, void* buffer, size_t size) {
   using Read = ssize_t (*)(int, void*, size_t);
   static const Read real = next<Read>("read");
