@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,6 +258,14 @@ struct FileRun {
   WalkMessages* walk_messages;
 };
 
+// The jobs that the ring holds for each thread: enough that the threads
+// go on with the files after a long one while it is listed.
+constexpr std::size_t kSlotsPerThread = 64;
+
+// The blocks in which a job's list is read back when it cannot be copied
+// by the kernel.
+constexpr std::size_t kCopyBlockSize = 64 * 1024;
+
 // The stack of a thread that lists files.
 constexpr std::size_t kJobStackSize = 1024 * 1024;
 
@@ -302,6 +311,10 @@ struct JobThread {
 // descriptors held.
 struct FileJobs {
   const ListOptions* options = nullptr;
+  int out_fd = -1;  // the run's output
+  // Whether the lists are copied to out_fd by sendfile.
+  bool copy_by_kernel = true;
+  char* buffer = nullptr;  // kCopyBlockSize bytes, for the other copies
   JobThread** threads = nullptr;
   int thread_count = 0;
   FileJob* slots = nullptr;
@@ -360,6 +373,39 @@ void* job_thread_main(void* context) {
   return nullptr;
 }
 
+// Writes the list of `job` to the run's output: what is buffered first,
+// then the job's memory file copied by the kernel; read and put through
+// the buffer where the output takes no such copy.
+void copy_job_list(FileRun& run, FileJob& job) {
+  FileJobs& jobs = *run.jobs;
+  off_t at = 0;
+  const off_t size = lseek(job.out_fd, 0, SEEK_END);
+  if (size > 0 && size >= static_cast<off_t>(FdWriter::kBufferSize) &&
+      jobs.copy_by_kernel && run.out.flush()) {
+    while (at < size) {
+      const ssize_t n = sendfile(jobs.out_fd, job.out_fd, &at,
+                                 static_cast<std::size_t>(size - at));
+      if (n > 0) continue;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EINVAL || errno == ENOSYS) && at == 0) {
+        jobs.copy_by_kernel = false;  // read and put from here on
+        break;
+      }
+      run.out.fail(n < 0 ? errno : EIO);
+      return;
+    }
+  }
+  for (;;) {
+    const ssize_t n = pread(job.out_fd, jobs.buffer, kCopyBlockSize, at);
+    if (n <= 0) {
+      if (n < 0 && job.write_error == 0) job.write_error = errno;
+      break;
+    }
+    run.out.put(std::string_view(jobs.buffer, static_cast<std::size_t>(n)));
+    at += n;
+  }
+}
+
 // Writes out the oldest job of the ring once it is listed, as the run
 // with one job would have written it, and frees its slot.
 void write_oldest_job(FileRun& run) {
@@ -371,16 +417,7 @@ void write_oldest_job(FileRun& run) {
   // Once the list has stopped (a failed write, a dictionary that could not
   // be read through), what was listed after it is dropped.
   if (!run.out.failed() && !run.dictionary_failed) {
-    char buffer[4096];
-    for (off_t at = 0;;) {
-      const ssize_t n = pread(job.out_fd, buffer, sizeof buffer, at);
-      if (n <= 0) {
-        if (n < 0 && job.write_error == 0) job.write_error = errno;
-        break;
-      }
-      run.out.put(std::string_view(buffer, static_cast<std::size_t>(n)));
-      at += n;
-    }
+    copy_job_list(run, job);
     if (job.message_size > 0) {
       run.out.flush();
       std::fwrite(job.message, 1, job.message_size, run.err);
@@ -476,6 +513,7 @@ void end_jobs(FileJobs* jobs) {
   }
   std::free(jobs->threads);
   std::free(jobs->slots);
+  std::free(jobs->buffer);
   jobs->~FileJobs();
   std::free(jobs);
 }
@@ -483,14 +521,16 @@ void end_jobs(FileJobs* jobs) {
 // The threads of a run over the lookups `lookups`, one a thread, with
 // their ring; nullptr when they cannot be had (the run then lists the
 // files in this thread).
-FileJobs* start_jobs(const ListOptions& options, WordLookup* const* lookups,
-                     int count, const AcceptedWords* accepted,
+FileJobs* start_jobs(const ListOptions& options, int out_fd,
+                     WordLookup* const* lookups, int count,
+                     const AcceptedWords* accepted,
                      const AcceptedWords* code_words, std::FILE* err) {
   void* room = std::malloc(sizeof(FileJobs));
   if (room == nullptr) return nullptr;
   auto* jobs = ::new (room) FileJobs();
   jobs->options = &options;
-  jobs->slot_count = 2 * static_cast<std::size_t>(count);
+  jobs->out_fd = out_fd;
+  jobs->slot_count = kSlotsPerThread * static_cast<std::size_t>(count);
   // Each slot holds two descriptors (its memory file and the file read);
   // they take at most a quarter of what the process may open, so that the
   // walk has the rest as with one thread.
@@ -509,7 +549,9 @@ FileJobs* start_jobs(const ListOptions& options, WordLookup* const* lookups,
       static_cast<FileJob*>(std::malloc(sizeof(FileJob) * jobs->slot_count));
   jobs->threads = static_cast<JobThread**>(
       std::calloc(static_cast<std::size_t>(count), sizeof(JobThread*)));
-  bool ok = jobs->slots != nullptr && jobs->threads != nullptr;
+  jobs->buffer = static_cast<char*>(std::malloc(kCopyBlockSize));
+  bool ok = jobs->slots != nullptr && jobs->threads != nullptr &&
+            jobs->buffer != nullptr;
   if (jobs->slots != nullptr) {
     for (std::size_t i = 0; i < jobs->slot_count; ++i) {
       ::new (&jobs->slots[i]) FileJob();
@@ -722,8 +764,8 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
   if (reading == nullptr) return kListTrouble;
   FileJobs* jobs = nullptr;
   if (job_lookups.count > 1) {
-    jobs = start_jobs(options, job_lookups.lookups, job_lookups.count, accepted,
-                      code_words, err);
+    jobs = start_jobs(options, out_fd, job_lookups.lookups, job_lookups.count,
+                      accepted, code_words, err);
   }
   const int status =
       list_files(options, *reading, lookup, lister, out, err, jobs);
