@@ -38,6 +38,57 @@ int compare_stored(DictStream& dict, std::uint64_t a, std::uint64_t a_size,
   return a_size < b_size ? -1 : 1;
 }
 
+// Follows the dictionary's words in their order: compares each word with
+// the one before it, and records in the report the first that sorts before
+// it.
+class OrderCheck {
+ public:
+  // Returns how `token` compares with the word before it (0 for the first
+  // word, and for a word equal to the one before it as compare_words
+  // compares); at the first word that sorts before the one in front of it,
+  // records both in *report (out_of_order_line and the offsets and sizes).
+  int next(DictStream& dict, const DictToken& token, std::uint64_t line_feeds,
+           IndexReport* report) {
+    int r = 0;
+    if (seen_) {
+      // The first bytes decide; where they tie, the whole words.
+      const std::string_view kept =
+          token.word.substr(0, DictToken::kPrefixBytes);
+      r = compare_words({previous_, previous_kept_}, kept);
+      if (r == 0 &&
+          (previous_cut_ || token.cut || kept.size() < token.word.size())) {
+        r = compare_stored(dict, previous_start_, previous_size_, token.start,
+                           token.word_size);
+      }
+      if (r > 0 && !report->out_of_order) {
+        report->out_of_order = true;
+        report->out_of_order_line = static_cast<std::int64_t>(line_feeds) + 1;
+        report->word_offset = token.start;
+        report->word_size = token.word_size;
+        report->previous_offset = previous_start_;
+        report->previous_size = previous_size_;
+      }
+    }
+    seen_ = true;
+    previous_kept_ = token.word.size() < sizeof previous_ ? token.word.size()
+                                                          : sizeof previous_;
+    std::memcpy(previous_, token.word.data(), previous_kept_);
+    previous_cut_ = token.cut || previous_kept_ < token.word.size();
+    previous_start_ = token.start;
+    previous_size_ = token.word_size;
+    return r;
+  }
+
+ private:
+  bool seen_ = false;
+  // The word before: its first bytes as a token keeps them.
+  char previous_[DictToken::kPrefixBytes];
+  std::size_t previous_kept_ = 0;
+  bool previous_cut_ = false;
+  std::uint64_t previous_start_ = 0;
+  std::uint64_t previous_size_ = 0;
+};
+
 // How build() may write the index file.
 enum class BuildKind {
   kFirst,       // no index file could be read: a first run
@@ -49,6 +100,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
            IndexReport* report) {
   report->built = true;
   IndexTarget target;
+  if (options.index_path == nullptr) kind = BuildKind::kMemoryOnly;
   if (kind != BuildKind::kMemoryOnly &&
       !open_index_target(options.index_path, &target, &report->index_errno,
                          &report->refusal)) {
@@ -68,12 +120,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
   std::uint64_t pos = 0;
   std::uint64_t line_feeds = 0;
   DictToken token;
-  // The word before, for the order: its first bytes as a token keeps them.
-  char previous[DictToken::kPrefixBytes];
-  std::size_t previous_kept = 0;
-  bool previous_cut = false;
-  std::uint64_t previous_start = 0;
-  std::uint64_t previous_size = 0;
+  OrderCheck order;
   dict.guard([&] {
     for (;;) {
       // The offset is taken in front of the white space before the word, so
@@ -81,25 +128,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
       const std::uint64_t offset = pos;
       if (!dict.next_token(&pos, &token, &line_feeds)) break;
       ++count;
-      if (count > 1 && !report->out_of_order) {
-        // The first bytes decide; where they tie, the whole words.
-        const std::string_view kept =
-            token.word.substr(0, DictToken::kPrefixBytes);
-        int r = compare_words({previous, previous_kept}, kept);
-        if (r == 0 &&
-            (previous_cut || token.cut || kept.size() < token.word.size())) {
-          r = compare_stored(dict, previous_start, previous_size, token.start,
-                             token.word_size);
-        }
-        if (r > 0) {
-          report->out_of_order = true;
-          report->out_of_order_line = static_cast<std::int64_t>(line_feeds) + 1;
-          report->word_offset = token.start;
-          report->word_size = token.word_size;
-          report->previous_offset = previous_start;
-          report->previous_size = previous_size;
-        }
-      }
+      if (!report->out_of_order) order.next(dict, token, line_feeds, report);
       if (is_sampled(count, interval) == 1) {
         // The line is written even when the table refuses the entry, so the
         // index file is always complete.
@@ -142,14 +171,6 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
         }
         if (added == -1) ++report->build_refused;
       }
-      if (!report->out_of_order) {
-        previous_kept = token.word.size() < sizeof previous ? token.word.size()
-                                                            : sizeof previous;
-        std::memcpy(previous, token.word.data(), previous_kept);
-        previous_cut = token.cut || previous_kept < token.word.size();
-        previous_start = token.start;
-        previous_size = token.word_size;
-      }
     }
   });
   // Nothing is saved from a dictionary that could not be read through.
@@ -182,6 +203,54 @@ bool build_index(const IndexParts& parts, const IndexOptions& options,
   return build(parts, options, BuildKind::kFirst, report);
 }
 
+IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
+                                IndexReport* report) {
+  bool regular = true;
+  const int fd = open_index_file(index_path, &regular);
+  if (fd < 0) {
+    report->index_errno = errno;
+    return IndexFileResult::kUnopened;
+  }
+  bool matches = false;
+  {
+    ByteReader index_stream(fd);
+    ByteBuffer word;
+    parts.dict.guard([&] {
+      matches = load_index_lines(parts.table, parts.dict, index_stream, word,
+                                 regular, &report->load_refused);
+    });
+  }
+  close(fd);
+  if (!parts.dict.intact()) {
+    report->dict_failed = true;
+    return IndexFileResult::kDictFailed;
+  }
+  if (matches) return IndexFileResult::kLoaded;
+  parts.table.clear_index();
+  report->load_refused = 0;
+  return IndexFileResult::kMismatch;
+}
+
+bool survey_dictionary(DictStream& dict, TokenFunction each, void* context,
+                       std::int64_t* words, IndexReport* report) {
+  *words = 0;
+  std::uint64_t pos = 0;
+  std::uint64_t line_feeds = 0;
+  DictToken token;
+  OrderCheck order;
+  dict.guard([&] {
+    while (dict.next_token(&pos, &token, &line_feeds)) {
+      ++*words;
+      each(context, token, order.next(dict, token, line_feeds, report));
+    }
+  });
+  if (!dict.intact()) {
+    report->dict_failed = true;
+    return false;
+  }
+  return true;
+}
+
 bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report) {
   *report = IndexReport();
@@ -197,27 +266,18 @@ bool load_index(const IndexParts& parts, const IndexOptions& options,
   if (!parts.dict.regular()) {
     return build(parts, options, BuildKind::kMemoryOnly, report);
   }
-  bool regular = true;
-  const int fd = open_index_file(options.index_path, &regular);
-  if (fd < 0) return build(parts, options, BuildKind::kFirst, report);
-  bool matches = false;
-  {
-    ByteReader index_stream(fd);
-    ByteBuffer word;
-    parts.dict.guard([&] {
-      matches = load_index_lines(parts.table, parts.dict, index_stream, word,
-                                 regular, &report->load_refused);
-    });
+  switch (load_index_file(parts, options.index_path, report)) {
+    case IndexFileResult::kLoaded:
+      return true;
+    case IndexFileResult::kDictFailed:
+      return false;
+    case IndexFileResult::kUnopened:
+      report->index_errno = 0;
+      return build(parts, options, BuildKind::kFirst, report);
+    case IndexFileResult::kMismatch:
+      break;
   }
-  close(fd);
-  if (!parts.dict.intact()) {
-    report->dict_failed = true;
-    return false;
-  }
-  if (matches) return true;
   // Built anew, exactly as without an index file.
-  parts.table.clear_index();
-  report->load_refused = 0;
   report->mismatch = true;
   return build(parts, options, BuildKind::kAnew, report);
 }

@@ -30,6 +30,8 @@ struct IndexParts {
 
 struct IndexOptions {
   const char* dict_path = "dict";
+  // nullptr: the index is built in memory only, and no file is read or
+  // written.
   const char* index_path = "dictdx";
   // When the index has to be built and no index file can be created at
   // all (neither a temporary file beside it nor the file itself): false
@@ -100,6 +102,34 @@ struct IndexReport {
 // read or written for it.
 bool load_index(const IndexParts& parts, const IndexOptions& options,
                 IndexReport* report);
+
+// For a caller that chooses where the index lies and how it is sampled:
+// the steps of load_index one by one, on a parts.dict already open.
+//
+// Loads the index file `index_path` into parts.table, every line checked
+// against parts.dict as load_index checks it. kLoaded: it matched (with
+// report->load_refused set when the table refused a line and loading
+// stopped there); kMismatch: a line failed, and the table's index region
+// is empty again; kUnopened: the file could not be opened for reading
+// (report->index_errno says why); kDictFailed: the dictionary could not be
+// read on (report->dict_failed).
+enum class IndexFileResult { kLoaded, kMismatch, kUnopened, kDictFailed };
+IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
+                                IndexReport* report);
+
+// Receives each word of a dictionary read through by survey_dictionary, and
+// `order`, how it compares with the word before it (compare_words; 0 for
+// the first word).
+using TokenFunction = void (*)(void* context, const DictToken& token,
+                               int order);
+
+// Reads the open dictionary through once, its reads guarded, handing every
+// word to each(context, ...); sets *words to their number and records in
+// *report the first word that sorts before the one in front of it
+// (out_of_order and its fields). Returns false when the dictionary could
+// not be read through (report->dict_failed).
+bool survey_dictionary(DictStream& dict, TokenFunction each, void* context,
+                       std::int64_t* words, IndexReport* report);
 
 // Builds the index from the open dictionary stream: writes the index file
 // `options.index_path` and adds an index entry for every sampled word. The

@@ -1,22 +1,29 @@
 #include "spellcheck_list/list_dictionary.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "checker/dictionary_files.h"
 #include "spellcheck/checker_config.h"
+#include "spellcheck_list/case_rules.h"
+#include "spellcheck_list/index_cache.h"
 #include "spellcheck_list/list_report.h"
 
 const char kDefaultDictionary[] = SPELLTOOLS_DEFAULT_DICT;
 
 const char* find_dictionary(const char* given) {
   if (given != nullptr) return given;
-  // A `dict` that is there but cannot be read is still the one meant, and
-  // its error is told.
-  if (access("dict", F_OK) == 0 || errno != ENOENT) return "dict";
+  // Only a regular file (or a link to one) is taken for `dict`: a folder
+  // or a device of that name in the current directory is not a
+  // dictionary. One that is there but cannot be read is still the one
+  // meant, and its error is told.
+  struct stat st;
+  if (stat("dict", &st) == 0 && S_ISREG(st.st_mode)) return "dict";
   const char* named = std::getenv("SPELLCHECK_DICT");
   if (named != nullptr && *named != '\0') return named;
   return kDefaultDictionary;
@@ -68,87 +75,194 @@ void write_dict_bytes(DictStream& dict, std::uint64_t offset,
 
 ListDictionary::ListDictionary() : table_(kSpellcheckConfig.capacity) {}
 
-ListDictionary::~ListDictionary() { std::free(index_path_); }
+ListDictionary::~ListDictionary() = default;
 
-bool ListDictionary::open(const char* dict_path, std::FILE* err) {
-  const std::size_t length = std::strlen(dict_path);
-  index_path_ = static_cast<char*>(std::malloc(length + 3));
-  if (index_path_ == nullptr) {
-    report(err, dict_path, ENOMEM);
+bool ListDictionary::open(const char* dict_path, bool case_rules,
+                          std::FILE* err) {
+  dict_path_ = dict_path;
+  case_rules_ = case_rules;
+  if (!dict_.open(dict_path)) {
+    const int error = errno;
+    if (!dict_.intact()) {
+      tell_failure(err);
+    } else {
+      report(err, dict_path, error);
+    }
     return false;
   }
-  std::memcpy(index_path_, dict_path, length);
-  std::memcpy(index_path_ + length, "dx", 3);
-
-  IndexOptions options;
-  options.dict_path = dict_path;
-  options.index_path = index_path_;
-  // A dictionary in a directory that cannot be written still serves.
-  options.build_without_file = true;
-  IndexReport result;
-  const IndexParts parts{table_, dict_, kSpellcheckConfig.sample_interval};
-  dict_path_ = dict_path;
-  if (!load_index(parts, options, &result)) {
-    if (result.dict_failed) {
+  if (!survey_dictionary(dict_, &survey_word, this, &words_, &order_)) {
+    tell_failure(err);
+    return false;
+  }
+  end_group();
+  if (order_.out_of_order) {
+    // Its order cannot be relied on: every word is held and looked up as
+    // one of a set.
+    unsorted_ = true;
+    IndexReport again;
+    std::int64_t words;
+    if (!survey_dictionary(dict_, &add_unsorted_word, this, &words, &again)) {
       tell_failure(err);
       return false;
     }
-    report(err, result.dict_unopened ? dict_path : index_path_,
-           result.dict_unopened ? result.dict_errno : result.index_errno);
+  }
+  if (!load_or_build_index(words_)) {
+    tell_failure(err);
     return false;
-  }
-  if (result.mismatch) {
-    std::fprintf(err,
-                 "spellcheck-list: %s does not match %s: index built anew\n",
-                 index_path_, dict_path);
-  }
-  if (result.index_unwritten &&
-      (!result.index_unopened || result.refusal != IndexRefusal::kErrno)) {
-    // Written in part and then refused (a full disk), or a name that is
-    // never written through: the run goes on with the index in memory,
-    // but the user should know that every run will build it again. (Where
-    // the directory cannot be written, building in memory is the way.)
-    const char* reason = result.refusal == IndexRefusal::kSymbolicLink
-                             ? "it is a symbolic link"
-                         : result.refusal == IndexRefusal::kNotRegularFile
-                             ? "it is not a regular file"
-                             : std::strerror(result.index_errno);
-    std::fprintf(err, "spellcheck-list: %s: index not written: %s\n",
-                 index_path_, reason);
-  }
-  if (result.load_refused > 0) {
-    std::fprintf(err,
-                 "spellcheck-list: %s: index too long for the word table or "
-                 "memory short: loading stopped\n",
-                 index_path_);
-  }
-  if (result.build_refused > 0) {
-    std::fprintf(err,
-                 "spellcheck-list: %s: index too large for the word table or "
-                 "memory short: %lld index words left out\n",
-                 dict_path, static_cast<long long>(result.build_refused));
-  }
-  if (result.out_of_order) {
-    std::fprintf(err, "%s:%lld: ", dict_path,
-                 static_cast<long long>(result.out_of_order_line));
-    write_dict_bytes(dict_, result.word_offset, result.word_size, err);
-    std::fputs(" sorts before ", err);
-    write_dict_bytes(dict_, result.previous_offset, result.previous_size, err);
-    std::fputs("; sort it with dictsort\n", err);
-  }
-  std::uint64_t pos = 0;
-  DictToken first;
-  if (!dict_.next_token(&pos, &first)) {
-    std::fprintf(err, "spellcheck-list: %s: the dictionary holds no words\n",
-                 dict_path);
   }
   return true;
 }
 
+void ListDictionary::survey_word(void* self, const DictToken& token,
+                                 int order) {
+  auto& d = *static_cast<ListDictionary*>(self);
+  if (!d.case_rules_) return;
+  const std::string_view word = token.word;
+  // A word that no word of the text can match plays no part.
+  if (token.cut || word.empty() || word.size() > sizeof d.group_word_) return;
+  // In a sorted dictionary the words that differ in case alone stand
+  // together.
+  if (order != 0 || d.group_size_ == 0) {
+    d.end_group();
+    std::memcpy(d.group_word_, word.data(), word.size());
+    d.group_size_ = word.size();
+  }
+  if (has_capital(word)) {
+    d.group_capital_ = true;
+    if (d.forms_.insert(word) == UniqueWords::kNoMemory) d.case_short_ = true;
+  } else {
+    d.group_lower_ = true;
+  }
+}
+
+void ListDictionary::end_group() {
+  if (group_size_ > 0 && group_capital_) {
+    const std::string_view word(group_word_, group_size_);
+    if (capitals_.insert(word) == UniqueWords::kNoMemory ||
+        (group_lower_ &&
+         capitals_and_lower_.insert(word) == UniqueWords::kNoMemory)) {
+      case_short_ = true;
+    }
+  }
+  group_size_ = 0;
+  group_capital_ = false;
+  group_lower_ = false;
+}
+
+void ListDictionary::add_unsorted_word(void* self, const DictToken& token,
+                                       int order) {
+  (void)order;
+  auto& d = *static_cast<ListDictionary*>(self);
+  const std::string_view word = token.word;
+  if (token.cut || word.empty() ||
+      word.size() > static_cast<std::size_t>(kMaxWord)) {
+    return;
+  }
+  // Without room for every word, the lookup goes by the order after all.
+  if (d.all_words_.insert(word) == UniqueWords::kNoMemory) d.unsorted_ = false;
+  // Out of order, the spellings of a word need not stand together.
+  if (d.case_rules_ && !has_capital(word) && d.capitals_.contains(word) &&
+      d.capitals_and_lower_.insert(word) == UniqueWords::kNoMemory) {
+    d.case_short_ = true;
+  }
+}
+
+bool ListDictionary::load_or_build_index(std::int64_t words) {
+  // The interval only matters for building: an index file names its
+  // words.
+  IndexParts parts{table_, dict_, kSpellcheckConfig.sample_interval};
+  IndexReport result;
+  char* cache = nullptr;
+  if (dict_.regular()) {
+    const std::size_t length = std::strlen(dict_path_);
+    char* beside = static_cast<char*>(std::malloc(length + 3));
+    if (beside != nullptr) {
+      std::memcpy(beside, dict_path_, length);
+      std::memcpy(beside + length, "dx", 3);
+      const IndexFileResult loaded = load_index_file(parts, beside, &result);
+      std::free(beside);
+      if (loaded == IndexFileResult::kDictFailed) return false;
+      // One that does not fit the table is passed over, never rewritten.
+      if (loaded == IndexFileResult::kLoaded && result.load_refused == 0) {
+        return true;
+      }
+      table_.clear_index();
+    }
+    struct stat st;
+    if (stat(dict_path_, &st) == 0) {
+      cache = index_cache_path(st.st_dev, st.st_ino);
+    }
+    if (cache != nullptr) {
+      result = IndexReport();
+      const IndexFileResult loaded = load_index_file(parts, cache, &result);
+      if (loaded == IndexFileResult::kDictFailed) {
+        std::free(cache);
+        return false;
+      }
+      if (loaded == IndexFileResult::kLoaded && result.load_refused == 0) {
+        std::free(cache);
+        return true;
+      }
+      table_.clear_index();
+    }
+  }
+  // Sampled so that the index takes at most half the table, the other half
+  // left for the unknown words of the run; never closer than spellcheck
+  // samples.
+  const std::int64_t room = kSpellcheckConfig.capacity / 2;
+  std::int64_t interval = (words + room - 1) / room;
+  if (interval < kSpellcheckConfig.sample_interval) {
+    interval = kSpellcheckConfig.sample_interval;
+  }
+  if (interval > INT16_MAX) interval = INT16_MAX;
+  parts.sample_interval = static_cast<std::int16_t>(interval);
+  IndexOptions options;
+  options.dict_path = dict_path_;
+  // Without a cache file the index is kept in memory, silently.
+  options.index_path = cache;
+  options.build_without_file = true;
+  result = IndexReport();
+  build_index(parts, options, &result);
+  std::free(cache);
+  return dict_.intact();
+}
+
+void ListDictionary::tell_notes(std::FILE* err) {
+  dict_.guard([&] {
+    if (order_.out_of_order) {
+      std::fprintf(err, "spellcheck-list: %s:%lld: ", dict_path_,
+                   static_cast<long long>(order_.out_of_order_line));
+      write_dict_bytes(dict_, order_.word_offset, order_.word_size, err);
+      std::fputs(" sorts before ", err);
+      write_dict_bytes(dict_, order_.previous_offset, order_.previous_size,
+                       err);
+      std::fputs("; looked up unsorted (dictsort -u makes it sorted)\n", err);
+    }
+  });
+  if (words_ == 0) {
+    std::fprintf(err, "spellcheck-list: %s: the dictionary holds no words\n",
+                 dict_path_);
+  }
+}
+
+int ListDictionary::case_answer(std::string_view word) const {
+  const WordCase typed = word_case(word);
+  if (typed == WordCase::kUpper) return 1;
+  const bool lower_entry =
+      !capitals_.contains(word) || capitals_and_lower_.contains(word);
+  const bool exact_entry = typed != WordCase::kLower && forms_.contains(word);
+  return case_accepts(typed, lower_entry, exact_entry) ? 1 : -1;
+}
+
 int ListDictionary::check_word(const FoldedWord& word) {
-  const int answer = ::check_word(table_, dict_, word);
+  int answer = unsorted_ ? (all_words_.contains(word.original) ? 1 : -1)
+                         : ::check_word(table_, dict_, word);
   // Nothing is listed from a dictionary that could not be read on.
-  return dict_.intact() ? answer : 1;
+  if (!dict_.intact()) return 1;
+  if (answer == 1 && case_rules_ && !case_short_) {
+    answer = case_answer(word.original);
+  }
+  return answer;
 }
 
 bool ListDictionary::guarded(void (*fn)(void*), void* context) {

@@ -49,8 +49,9 @@ constexpr char kHelp[] =
     "  -r, --recursive    read the files below each directory FILE, as\n"
     "                     grep -r: no names beginning with a dot, no\n"
     "                     binary files, no symbolic links below FILE\n"
-    "      --dict=FILE    use the dictionary FILE; its index FILEdx is\n"
-    "                     written beside it when missing\n"
+    "      --dict=FILE    use the dictionary FILE (its index FILEdx is read\n"
+    "                     when it matches; spellcheck-list's own goes to\n"
+    "                     $XDG_CACHE_HOME/spelltools, else ~/.cache/spelltools)\n"
     "      --accept=FILE  accept the words of FILE too, one a line (# begins\n"
     "                     a comment line); may be repeated\n"
     "      --strict       list every occurrence that spellcheck marks:\n"
@@ -72,9 +73,9 @@ constexpr char kHelp[] =
     "                     ~/.spellcheck-words, saved by -a\n"
     "  -m, -B, -C, -S     taken, and change nothing\n"
     "\n"
-    "The dictionary is the FILE of --dict; without it ./dict, when there is\n"
-    "one; else the file that $SPELLCHECK_DICT names; else the installed\n"
-    "default, " SPELLTOOLS_DEFAULT_DICT
+    "The dictionary is the FILE of --dict; without it ./dict, when it is a\n"
+    "regular file; else the file that $SPELLCHECK_DICT names; else the\n"
+    "installed default, " SPELLTOOLS_DEFAULT_DICT
     ".\n"
     "The words of ~/.spellcheck-words are accepted too, when it exists.\n"
     "\n"
@@ -174,25 +175,31 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   AcceptedWords* personal_words = options.pipe ? &personal : &accepted;
   if (dict_path == nullptr || no_memory) {
     std::fputs("spellcheck-list: memory exhausted\n", err);
-  } else if (dictionary.open(dict_path, err) &&
-             load_accepted_words(options, &accepted, err) &&
-             (personal_path == nullptr ||
-              load_accepted_list(personal_path, true, personal_words, err))) {
-    if (options.pipe) {
-      const PipeSession session{&dictionary,   &accepted,           &personal,
-                                personal_path, &dictionary.words(), dict_path,
-                                options.strict};
-      status = run_pipe_protocol(session, 0, out_fd, err);
-    } else {
-      WordSuggestions suggestions(dictionary.words(), dict_path,
-                                  &personal_words, 1);
-      status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
-                                  &suggestions);
-      // As ispell -l: flyspell takes any other status than 0 for a failure.
-      if (options.list_words && status == kListSomeFound) {
-        status = kListNoneFound;
+  } else if (dictionary.open(dict_path, !options.strict, err)) {
+    // An editor reads standard error as the speller's answers: in the
+    // pipe protocol, what the dictionary tells waits for the session's end.
+    if (!options.pipe) dictionary.tell_notes(err);
+    if (load_accepted_words(options, &accepted, err) &&
+        (personal_path == nullptr ||
+         load_accepted_list(personal_path, true, personal_words, err))) {
+      if (options.pipe) {
+        const PipeSession session{&dictionary,   &accepted,           &personal,
+                                  personal_path, &dictionary.words(), dict_path,
+                                  options.strict};
+        status = run_pipe_protocol(session, 0, out_fd, err);
+      } else {
+        WordSuggestions suggestions(dictionary.words(), dict_path,
+                                    &personal_words, 1);
+        status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
+                                    &suggestions);
+        // As ispell -l: flyspell takes any other status than 0 for a
+        // failure.
+        if (options.list_words && status == kListSomeFound) {
+          status = kListNoneFound;
+        }
       }
     }
+    if (options.pipe) dictionary.tell_notes(err);
   }
   std::free(personal_path);
   std::free(owned_dict);

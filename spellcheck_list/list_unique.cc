@@ -14,9 +14,11 @@ constexpr std::size_t kMostReservedBuckets = std::size_t{1} << 20;
 
 }  // namespace
 
-UniqueWords::UniqueWords(Allocator allocate, std::size_t chunk_bytes)
+UniqueWords::UniqueWords(Allocator allocate, std::size_t chunk_bytes,
+                         Compare compare)
     : allocate_(allocate != nullptr ? allocate : &std::malloc),
-      nodes_(allocate_, chunk_bytes) {}
+      nodes_(allocate_, chunk_bytes),
+      exact_(compare == Compare::kExact) {}
 
 UniqueWords::~UniqueWords() { std::free(buckets_); }
 
@@ -51,11 +53,13 @@ void UniqueWords::grow_to(std::size_t count) {
 
 const UniqueWords::Node* UniqueWords::find(std::string_view word,
                                            std::uint64_t hash) const {
+  // Words equal byte for byte are equal folded, so the folded hash serves
+  // both ways of comparing.
   if (bucket_count_ == 0) return nullptr;
   for (const Node* n = buckets_[hash & (bucket_count_ - 1)]; n != nullptr;
        n = n->next) {
     if (n->hash == hash && n->size == word.size() &&
-        compare_words(n->word(), word) == 0) {
+        (exact_ ? n->word() == word : compare_words(n->word(), word) == 0)) {
       return n;
     }
   }

@@ -1,5 +1,7 @@
 // A set of distinct words as the checker compares them: words that compare
-// equal in the checker's word order (so "Teh" and "teh") are one word. It
+// equal in the checker's word order (so "Teh" and "teh") are one word; or,
+// made with Compare::kExact, byte for byte (the spellings of the case
+// rules, where "Oder" and "oder" are two words). It
 // holds the unknown words that spellcheck-list has listed, for --unique,
 // and the accepted words (accepted_words.h). Memory grows with the number of
 // distinct words recorded and nothing else; every allocation is checked, and a
@@ -20,8 +22,12 @@ class UniqueWords {
   // (std::malloc when nullptr), which also gives the hash's buckets; with
   // 0 every word has a block of its own (so that a test can refuse single
   // words).
+  enum class Compare { kFolded, kExact };
   explicit UniqueWords(Allocator allocate = nullptr,
-                       std::size_t chunk_bytes = 256 * 1024);
+                       std::size_t chunk_bytes = 256 * 1024,
+                       Compare compare = Compare::kFolded);
+  explicit UniqueWords(Compare compare)
+      : UniqueWords(nullptr, 256 * 1024, compare) {}
   ~UniqueWords();
   UniqueWords(const UniqueWords&) = delete;
   UniqueWords& operator=(const UniqueWords&) = delete;
@@ -64,6 +70,7 @@ class UniqueWords {
 
   Allocator allocate_;
   WordArena nodes_;
+  bool exact_;
   Node** buckets_ = nullptr;
   std::size_t bucket_count_ = 0;  // zero or a power of two
   std::size_t count_ = 0;

@@ -7,6 +7,7 @@
 // files left behind.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 namespace {
 
 using testing_support::numbered_words;
+using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -411,13 +413,21 @@ TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
       TempDir dir;
       dir.write("dict", dict);
       dir.write("text", text);
+      // spellcheck-list's own index goes to a cache folder of the case's.
+      TempDir cache;
+      RunOptions options;
+      options.environment = {"XDG_CACHE_HOME=" + cache.path()};
       if (c.index) {
-        RunOptions plain;
+        RunOptions plain = options;
         plain.cwd = dir.path();
-        run_program(p.path, {}, plain);
+        run_program(p.path, p.list ? text_args(p) : std::vector<std::string>{},
+                    plain);
       }
       const std::string index = dir.read("dictdx");
-      const RunResult r = run_with(p.path, text_args(p), dir.path(), c.faults);
+      const std::vector<std::string> cached =
+          others(cache.file("spelltools"), {});
+      const RunResult r =
+          run_with(p.path, text_args(p), dir.path(), c.faults, options);
       const std::string what = p.name + ": " + c.name;
       // (After the message that the index is longer than the table.)
       const std::string told = p.name + ": dict changed while it was read\n";
@@ -436,6 +446,7 @@ TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
       EXPECT_EQ(index, dir.read("dictdx")) << what;
       EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
           << what;
+      EXPECT_EQ(cached, others(cache.file("spelltools"), {})) << what;
     }
   }
 }
@@ -459,16 +470,27 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     TempDir dir;
     dir.write("dict", dict);
     dir.write("text", "w0000001\n");
+    // spellcheck-list writes its index into its cache folder, here `cache`
+    // in `dir`, as DEVICE-INODE.dictdx.
     RunOptions plain;
     plain.cwd = dir.path();
+    plain.environment = {"XDG_CACHE_HOME=" + dir.file("cache")};
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.file("dict").c_str(), &st));
+    const std::string folder =
+        p.list ? dir.file("cache/spelltools") : dir.path();
+    const std::string name = p.list ? std::to_string(st.st_dev) + "-" +
+                                          std::to_string(st.st_ino) + ".dictdx"
+                                    : "dictdx";
+    const std::string index = folder + "/" + name;
     run_program(p.path, {"text"}, plain);
-    const std::string complete = dir.read("dictdx");
+    const std::string complete = read_file(index);
     ASSERT_GT(complete.size(), 1000000u);
     for (const bool tmpfile : {true, false}) {
       int killed = 0;
       for (const std::string& s : signals) {
         for (int round = 0; round < 4; ++round) {
-          unlink(dir.file("dictdx").c_str());
+          unlink(index.c_str());
           const int delay_us = static_cast<int>(random() % 40000);
           char delay[32];
           std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
@@ -481,18 +503,19 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
               "env --default-signal=INT,QUIT '" + p.path +
               "' text >/dev/null & pid=$!; sleep " + delay + "; kill -" + s +
               " $pid; wait $pid; echo $?";
-          RunOptions options;
-          options.cwd = dir.path();
           const RunResult r = run_program(
               "/usr/bin/env", {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command},
-              options);
+              plain);
           const std::string what = p.name + " SIG" + s + " after " + delay +
                                    (tmpfile ? " s" : " s, named");
           killed += r.out != "1\n" && r.out != "0\n";
-          bool exists = false;
-          const std::string left = dir.read("dictdx", &exists);
+          const bool exists = access(index.c_str(), F_OK) == 0;
+          const std::string left = read_file(index);
           EXPECT_TRUE(!exists || left == complete) << what;
-          EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
+          EXPECT_TRUE(
+              others(dir.path(), {"dict", "dictdx", "text", "cache"}).empty())
+              << what;
+          EXPECT_TRUE(others(folder, {"dict", name, "text", "cache"}).empty())
               << what;
         }
       }

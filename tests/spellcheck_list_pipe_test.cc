@@ -48,7 +48,8 @@ class PipeTest : public ::testing::Test {
     RunOptions o;
     o.cwd = dir_.path();
     o.input = input;
-    o.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    o.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT",
+                     "XDG_CACHE_HOME"};
     return o;
   }
   RunResult run(const std::vector<std::string>& args,
@@ -235,8 +236,8 @@ TEST_F(PipeTest, PersonalListSavedAndReadBack) {
   EXPECT_EQ("foo\nbar\nbaz\n", dir_.read("words.txt"));
   // No temporary file is left beside the lists.
   int entries = 0;
-  for (const char* name : {"dict", "dictdx", "dict.levels", ".spellcheck-words",
-                           "words.txt", "link"}) {
+  for (const char* name : {"dict", "dict.levels", ".spellcheck-words",
+                           "words.txt", "link", ".cache"}) {
     entries += dir_.exists(name);
   }
   EXPECT_EQ(6, entries);

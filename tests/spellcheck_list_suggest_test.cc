@@ -46,7 +46,8 @@ class SuggestTest : public ::testing::Test {
     RunOptions options;
     options.cwd = dir_.path();
     options.input = input;
-    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT",
+                           "XDG_CACHE_HOME"};
     return run_program(kList, args, options);
   }
 
