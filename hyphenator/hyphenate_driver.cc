@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hyphenator/block_scan.h"
 #include "hyphenator/split_stem.h"
 #include "hyphenator/suffix_rules.h"
 
@@ -37,11 +38,21 @@ constexpr char kVersion[] = "hyphenate (spelltools) " SPELLTOOLS_VERSION "\n";
 
 // Input is read and output written in blocks of this many bytes.
 constexpr std::size_t kBlockSize = 64 * 1024;
-// Bytes after the input block's bytes: the zero byte that stops the
-// scanners and room for reading the last token eight bytes at a time.
+// Bytes after a token that are read with it: a token is prepared eight
+// bytes at a time.
 constexpr std::size_t kInSlack = 8;
+// Bytes after the input block's bytes: room for classing its last bytes a
+// whole chunk at a time, and for reading its last token eight bytes at a
+// time.
+constexpr std::size_t kScanSlack = kChunk;
+// The chunks of one block, and one more that stays empty, so that a chunk's
+// masks may look at the next chunk's.
+constexpr std::size_t kMaskCount = kBlockSize / kChunk + 2;
 // Bytes that copy_pieces may write beyond the bytes it copies.
 constexpr std::size_t kCopyOverrun = 15;
+// Copies of up to this many bytes are made by copy_pieces, longer ones by
+// memcpy.
+constexpr std::size_t kShortCopy = 64;
 // The output block holds lines up to kBlockSize bytes and is then written;
 // a line is written into it in place when it fits the room behind them.
 constexpr std::size_t kOutCapacity = 2 * kBlockSize;
@@ -110,6 +121,53 @@ bool write_all(int fd, const char* bytes, std::size_t size) {
   write_all(fd, line, size);
 }
 
+// The masks of a scanned region: bit i % 64 of masks[i / 64] stands for
+// the region's byte i.
+
+// The mask of the bits from `from` up to the end of their chunk, when
+// `from` lies in chunk k; all of them for a later chunk.
+std::uint64_t bits_from(std::size_t k, std::size_t from) {
+  if (from <= k * kChunk) return ~std::uint64_t{0};
+  if (from >= (k + 1) * kChunk) return 0;
+  return ~std::uint64_t{0} << (from % kChunk);
+}
+
+// The mask of the bits of chunk k below `to`.
+std::uint64_t bits_below(std::size_t k, std::size_t to) {
+  if (to >= (k + 1) * kChunk) return ~std::uint64_t{0};
+  if (to <= k * kChunk) return 0;
+  return (std::uint64_t{1} << (to % kChunk)) - 1;
+}
+
+// The greatest i < at whose bit is set, or SIZE_MAX when there is none.
+std::size_t previous_bit(const std::uint64_t* masks, std::size_t at) {
+  std::size_t k = at / kChunk;
+  std::uint64_t bits = masks[k] & bits_below(k, at);
+  while (bits == 0) {
+    if (k == 0) return SIZE_MAX;
+    bits = masks[--k];
+  }
+  return k * kChunk + (kChunk - 1) -
+         static_cast<std::size_t>(std::countl_zero(bits));
+}
+
+// The least i >= at whose bit is set. REQUIRES: there is one.
+std::size_t next_bit(const std::uint64_t* masks, std::size_t at) {
+  std::size_t k = at / kChunk;
+  std::uint64_t bits = masks[k] & bits_from(k, at);
+  while (bits == 0) bits = masks[++k];
+  return k * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+// Whether every bit from `from` to `to` - 1 is set.
+bool all_bits(const std::uint64_t* masks, std::size_t from, std::size_t to) {
+  for (std::size_t k = from / kChunk; k * kChunk < to; ++k) {
+    const std::uint64_t want = bits_from(k, from) & bits_below(k, to);
+    if ((masks[k] & want) != want) return false;
+  }
+  return true;
+}
+
 // A token that runs across the end of an input block, collected. Grows to
 // the longest such token; kInSlack bytes after it may be read.
 class TokenBuffer {
@@ -155,6 +213,7 @@ class Stream {
   ~Stream() {
     std::free(in_);
     std::free(out_);
+    std::free(white_);
   }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
@@ -175,6 +234,25 @@ class Stream {
   [[gnu::noinline]] bool write_long_line();
   // Appends `count` bytes to the output block, writing it out when full.
   bool append(const char* bytes, std::size_t count);
+  // Appends `count` bytes, at most kBlockSize, to the output block, and
+  // writes the block out once it holds kBlockSize bytes or more.
+  bool put(const char* bytes, std::size_t count);
+  // Hyphenates the `size` bytes at `region`, which begin at the start of
+  // the input or after white space, a zero byte or a token written: every
+  // token that ends in them is written, and the bytes after the last white
+  // space, a token that may go on in the next block, are kept in
+  // `pending_`. `skipping` is set when the region ends inside the line of
+  // a zero byte. The region is rewritten in place (scan_chunk).
+  bool scan_region(char* region, std::size_t size, bool& skipping);
+  // Turns the line of each zero byte of the region, from the zero byte up
+  // to its line feed, into blanks: a zero byte ends the text of its line.
+  void blank_zero_lines(char* region, std::size_t size, bool& skipping);
+  // Writes the tokens of the first `size` bytes of a scanned region, whose
+  // last byte is white space.
+  bool write_region(const char* region, std::size_t size);
+  // Writes the bytes from `from` to `to` - 1 of a scanned region, less
+  // each white byte that follows white space (or the region's start).
+  bool put_spaced(const char* region, std::size_t from, std::size_t to);
   bool flush();
   bool fail_memory(std::size_t token_size) {
     failure_ = Failure::kMemory;
@@ -186,9 +264,15 @@ class Stream {
 
   const int out_fd_;
   const int err_fd_;
-  char* in_ = nullptr;   // kBlockSize + kInSlack bytes
-  char* out_ = nullptr;  // kOutCapacity bytes
+  char* in_ = nullptr;   // kBlockSize + kScanSlack bytes
+  char* out_ = nullptr;  // kOutCapacity + kCopyOverrun bytes
   std::size_t used_ = 0;
+  // The masks of the region being scanned, kMaskCount each, in one
+  // allocation.
+  std::uint64_t* white_ = nullptr;
+  std::uint64_t* letters_ = nullptr;
+  // The white bytes that follow white space, which are not written.
+  std::uint64_t* dropped_ = nullptr;
   TokenBuffer pending_;
   PreparedWord word_;
   WordSpan span_;
@@ -220,6 +304,134 @@ bool Stream::append(const char* bytes, std::size_t count) {
     if (used_ == kOutCapacity && !flush()) return false;
   }
   return true;
+}
+
+bool Stream::put(const char* bytes, std::size_t count) {
+  // used_ stays below kBlockSize between calls, so the bytes fit, and the
+  // block has kCopyOverrun bytes of room after its capacity.
+  if (count <= kShortCopy) {
+    copy_pieces(out_ + used_, bytes, count);
+  } else {
+    std::memcpy(out_ + used_, bytes, count);
+  }
+  used_ += count;
+  return used_ < kBlockSize || flush();
+}
+
+bool Stream::put_spaced(const char* region, std::size_t from, std::size_t to) {
+  if (from >= to) return true;
+  std::size_t run = from;
+  const std::size_t last = (to - 1) / kChunk;
+  for (std::size_t k = from / kChunk; k <= last; ++k) {
+    if (dropped_[k] == 0) continue;
+    std::uint64_t dropped =
+        dropped_[k] & bits_from(k, from) & bits_below(k, to);
+    for (; dropped != 0; dropped &= dropped - 1) {
+      const std::size_t at =
+          k * kChunk + static_cast<std::size_t>(std::countr_zero(dropped));
+      if (at > run && !put(region + run, at - run)) return false;
+      run = at + 1;
+    }
+  }
+  return run >= to || put(region + run, to - run);
+}
+
+void Stream::blank_zero_lines(char* region, std::size_t size, bool& skipping) {
+  for (char* zero = static_cast<char*>(std::memchr(region, 0, size));
+       zero != nullptr;) {
+    const std::size_t left = size - static_cast<std::size_t>(zero - region);
+    char* feed = static_cast<char*>(std::memchr(zero, '\n', left));
+    char* const stop = feed == nullptr ? region + size : feed;
+    std::memset(zero, ' ', static_cast<std::size_t>(stop - zero));
+    if (feed == nullptr) {
+      skipping = true;
+      return;
+    }
+    zero = static_cast<char*>(
+        std::memchr(feed, 0, size - static_cast<std::size_t>(feed - region)));
+  }
+}
+
+bool Stream::scan_region(char* region, std::size_t size, bool& skipping) {
+  blank_zero_lines(region, size, skipping);
+  const std::size_t chunks = (size + kChunk - 1) / kChunk;
+  std::uint64_t white_before = 1;  // the region's start counts as white
+  for (std::size_t k = 0; k < chunks; ++k) {
+    const ChunkMasks m = scan_chunk(region + k * kChunk);
+    const std::uint64_t valid = bits_below(k, size);
+    const std::uint64_t white = m.white & valid;
+    white_[k] = white;
+    letters_[k] = m.letters & valid;
+    dropped_[k] = white & ((white << 1) | white_before);
+    white_before = white >> (kChunk - 1);
+  }
+  white_[chunks] = 0;
+  letters_[chunks] = 0;
+  const std::size_t last_white = previous_bit(white_, size);
+  const std::size_t tokens_end = last_white == SIZE_MAX ? 0 : last_white + 1;
+  if (tokens_end > 0 && !write_region(region, tokens_end)) return false;
+  if (tokens_end < size &&
+      !pending_.append(region + tokens_end, size - tokens_end)) {
+    return fail_memory(size - tokens_end);
+  }
+  return true;
+}
+
+bool Stream::write_region(const char* region, std::size_t size) {
+  // Only a word is written by its own code: a token of kMinWordLetters or
+  // more letters and nothing else. Every other token is written as the
+  // region holds it, lowered, its white byte the line feed that ends it,
+  // in one copy with the tokens around it. A word has a run of
+  // kMinWordLetters letters, which `runs` finds for a whole chunk at once.
+  static_assert(kMinWordLetters == 5);
+  std::size_t from = 0;    // the next byte of the region to write
+  std::size_t resume = 0;  // where the next word may begin
+  const std::size_t chunks = (size + kChunk - 1) / kChunk;
+  for (std::size_t k = 0; k < chunks; ++k) {
+    const std::uint64_t l = letters_[k];
+    const std::uint64_t next = letters_[k + 1];
+    std::uint64_t runs = l & (l >> 1 | next << 63) & (l >> 2 | next << 62) &
+                         (l >> 3 | next << 61) & (l >> 4 | next << 60);
+    runs &= bits_from(k, resume) & bits_below(k, size);
+    const std::uint64_t w = white_[k];
+    while (runs != 0) {
+      const int bit = std::countr_zero(runs);
+      const std::size_t at = k * kChunk + static_cast<std::size_t>(bit);
+      // The word's bounds, from this chunk's masks when it lies in it.
+      const std::uint64_t below = (std::uint64_t{1} << bit) - 1;
+      const std::uint64_t white_before = w & below;
+      const std::uint64_t white_after = w & ~below;
+      std::size_t start;
+      if (white_before != 0) {
+        start = k * kChunk + kChunk -
+                static_cast<std::size_t>(std::countl_zero(white_before));
+      } else {
+        const std::size_t before = previous_bit(white_, at);
+        start = before == SIZE_MAX ? 0 : before + 1;
+      }
+      const std::size_t end =
+          white_after != 0
+              ? k * kChunk +
+                    static_cast<std::size_t>(std::countr_zero(white_after))
+              : next_bit(white_, at);
+      bool word;
+      if (start >= k * kChunk && end < (k + 1) * kChunk) {
+        const std::uint64_t span = bits_below(k, end) & ~bits_below(k, start);
+        word = (l & span) == span;
+      } else {
+        word = all_bits(letters_, start, end);
+      }
+      if (word) {
+        if (!put_spaced(region, from, start)) return false;
+        word_.prepare_lowered_word(region + start, end - start);
+        if (!write_prepared()) return false;
+        from = end + 1;  // its white byte became the line feed written
+      }
+      resume = end;
+      runs &= bits_from(k, resume);
+    }
+  }
+  return put_spaced(region, from, size);
 }
 
 bool Stream::write_token(std::string_view token, bool readable) {
@@ -316,16 +528,19 @@ int Stream::run(ReadFunction read, void* context) {
   // token lying inside one block is handled where it lies, and only a token
   // that runs across the end of a block is copied, into `pending_`. So the
   // memory used is bounded by the longest token, however long a line is.
-  // A zero byte after the block's bytes stops both scanning loops there, so
-  // they test for the block's end only when they stop.
-  in_ = static_cast<char*>(std::malloc(kBlockSize + kInSlack));
-  out_ = static_cast<char*>(std::malloc(kOutCapacity));
+  in_ = static_cast<char*>(std::malloc(kBlockSize + kScanSlack));
+  out_ = static_cast<char*>(std::malloc(kOutCapacity + kCopyOverrun));
+  white_ = static_cast<std::uint64_t*>(
+      std::malloc(3 * kMaskCount * sizeof(std::uint64_t)));
   // A token that lies in one block is prepared where it lies, with room
   // for the longest one made once.
-  if (in_ == nullptr || out_ == nullptr || !word_.reserve(kBlockSize)) {
+  if (in_ == nullptr || out_ == nullptr || white_ == nullptr ||
+      !word_.reserve(kBlockSize)) {
     failure_ = Failure::kMemory;
     return finish();
   }
+  letters_ = white_ + kMaskCount;
+  dropped_ = letters_ + kMaskCount;
   bool skipping = false;  // after a zero byte, up to the next line feed
   for (;;) {
     const long got =
@@ -339,17 +554,19 @@ int Stream::run(ReadFunction read, void* context) {
     }
     if (got == 0) break;
     const auto n = static_cast<std::size_t>(got);
-    const char* p = in_;
-    const char* const end = p + n;
-    std::memset(in_ + n, 0, kInSlack);
+    char* p = in_;
+    char* const end = p + n;
+    std::memset(end, 0, kScanSlack);
     if (skipping) {
-      const void* feed = std::memchr(p, '\n', n);
+      void* feed = std::memchr(p, '\n', n);
       if (feed == nullptr) continue;
-      p = static_cast<const char*>(feed) + 1;
+      p = static_cast<char*>(feed) + 1;
       skipping = false;
     } else if (!pending_.empty()) {  // the rest of the token goes on here
-      const char* q = p;
-      while ((byte_class(*q) & (kWhiteClass | kZeroClass)) == 0) ++q;
+      char* q = p;
+      while (q != end && (byte_class(*q) & (kWhiteClass | kZeroClass)) == 0) {
+        ++q;
+      }
       if (!pending_.append(p, static_cast<std::size_t>(q - p))) {
         fail_memory(pending_.size() + static_cast<std::size_t>(q - p));
         return finish();
@@ -357,35 +574,11 @@ int Stream::run(ReadFunction read, void* context) {
       if (q == end) continue;
       if (!write_token(pending_.view(), true)) return finish();
       pending_.clear();
-      p = q;
+      p = q;  // its white byte or zero byte, which the region then drops
     }
-    for (;;) {
-      while ((byte_class(*p) & kWhiteClass) != 0) ++p;
-      if (*p == '\0') {
-        if (p == end) break;
-        // A zero byte ends its line.
-        const void* feed =
-            std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        if (feed == nullptr) {
-          skipping = true;
-          break;
-        }
-        p = static_cast<const char*>(feed) + 1;
-        continue;
-      }
-      // The token is prepared as it is scanned, up to the white space or
-      // zero byte that ends it.
-      const char* start = p;
-      const std::size_t size = word_.prepare_token(start);
-      p = start + size;
-      if (p == end) {  // the token may go on in the next block
-        if (!pending_.append(start, size)) {
-          fail_memory(size);
-          return finish();
-        }
-        break;
-      }
-      if (!write_prepared()) return finish();
+    if (p != end &&
+        !scan_region(p, static_cast<std::size_t>(end - p), skipping)) {
+      return finish();
     }
   }
   // A token at the end of the input, or cut by a read error, is written;

@@ -326,6 +326,28 @@ TEST(HyphenateStream, SameAsTheLiteralModelOnRandomInput) {
   }
 }
 
+TEST(HyphenateStream, TokensAtEveryPlaceOfAChunk) {
+  // The tokens that take each path of the block scanner (words, short
+  // tokens, words with punctuation, runs of white space, a zero byte's
+  // line), shifted through every place relative to the 64-byte chunks and
+  // the read blocks, alone and repeated across many chunks.
+  const std::string pieces =
+      "Hyphenation  is\tan information-rich\r\ncomputer's hopelessness\n"
+      "\v\f  x abcde ABCDEFGHIJ q\0 dropped words\nrhythm\n";
+  for (std::size_t shift = 0; shift < 130; ++shift) {
+    for (int repeats : {1, 40}) {
+      std::string input(shift % 7, ' ');
+      input.append(shift, 'e');
+      for (int i = 0; i < repeats; ++i) input += pieces;
+      ASSERT_EQ(literal::hyphenate_text(input), Hyphenate(input))
+          << "shift " << shift << ", " << repeats;
+      ASSERT_EQ(literal::hyphenate_text(input + "tail"),
+                Hyphenate(input + "tail"))
+          << "shift " << shift << ", " << repeats;
+    }
+  }
+}
+
 TEST(FindHyphens, QualifyingTokens) {
   struct Case {
     std::string token;

@@ -54,12 +54,11 @@ class PreparedWord {
   // nothing prepared, when memory for a token of this size runs short.
   bool prepare(std::string_view token, bool readable_after = false);
 
-  // Prepares the token that begins at `token` and ends before its first
-  // white-space or zero byte, which must come; reads it eight bytes at a
-  // time, up to 7 bytes beyond that byte. Returns the token's size.
-  // REQUIRES: reserve(n) returned true for an n not below the size;
-  // token[0] is neither white space nor zero.
-  std::size_t prepare_token(const char* token);
+  // Prepares the word of `size` lowered letters at `letters`, of which
+  // at least 7 bytes after the word may be read.
+  // REQUIRES: reserve(n) returned true for an n not below the size; the
+  // bytes are a to z.
+  void prepare_lowered_word(const char* letters, std::size_t size);
 
   // Makes room for a token of `size` bytes; false when memory runs short.
   bool reserve(std::size_t size);
@@ -120,20 +119,13 @@ inline void PreparedWord::finish(std::size_t size, std::uint64_t others) {
   }
 }
 
-inline std::size_t PreparedWord::prepare_token(const char* token) {
+inline void PreparedWord::prepare_lowered_word(const char* letters,
+                                               std::size_t size) {
   char* to = bytes_ + kWordPad;
-  std::uint64_t others = 0;
-  for (std::size_t at = 0;; at += word_groups::kGroup) {
-    const std::uint64_t x = word_groups::load_group(token + at);
-    const std::uint64_t ends = word_groups::token_ends(x);
-    if (ends != 0) {
-      const auto count = static_cast<std::size_t>(std::countr_zero(ends)) / 8;
-      if (count > 0) others |= word_groups::prepare_group(x, count, to + at);
-      finish(at + count, others);
-      return at + count;
-    }
-    others |= word_groups::prepare_group(x, word_groups::kGroup, to + at);
+  for (std::size_t at = 0; at < size; at += word_groups::kGroup) {
+    word_groups::store_group(to + at, word_groups::load_group(letters + at));
   }
+  finish(size, 0);
 }
 
 // previous_vowel for a run of positions: the vowels of a word before a
