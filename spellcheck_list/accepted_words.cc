@@ -8,6 +8,7 @@
 
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "spellcheck_list/case_rules.h"
 
 namespace {
 
@@ -83,15 +84,32 @@ AcceptedWords::AddResult AcceptedWords::add(std::string_view word) {
       !all_word_bytes(word)) {
     return kNotAWord;
   }
+  return insert(word);
+}
+
+AcceptedWords::AddResult AcceptedWords::insert(std::string_view word) {
   switch (words_.insert(word)) {
     case UniqueWords::kAdded:
-      return kAdded;
+      break;
     case UniqueWords::kSeen:
       return kPresent;
     case UniqueWords::kNoMemory:
       return kNoMemory;
   }
-  return kNoMemory;
+  // Another spelling of the same word may be there before it.
+  if (folded_.insert(word) == UniqueWords::kNoMemory) return kNoMemory;
+  return kAdded;
+}
+
+bool AcceptedWords::accepts(std::string_view word) const {
+  if (!contains(word)) return false;
+  const WordCase typed = word_case(word);
+  if (typed == WordCase::kUpper) return true;
+  char lower[kMaxWord];
+  const bool lower_entry =
+      word.size() <= sizeof lower && has_spelling(lowered_word(word, lower));
+  return case_accepts(typed, lower_entry,
+                      typed != WordCase::kLower && has_spelling(word));
 }
 
 bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
@@ -105,7 +123,7 @@ bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
     bad_line(context, number, line.kept(), LineProblem::kTooLong);
     return true;
   }
-  return words_.insert(line.kept()) != UniqueWords::kNoMemory;
+  return insert(line.kept()) != kNoMemory;
 }
 
 int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
@@ -170,6 +188,7 @@ int AcceptedWords::load(const char* path, LineFunction bad_line,
   // the table while it is read.
   if (known && S_ISREG(st.st_mode)) {
     words_.reserve(words_.size() + static_cast<std::size_t>(st.st_size) / 8);
+    folded_.reserve(folded_.size() + static_cast<std::size_t>(st.st_size) / 8);
   }
   // A device may never end (/dev/zero): it is read up to a bound that no
   // list of words reaches (/dev/null, which ends at once, serves as an

@@ -140,9 +140,12 @@ TEST(ListDriverTest, AcceptedWordsAreKnownAfterTheDictionary) {
   };
   const Step steps[] = {
       {nullptr, "sat\nteh\nTeh\nTEH\n", 1},
-      {"Teh", "sat\n", 1},
-      // A word added while the program runs counts for the next lookups.
-      {"SAT", "", 0},
+      // A spelling with a capital accepts itself and the capitals.
+      {"Teh", "sat\nteh\n", 1},
+      // A word added while the program runs counts for the next lookups;
+      // in lower case it accepts every case but a mix.
+      {"teh", "sat\n", 1},
+      {"sat", "", 0},
   };
   for (const Step& s : steps) {
     if (s.add != nullptr) {

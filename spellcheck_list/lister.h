@@ -121,7 +121,9 @@ class Lister {
 
   void settle(const Pending& p) {
     if (lookup_.check_word(*p.folded) == 1) return;
-    if (accepted_ != nullptr && accepted_->contains(p.folded->original)) {
+    if (accepted_ != nullptr &&
+        (options_.strict ? accepted_->contains(p.folded->original)
+                         : accepted_->accepts(p.folded->original))) {
       return;
     }
     found_ = true;

@@ -79,7 +79,7 @@ int write_list(const char* path, std::string_view old_bytes, mode_t mode,
     if (!old_bytes.empty() && old_bytes.back() != '\n') out.put('\n');
     std::size_t i = 0;
     words.for_each([&](std::string_view word) {
-      if (i++ >= first && !held.contains(word)) {
+      if (i++ >= first && !held.has_spelling(word)) {
         out.put(word);
         out.put('\n');
       }

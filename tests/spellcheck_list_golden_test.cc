@@ -829,7 +829,7 @@ TEST_F(ListGoldenTest, AcceptedWordLists) {
              "# the project's words\n"
              "\n"
              "  mat\t\n"
-             "TEH\r\n"
+             "teh\r\n"
              "two words\n"
              "#dgo\n");
   dir_.write("more", "last\n" + std::string(30, 'x') + "\n");

@@ -201,9 +201,11 @@ TEST_F(PipeTest, PersonalListSavedAndReadBack) {
   EXPECT_FALSE(dir_.exists(".spellcheck-words"));
   // `*WORD` adds the word, `&WORD` adds it in lower case; each part of a
   // word joined by apostrophes that is not known is added (`s` is
-  // accepted for the session first); `#` saves.
-  EXPECT_EQ("*\n*\n*\n\n",
-            session("@s\n*qiuck\n&Zorro\n*Jane's\n^qiuck zorro jane's\n#\n"));
+  // accepted for the session first); `#` saves. A word added with a
+  // capital is accepted so and in capitals, not in lower case.
+  EXPECT_EQ("*\n*\n*\n& jane's 1 20: Jane's\n\n",
+            session("@s\n*qiuck\n&Zorro\n*Jane's\n^qiuck zorro Jane's "
+                    "jane's\n#\n"));
   EXPECT_EQ("qiuck\nzorro\nJane\n", dir_.read(".spellcheck-words"));
   // Read back by the next session and by the list.
   EXPECT_EQ("*\n*\n\n", session("^Qiuck ZORRO\n"));

@@ -108,6 +108,34 @@ inline std::size_t list_model_address_start(std::string_view field) {
   return first;
 }
 
+inline std::string list_model_upper(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return out;
+}
+
+// Whether the default mode accepts `typed` given the spellings `entries`
+// of a list (the dictionary, or a list of accepted words), by the case
+// rules: an entry without capitals accepts itself, itself with a first
+// capital and itself in capitals; an entry with capitals accepts itself
+// and itself in capitals.
+template <typename Entries>
+bool model_case_accepts(std::string_view typed, const Entries& entries) {
+  for (const std::string& e : entries) {
+    if (list_model_folded(e) != list_model_folded(typed)) continue;
+    if (typed == e || typed == list_model_upper(e)) return true;
+    const bool capitals = list_model_folded(e) != e;
+    if (!capitals && !e.empty()) {
+      std::string title = e;
+      title[0] = list_model_upper(title.substr(0, 1))[0];
+      if (typed == title) return true;
+    }
+  }
+  return false;
+}
+
 // The words that spellcheck-list judges by default, as (offset, length) in
 // `text`: the text is cut into fields at ASCII white space; each field is
 // cut at its first address; what is left is read as units, an ASCII byte,
