@@ -39,7 +39,7 @@ struct SuggestRules {
   // A word typed in lower case is a word of lower case mistyped more
   // often than a name or an abbreviation, which the case rules do not
   // accept in lower case: about one likely edit.
-  static constexpr int kCapitalsCost = 600;
+  static constexpr int kCapitalsCost = 500;
   static constexpr int kSoundAlikeBonus = 150;
   // About -ln of the ratio of the ranks of words of successive sizes, as
   // word frequencies fall with rank: a word of size 60 costs 400 more than
