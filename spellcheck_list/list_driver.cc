@@ -33,8 +33,10 @@ constexpr char kHelp[] =
     "\n"
     "  FILE:LINE:COLUMN: WORD\n"
     "\n"
-    "LINE counts from 1; COLUMN is the word's first byte in its line,\n"
-    "counted in bytes from 1 (a tab is one byte). A word is a run of ASCII\n"
+    "LINE counts from 1; COLUMN is the column of the word's first byte in\n"
+    "its line, from 1, as the GNU standards count it and editors land on it\n"
+    "(a tab advances to the next multiple of 8 plus 1, a UTF-8 character is\n"
+    "one column, two when East Asian wide). A word is a run of ASCII\n"
     "letters and digits, looked up as spellcheck looks it up; by default\n"
     "case counts: a word written in lower case in the dictionary or a list\n"
     "is accepted in lower case, with a first capital and in capitals, one\n"
@@ -59,6 +61,7 @@ constexpr char kHelp[] =
     "                     a comment line); may be repeated\n"
     "      --strict       list every occurrence that spellcheck marks:\n"
     "                     skip nothing, and leave ~/.spellcheck-words unread\n"
+    "      --column-unit=byte  count COLUMN in bytes (a tab is one byte)\n"
     "  -s, --suggest[=N]  follow each word listed by ' -> ' and up to N words\n"
     "                     it may stand for (N from 1 to 20, 5 without it)\n"
     "  -h, --help         display this help and exit\n"
@@ -115,6 +118,12 @@ void usage_error(std::FILE* err, const OptionError& error) {
                    "spellcheck-list: --suggest takes a count from 1 to %d, "
                    "not '%.*s'\n",
                    kMostSuggestions, text_size, error.text.data());
+      break;
+    case OptionError::kBadColumnUnit:
+      std::fprintf(err,
+                   "spellcheck-list: --column-unit takes gnu or byte, not "
+                   "'%.*s'\n",
+                   text_size, error.text.data());
       break;
     case OptionError::kNone:
       break;

@@ -54,11 +54,13 @@ int list_source(ByteReader::ReadFunction read, void* context,
                 std::string_view name, WordLookup& lookup, Lister& lister,
                 FdWriter& out) {
   lister.start_file(name);
+  const ColumnUnit unit =
+      lister.byte_columns() ? ColumnUnit::kByte : ColumnUnit::kGnu;
   if (lister.strict()) {
-    WordScanner scanner;
+    WordScanner scanner(unit);
     return scan_source(read, context, scanner, lookup, lister, out);
   }
-  SkippingScanner scanner;
+  SkippingScanner scanner(unit);
   const int error = scan_source(read, context, scanner, lookup, lister, out);
   if (scanner.memory_short()) lister.note_field_cut();
   return error;

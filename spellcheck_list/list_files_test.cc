@@ -110,11 +110,12 @@ TEST(ListDriverTest, FormatsAndStatuses) {
       {{a}, true, false, "sat\nteh\nTeh\nteh\n", 1},
       {{a}, false, true, a + ":1:9: sat\n" + a + ":2:1: teh\n", 1},
       {{a}, true, true, "sat\nteh\n", 1},
-      // The unique words are those of the whole run, not of each file.
+      // The unique words are those of the whole run, not of each file; a
+      // tab takes the column to 9.
       {{a, b},
        false,
        true,
-       a + ":1:9: sat\n" + a + ":2:1: teh\n" + b + ":2:2: bird\n",
+       a + ":1:9: sat\n" + a + ":2:1: teh\n" + b + ":2:9: bird\n",
        1},
       {{a, b}, true, false, "sat\nteh\nTeh\nteh\nbird\nTeh\n", 1},
       {{clean}, false, false, "", 0},

@@ -18,6 +18,7 @@ enum LongOption {
   kStrictOption,
   kRecursiveOption,
   kSuggestOption,
+  kColumnUnitOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -30,6 +31,7 @@ constexpr option kLongOptions[] = {
     {"strict", no_argument, nullptr, kStrictOption},
     {"recursive", no_argument, nullptr, kRecursiveOption},
     {"suggest", optional_argument, nullptr, kSuggestOption},
+    {"column-unit", required_argument, nullptr, kColumnUnitOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -102,6 +104,19 @@ bool parse_list_options(int argc, char** argv, const char** files,
           }
         }
         break;
+      case kColumnUnitOption: {
+        const std::string_view unit = line.value();
+        if (unit == "byte") {
+          options->byte_columns = true;
+        } else if (unit == "gnu") {
+          options->byte_columns = false;
+        } else {
+          error->kind = OptionError::kBadColumnUnit;
+          error->text = unit;
+          return false;
+        }
+        break;
+      }
       case 'a':
         options->pipe = true;
         break;
@@ -126,7 +141,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
         // of suggestions, which ispell.el passes: they change nothing here.
         break;
       case ':':
-        // Only --dict, --accept, -d and -p take an argument.
+        // Only --dict, --accept, --column-unit, -d and -p take an argument.
         error->kind = OptionError::kNeedsArgument;
         error->text = line.problem() == 'd'   ? std::string_view("-d")
                       : line.problem() == 'p' ? std::string_view("-p")

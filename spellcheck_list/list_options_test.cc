@@ -32,6 +32,8 @@ std::string parse(std::vector<std::string> args) {
         return "no argument " + std::string(error.text);
       case OptionError::kBadCount:
         return "bad count " + std::string(error.text);
+      case OptionError::kBadColumnUnit:
+        return "bad column unit " + std::string(error.text);
       case OptionError::kNone:
         return "error without a kind";
     }
@@ -45,6 +47,7 @@ std::string parse(std::vector<std::string> args) {
   if (options.recursive) out += "r";
   if (options.pipe) out += "a";
   if (options.list_words) out += "l";
+  if (options.byte_columns) out += "b";
   if (options.version_line > 0) out += std::to_string(options.version_line);
   if (options.suggest > 0) out += " suggest=" + std::to_string(options.suggest);
   out += options.dict_by_name ? " dict-name=" : " dict=";
@@ -133,6 +136,10 @@ TEST(ListOptionsTest, CommandLines) {
       {{"-su"}, "u suggest=5 dict=(search)"},
       {{"--suggest=07"}, " suggest=7 dict=(search)"},
       {{"--suggest", "3"}, " suggest=5 dict=(search) 3"},
+      {{"--column-unit=byte"}, "b dict=(search)"},
+      {{"--column-unit", "byte", "--column-unit=gnu"}, " dict=(search)"},
+      {{"--column-unit=bytes"}, "bad column unit bytes"},
+      {{"--column-unit"}, "needs argument --column-unit"},
       {{"--suggest=0"}, "bad count 0"},
       {{"--suggest=21"}, "bad count 21"},
       {{"--suggest=100000000000"}, "bad count 100000000000"},

@@ -53,6 +53,7 @@ class Lister {
     return suggestions_ != nullptr && suggestions_->memory_short();
   }
   bool strict() const { return options_.strict; }
+  bool byte_columns() const { return options_.byte_columns; }
   // A run of text without white space too long for the memory left was
   // judged in parts.
   void note_field_cut() { field_cut_ = true; }

@@ -154,11 +154,11 @@ TEST_F(ListGoldenTest, DefaultSkipsAndStrict) {
       {"the caf\xc3\xa9 na\xc3\xafve G\xc3\xb6ttsche\n", "",
        "caf\nna\nve\nG\nttsche\n"},
       // A typo beside a curly quote, the hyphen U+2010 or a no-break
-      // space is still listed, at its byte column.
-      {"\xe2\x80\x9cwrold\xe2\x80\x9d the\n", "1:4: wrold\n", "1:4: wrold\n"},
+      // space is still listed, at its column (a character is one).
+      {"\xe2\x80\x9cwrold\xe2\x80\x9d the\n", "1:2: wrold\n", "1:2: wrold\n"},
       {"the teh\xe2\x80\x90\nnext cat\xc2\xa0"
        "dgo\n",
-       "1:5: teh\n2:1: next\n2:11: dgo\n", "1:5: teh\n2:1: next\n2:11: dgo\n"},
+       "1:5: teh\n2:1: next\n2:10: dgo\n", "1:5: teh\n2:1: next\n2:10: dgo\n"},
   };
   for (const Case& c : cases) {
     for (const bool strict : {false, true}) {
@@ -183,6 +183,64 @@ TEST_F(ListGoldenTest, DefaultSkipsAndStrict) {
       EXPECT_EQ(expected, out) << c.text << (strict ? " --strict" : "");
       EXPECT_EQ("", r.err);
       EXPECT_EQ(expected.empty() ? 0 : 1, r.status) << c.text;
+    }
+  }
+}
+
+TEST_F(ListGoldenTest, ColumnsAsTheGnuStandardsCountThem) {
+  // From 1; a tab to the next multiple of 8 plus 1; a UTF-8 character one
+  // column, an East Asian wide one two; a byte of no valid sequence one;
+  // --column-unit=byte counts bytes. Each case: the text before `teh`,
+  // and its column both ways.
+  struct Case {
+    std::string before;
+    int column;
+    int byte_column;
+  };
+  const Case cases[] = {
+      {"", 1, 1},
+      {"\t", 9, 2},
+      {"ab\t", 9, 4},
+      {"abcdefgh\t", 17, 10},
+      {"abcdefg\t", 9, 9},
+      {"\t\t", 17, 3},
+      {"caf\xc3\xa9 ", 6, 7},
+      {"\xe2\x80\x9c", 2, 4},               // a curly quote
+      {"\xe4\xb8\xad\xe6\x96\x87 ", 6, 8},  // two CJK characters
+      {"\xef\xbc\xa1 ", 4, 5},              // a fullwidth A
+      {"\xf0\x9f\x98\x80 ", 4, 6},          // an emoji
+      {"\xff\xfe ", 4, 4},                  // invalid bytes
+      {"\xe4\xb8 ", 4, 4},                  // a sequence cut short
+      {"\xc0\xaf ", 4, 4},                  // an overlong form
+      {"\xed\xa0\x80 ", 5, 5},              // a surrogate
+      {"\xe4\xb8\xad\t", 9, 5},             // a tab after a wide one
+      {std::string(10000, 'x') + " \t", 10009, 10003},
+  };
+  // The words before `teh` are known.
+  dir_.write("dict", "ab\nabcdefg\nabcdefgh\ncaf\n");
+  for (const Case& c : cases) {
+    for (const bool bytes : {false, true}) {
+      for (const bool strict : {false, true}) {
+        std::vector<std::string> args = {"--dict=dict"};
+        if (bytes) args.push_back("--column-unit=byte");
+        if (strict) args.push_back("--strict");
+        // A second line, so that the count starts again on it.
+        const RunResult r = run(args, c.before + "teh\n" + c.before + "teh\n");
+        const int column = bytes ? c.byte_column : c.column;
+        std::string expected;
+        for (int line = 1; line <= 2; ++line) {
+          // The run of x is a word too long to be known.
+          if (c.before.size() > 1000) {
+            expected += "(standard input):" + std::to_string(line) +
+                        ":1: " + std::string(10000, 'x') + "\n";
+          }
+          expected += "(standard input):" + std::to_string(line) + ":" +
+                      std::to_string(column) + ": teh\n";
+        }
+        EXPECT_EQ(expected, r.out)
+            << c.before.substr(0, 20) << (bytes ? " bytes" : "")
+            << (strict ? " strict" : "");
+      }
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "checker/checker_limits.h"
 #include "spellcheck_list/separating_code_points.h"
+#include "spellcheck_list/text_columns.h"
 
 inline bool list_model_is_word_byte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -216,17 +217,42 @@ inline std::vector<std::pair<std::size_t, std::size_t>> model_strict_words(
   return words;
 }
 
+// The column of text[at] in its line, which begins at `line_start`, as
+// the GNU standards count it: 1 plus the columns of the units before it, a
+// tab to the next multiple of 8, a valid UTF-8 sequence one (two when
+// is_wide_code_point), any other byte one.
+inline std::uint64_t model_gnu_column(std::string_view text,
+                                      std::size_t line_start, std::size_t at) {
+  std::uint64_t column = 0;
+  for (std::size_t i = line_start; i < at;) {
+    char32_t code_point = 0;
+    const std::size_t n =
+        static_cast<unsigned char>(text[i]) >= 0x80
+            ? list_model_utf8(text.substr(0, at), i, &code_point)
+            : 0;
+    if (n > 0) {
+      column += is_wide_code_point(code_point) ? 2 : 1;
+      i += n;
+    } else {
+      column = text[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+      ++i;
+    }
+  }
+  return column + 1;
+}
+
 // The list for `text` under `name`, when is_unknown(word) tells whether a
 // run of 1 to kMaxWord letters and digits is unknown: every word of
 // model_strict_words (`strict`) or model_default_words, with its line (a
 // line ends after each line feed) and the 1-based byte column of its first
-// byte, that is longer than kMaxWord bytes or unknown; with `words` the
+// byte (model_gnu_column with `gnu_columns`), that is longer than kMaxWord
+// bytes or unknown; with `words` the
 // words alone; with `unique` each distinct one (A-Z folded) once. Sets
 // *found to whether any word is unknown.
 template <typename IsUnknown>
 std::string model_list(std::string_view text, std::string_view name, bool words,
                        bool unique, IsUnknown is_unknown, bool* found,
-                       bool strict = true) {
+                       bool strict = true, bool gnu_columns = false) {
   std::string out;
   std::set<std::string> seen;
   std::uint64_t line = 1;
@@ -249,8 +275,11 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
     *found = true;
     if (unique && !seen.insert(list_model_folded(word)).second) continue;
     if (!words) {
+      const std::uint64_t column =
+          gnu_columns ? model_gnu_column(text, line_start, offset)
+                      : offset - line_start + 1;
       out += std::string(name) + ":" + std::to_string(line) + ":" +
-             std::to_string(offset - line_start + 1) + ": ";
+             std::to_string(column) + ": ";
     }
     out += std::string(word) + "\n";
   }
