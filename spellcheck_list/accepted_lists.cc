@@ -21,6 +21,7 @@ struct ListMessages {
 void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
                        AcceptedWords::LineProblem problem) {
   const auto* where = static_cast<const ListMessages*>(context);
+  if (where->err == nullptr) return;
   std::fprintf(where->err, "spellcheck-list: %s:%llu: %s: ", where->path,
                static_cast<unsigned long long>(line),
                problem == AcceptedWords::LineProblem::kNotAWord
@@ -33,20 +34,22 @@ void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
 
 }  // namespace
 
-bool load_accepted_list(const char* path, bool personal,
+bool load_accepted_list(const char* path, bool personal, bool quiet,
                         AcceptedWords* accepted, std::FILE* err) {
-  ListMessages where{err, path};
+  ListMessages where{quiet ? nullptr : err, path};
   const int error = accepted->load(path, tell_skipped_line, &where);
   if (error == 0) return true;
   if (personal && (error == ENOENT || error == ENOTDIR)) return true;
-  report(err, path, error);
-  return personal && error != ENOMEM;
+  const bool left_out = personal && error != ENOMEM;
+  if (!left_out || !quiet) report(err, path, error);
+  return left_out;
 }
 
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
                          std::FILE* err) {
   for (int i = 0; i < options.accept_count; ++i) {
-    if (!load_accepted_list(options.accept_lists[i], false, accepted, err)) {
+    if (!load_accepted_list(options.accept_lists[i], false, options.pipe,
+                            accepted, err)) {
       return false;
     }
   }

@@ -193,7 +193,8 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
     if (!options.pipe) dictionary.tell_notes(err);
     if (load_accepted_words(options, &accepted, err) &&
         (personal_path == nullptr ||
-         load_accepted_list(personal_path, true, personal_words, err))) {
+         load_accepted_list(personal_path, true, options.pipe, personal_words,
+                            err))) {
       if (options.pipe) {
         const PipeSession session{&dictionary,   &accepted,           &personal,
                                   personal_path, &dictionary.words(), dict_path,

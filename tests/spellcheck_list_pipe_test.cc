@@ -195,6 +195,31 @@ TEST_F(PipeTest, ListMode) {
   EXPECT_EQ(0, run({"-l"}, "the fox\n").status);
 }
 
+TEST_F(PipeTest, NothingOnStandardErrorInASession) {
+  // An editor takes any line on standard error for the speller's failure:
+  // a line of the personal list or of --accept that is not a word is
+  // skipped without a word (outside the protocol it is told); the notes of
+  // the dictionary (out of order here) come after the session.
+  dir_.write(".spellcheck-words", "qiuck\nnot a word\n");
+  dir_.write("project", "zorro\nbad line\n");
+  EXPECT_EQ("*\n*\n\n", session("^qiuck zorro\n", {"--accept=project"}));
+  const RunResult listed = run({"-w", "--accept=project"}, "qiuck zorro\n");
+  EXPECT_EQ("", listed.out);
+  EXPECT_EQ(
+      "spellcheck-list: project:2: not a word: bad line\n"
+      "spellcheck-list: " +
+          dir_.file(".spellcheck-words") + ":2: not a word: not a word\n",
+      listed.err);
+  dir_.write("unsorted", "the\nfox\n");
+  const RunResult r = run({"-a", "-d", dir_.file("unsorted")}, "^the fox\n");
+  EXPECT_EQ(0u, r.out.find(kVersionLine));
+  EXPECT_EQ("spellcheck-list: " + dir_.file("unsorted") +
+                ":2: fox sorts before the; looked up unsorted (dictsort -u "
+                "makes it sorted)\n",
+            r.err);
+  EXPECT_NE(std::string::npos, r.out.find("*\n*\n\n"));
+}
+
 TEST_F(PipeTest, PersonalListSavedAndReadBack) {
   // A save with no word added makes no list.
   EXPECT_EQ("*\n\n", session("#\n@qiuck\n#\n^qiuck\n#\n"));
@@ -249,19 +274,19 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
   mkdir(dir_.file("folder").c_str(), 0755);
   // A dangling link is not replaced by the list.
   ASSERT_EQ(0, symlink("nothere", dir_.file("dangling").c_str()));
+  // A list that cannot be read is left out without a word when the
+  // session starts (outside the protocol it is told).
   struct Case {
     std::string personal;
     std::string reason;
-    std::string at_start;  // what is told when the list is read
   };
   const Case cases[] = {
-      {"missing/words", "No such file or directory", ""},
-      {"folder", "Is a directory", "spellcheck-list: folder: Is a directory\n"},
-      {"/dev/null", "Invalid argument", ""},
-      {"dangling", "No such file or directory", ""},
+      {"missing/words", "No such file or directory"},
+      {"folder", "Is a directory"},
+      {"/dev/null", "Invalid argument"},
+      {"dangling", "No such file or directory"},
       // A device that never ends is read up to a bound, then refused.
-      {"/dev/zero", "Invalid argument",
-       "spellcheck-list: /dev/zero: File too large\n"},
+      {"/dev/zero", "Invalid argument"},
   };
   for (const Case& c : cases) {
     const RunResult r =
@@ -269,7 +294,7 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
     EXPECT_EQ(kVersionLine + "*\n& teh 1 7: the\n\n", r.out) << c.personal;
     const std::string told = "spellcheck-list: " + c.personal +
                              ": personal list not saved: " + c.reason + "\n";
-    EXPECT_EQ(c.at_start + told + told, r.err) << c.personal;
+    EXPECT_EQ(told + told, r.err) << c.personal;
     EXPECT_EQ(0, r.status) << c.personal;
   }
   struct stat st;
