@@ -11,21 +11,38 @@
 #include <string>
 #include <vector>
 
-#include "checker/dict_stream.h"
 #include "suggest/suggester.h"
+#include "suggest/word_source.h"
+
+namespace {
+
+// The bytes of the file `path` into `*bytes`; false when it cannot be read.
+bool read_file(const char* path, std::string* bytes) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  char block[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+    bytes->append(block, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: suggest_driver DICT [LEVELS] < words\n");
     return 2;
   }
-  DictStream dict;
-  DictStream levels;
-  if (!dict.open(argv[1])) {
+  std::string dict;
+  std::string levels;
+  if (!read_file(argv[1], &dict)) {
     std::fprintf(stderr, "suggest_driver: cannot open %s\n", argv[1]);
     return 2;
   }
-  if (argc == 3 && !levels.open(argv[2])) {
+  if (argc == 3 && !read_file(argv[2], &levels)) {
     std::fprintf(stderr, "suggest_driver: cannot open %s\n", argv[2]);
     return 2;
   }
@@ -38,7 +55,12 @@ int main(int argc, char** argv) {
   }
   const auto t0 = std::chrono::steady_clock::now();
   Suggester suggester;
-  if (!suggester.load(dict, nullptr, 0, argc == 3 ? &levels : nullptr)) {
+  const WordSource dict_words =
+      WordSource::of_bytes(dict, dict.find('\0') != std::string::npos);
+  const WordSource level_words =
+      WordSource::of_bytes(levels, levels.find('\0') != std::string::npos);
+  if (!suggester.load(dict_words, nullptr, 0,
+                      argc == 3 ? &level_words : nullptr)) {
     std::fprintf(stderr, "suggest_driver: out of memory\n");
     return 1;
   }

@@ -17,7 +17,7 @@ src=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(check_text dictionary hyphenate list pipe)
+((${#targets[@]})) || targets=(check_text dictionary hyphenate ignore list pipe)
 build=${BUILD_DIR:-$src/build-fuzz}
 jobs=${FUZZ_JOBS:-1}
 timeout=${FUZZ_TIMEOUT:-10}

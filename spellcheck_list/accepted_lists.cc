@@ -1,6 +1,9 @@
 #include "spellcheck_list/accepted_lists.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +46,35 @@ bool load_accepted_list(const char* path, bool personal, bool quiet,
   const bool left_out = personal && error != ENOMEM;
   if (!left_out || !quiet) report(err, path, error);
   return left_out;
+}
+
+int load_folder_list(int dir_fd, const char* name, const char* shown,
+                     AcceptedWords* accepted, std::FILE* err, bool* present) {
+  *present = false;
+  int fd;
+  do {
+    fd = openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return 0;
+    const int error = errno;
+    report(err, shown, error);
+    return error;
+  }
+  struct stat st;
+  int error = fstat(fd, &st) != 0 ? errno : 0;
+  // A FIFO or a device in its place would stall or flood the walk.
+  if (error == 0 && !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  if (error == 0) {
+    *present = true;
+    ListMessages where{err, shown};
+    error = accepted->load(read_fd, &fd, tell_skipped_line, &where);
+  }
+  close(fd);
+  if (error != 0) report(err, shown, error);
+  return error;
 }
 
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,

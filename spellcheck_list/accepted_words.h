@@ -93,4 +93,21 @@ class AcceptedWords {
   UniqueWords folded_;
 };
 
+// The lists of words of a folder and of the folders above it
+// (.spellcheck-words), nearest first: each link holds a list.
+struct AcceptedChain {
+  const AcceptedWords* words;
+  const AcceptedChain* above;  // the next folder up with a list, or nullptr
+
+  // Whether a list of the chain accepts `word` by the case rules (the
+  // folders' lists are read only in the default mode).
+  bool accepts(std::string_view word) const {
+    for (const AcceptedChain* link = this; link != nullptr;
+         link = link->above) {
+      if (link->words->accepts(word)) return true;
+    }
+    return false;
+  }
+};
+
 #endif  // SPELLCHECK_LIST_ACCEPTED_WORDS_H_

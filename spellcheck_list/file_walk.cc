@@ -216,7 +216,11 @@ Level* open_level(int parent_fd, const char* name, bool follow,
   bool complete = true;
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
+    const char* name = entry->d_name;
+    if (name[0] == '.' &&
+        (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+      continue;
+    }
     if (!level->names.add(entry->d_name)) {
       complete = false;
       break;
@@ -294,6 +298,11 @@ class LevelStack {
     }
     return true;
   }
+  // Closes and removes the top level, telling the visitor.
+  void pop(const WalkVisitor& visitor) {
+    if (visitor.leave != nullptr) visitor.leave(visitor.context);
+    pop();
+  }
   // Closes and removes the top level.
   void pop() { close_level(levels_[--count_]); }
   std::size_t size() const { return count_; }
@@ -331,6 +340,9 @@ void walk_directory(const char* dir, const WalkVisitor& visitor) {
     visitor.trouble(visitor.context, shown, ENOMEM);
     return;
   }
+  if (visitor.enter != nullptr) {
+    visitor.enter(visitor.context, operand->fd, nullptr, path.c_str());
+  }
   while (levels.size() > 0) {
     if (visitor.stop(visitor.context)) return;
     Level* level = levels.top();
@@ -340,7 +352,7 @@ void walk_directory(const char* dir, const WalkVisitor& visitor) {
       // given up; one that cannot be is told and left, and so on up.
       int below_fd = level->fd;
       level->fd = -1;
-      levels.pop();
+      levels.pop(visitor);
       while (levels.size() > 0 && levels.top()->fd < 0) {
         Level* above = levels.top();
         path.cut(above->path_size);
@@ -348,7 +360,7 @@ void walk_directory(const char* dir, const WalkVisitor& visitor) {
         if (below_fd >= 0) close(below_fd);
         below_fd = -1;
         if (reopened) break;
-        levels.pop();
+        levels.pop(visitor);
       }
       if (below_fd >= 0) close(below_fd);
       continue;
@@ -363,12 +375,23 @@ void walk_directory(const char* dir, const WalkVisitor& visitor) {
     if (fstatat(level->fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       visitor.trouble(visitor.context, path.c_str(), errno);
     } else if (S_ISDIR(st.st_mode)) {
+      if (visitor.wanted != nullptr &&
+          !visitor.wanted(visitor.context, name, path.c_str(), true)) {
+        continue;
+      }
       Level* below = open_level(level->fd, name, false, path.c_str(),
                                 path.size(), visitor);
-      if (below != nullptr && !levels.push(below)) {
+      if (below == nullptr) continue;
+      if (!levels.push(below)) {
         visitor.trouble(visitor.context, path.c_str(), ENOMEM);
+      } else if (visitor.enter != nullptr) {
+        visitor.enter(visitor.context, below->fd, name, path.c_str());
       }
     } else if (S_ISREG(st.st_mode)) {
+      if (visitor.wanted != nullptr &&
+          !visitor.wanted(visitor.context, name, path.c_str(), false)) {
+        continue;
+      }
       visit_file(level->fd, name, path.c_str(), visitor);
     }
   }

@@ -1,7 +1,8 @@
 // The files below a directory, found as grep -r finds them: the entries of
-// each directory in the byte order of their names, names beginning with
-// `.` left out, symbolic links not followed, only regular files read, and
-// a file with a zero byte in its first 8 KiB left out as binary.
+// each directory in the byte order of their names, symbolic links not
+// followed, only regular files read, and a file with a zero byte in its
+// first 8 KiB left out as binary. What else is left out the visitor says
+// (walk_filter.h).
 #ifndef SPELLCHECK_LIST_FILE_WALK_H_
 #define SPELLCHECK_LIST_FILE_WALK_H_
 
@@ -17,6 +18,16 @@ struct WalkVisitor {
   void (*trouble)(void* context, const char* path, int error);
   // Whether the walk should stop (a failed write).
   bool (*stop)(void* context);
+  // Whether the entry `name` of the directory entered last, shown as
+  // `path`, is read (a file) or walked (a directory); nullptr: every one.
+  bool (*wanted)(void* context, const char* name, const char* path,
+                 bool directory) = nullptr;
+  // A directory entered, open as `dir_fd` for the call, with its name
+  // (nullptr for the one walked) and path; and, in the same order inward
+  // out, each left. nullptr: nothing is told.
+  void (*enter)(void* context, int dir_fd, const char* name,
+                const char* path) = nullptr;
+  void (*leave)(void* context) = nullptr;
   void* context;
 };
 

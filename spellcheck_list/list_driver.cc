@@ -14,9 +14,11 @@
 #include "base/fd_writer.h"
 #include "spellcheck_list/accepted_lists.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/config_file.h"
 #include "spellcheck_list/list_dictionary.h"
 #include "spellcheck_list/list_files.h"
 #include "spellcheck_list/list_options.h"
+#include "spellcheck_list/list_report.h"
 #include "spellcheck_list/pipe_protocol.h"
 #include "spellcheck_list/word_suggestions.h"
 
@@ -52,15 +54,30 @@ constexpr char kHelp[] =
     "  -u, --unique       write each distinct word once, at its first\n"
     "                     occurrence (Teh and teh are one word)\n"
     "  -r, --recursive    read the files below each directory FILE, as\n"
-    "                     grep -r: no names beginning with a dot, no\n"
-    "                     binary files, no symbolic links below FILE\n"
+    "                     grep -r: no binary files, no symbolic links below\n"
+    "                     FILE; nor version-control folders (.git, ...),\n"
+    "                     what git ignores in a work tree (.gitignore,\n"
+    "                     info/exclude, the global excludes file), files\n"
+    "                     generated or locked (package-lock.json, yarn.lock,\n"
+    "                     Cargo.lock, go.sum, *.min.js, *.map, ...)\n"
+    "      --exclude=GLOB      under -r, skip the files that GLOB matches\n"
+    "      --include=GLOB      under -r, read only the files GLOB matches\n"
+    "      --exclude-dir=GLOB  under -r, skip the folders GLOB matches\n"
+    "                     (GLOB without a / matches the last name)\n"
+    "      --no-ignore    under -r, read what git ignores too\n"
+    "      --no-config    read neither .spellcheckrc nor the folders'\n"
+    "                     .spellcheck-words\n"
+    "      --mode=MODE:GLOB  the files GLOB matches are in MODE (text,\n"
+    "                     markdown, tex, html, roff, code); for now all\n"
+    "                     files are read as text\n"
     "      --dict=FILE    use the dictionary FILE (its index FILEdx is read\n"
     "                     when it matches; else an index is kept in\n"
     "                     ~/.cache/spelltools, or $XDG_CACHE_HOME's)\n"
     "      --accept=FILE  accept the words of FILE too, one a line (# begins\n"
     "                     a comment line); may be repeated\n"
     "      --strict       list every occurrence that spellcheck marks:\n"
-    "                     skip nothing, and leave ~/.spellcheck-words unread\n"
+    "                     skip nothing, and leave ~/.spellcheck-words,\n"
+    "                     .spellcheckrc and folders' lists unread\n"
     "      --column-unit=byte  count COLUMN in bytes (a tab is one byte)\n"
     "  -s, --suggest[=N]  follow each word listed by ' -> ' and up to N words\n"
     "                     it may stand for (N from 1 to 20, 5 without it)\n"
@@ -83,7 +100,11 @@ constexpr char kHelp[] =
     "regular file; else the file that $SPELLCHECK_DICT names; else the\n"
     "installed default, " SPELLTOOLS_DEFAULT_DICT
     ".\n"
-    "The words of ~/.spellcheck-words are accepted too, when it exists.\n"
+    "The words of ~/.spellcheck-words are accepted too, when it exists, and\n"
+    "in each file those of .spellcheck-words in its folder and the folders\n"
+    "above it, up to the top of its git work tree. .spellcheckrc at that top\n"
+    "(or in the current folder outside one) holds long options, one a line,\n"
+    "read before the command line's. A file named is always read.\n"
     "\n"
     "Exit status: 0 when no unknown word was found, 1 when some were, 2 on\n"
     "trouble (a file or the dictionary that cannot be opened, a write\n"
@@ -92,42 +113,66 @@ constexpr char kHelp[] =
 constexpr char kVersion[] =
     "spellcheck-list (spelltools) " SPELLTOOLS_VERSION "\n";
 
-void usage_error(std::FILE* err, const OptionError& error) {
+// Begins a message about line `line` of the file of settings `config`,
+// or about the command line when `config` is nullptr.
+void tell_where(std::FILE* err, const ConfigFile* config, int line) {
+  std::fputs("spellcheck-list: ", err);
+  if (config != nullptr) {
+    std::fprintf(err, "%s:%llu: ", config->path(),
+                 static_cast<unsigned long long>(config->line(line)));
+  }
+}
+
+// Tells what is wrong with an option of the command line, or of line
+// `line` of `config`.
+void tell_option_error(std::FILE* err, const ConfigFile* config, int line,
+                       const OptionError& error) {
   const auto text_size = static_cast<int>(error.text.size());
+  tell_where(err, config, line);
   switch (error.kind) {
     case OptionError::kInvalid:
-      std::fprintf(err, "spellcheck-list: invalid option -- '%c'\n",
-                   error.letter);
+      std::fprintf(err, "invalid option -- '%c'\n", error.letter);
       break;
     case OptionError::kUnrecognized:
-      std::fprintf(err, "spellcheck-list: unrecognized option '%.*s'\n",
-                   text_size, error.text.data());
+      std::fprintf(err, "unrecognized option '%.*s'\n", text_size,
+                   error.text.data());
       break;
     case OptionError::kNeedsArgument:
-      std::fprintf(err, "spellcheck-list: option '%.*s' requires an argument\n",
-                   text_size, error.text.data());
+      std::fprintf(err, "option '%.*s' requires an argument\n", text_size,
+                   error.text.data());
       break;
     case OptionError::kTakesNoArgument:
-      std::fprintf(err,
-                   "spellcheck-list: option '%.*s' doesn't allow an "
-                   "argument\n",
-                   text_size, error.text.data());
+      std::fprintf(err, "option '%.*s' doesn't allow an argument\n", text_size,
+                   error.text.data());
       break;
     case OptionError::kBadCount:
-      std::fprintf(err,
-                   "spellcheck-list: --suggest takes a count from 1 to %d, "
-                   "not '%.*s'\n",
+      std::fprintf(err, "--suggest takes a count from 1 to %d, not '%.*s'\n",
                    kMostSuggestions, text_size, error.text.data());
       break;
     case OptionError::kBadColumnUnit:
       std::fprintf(err,
-                   "spellcheck-list: --column-unit takes gnu or byte, not "
+                   "--column-unit takes gnu or byte, not "
                    "'%.*s'\n",
                    text_size, error.text.data());
       break;
+    case OptionError::kBadMode:
+      std::fprintf(err,
+                   "--mode takes text, markdown, tex, html, roff or code, "
+                   "alone or as MODE:GLOB, not '%.*s'\n",
+                   text_size, error.text.data());
+      break;
+    case OptionError::kEmptyGlob:
+      std::fprintf(err, "option '%.*s' requires a pattern\n", text_size,
+                   error.text.data());
+      break;
     case OptionError::kNone:
+      std::fputc('\n', err);
       break;
   }
+}
+
+void usage_error(std::FILE* err, const OptionError& error) {
+  tell_option_error(err, nullptr, 0, error);
   std::fputs("Try 'spellcheck-list --help' for more information.\n", err);
 }
 
@@ -219,6 +264,91 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   return status;
 }
 
+// Room for the names and patterns of a command line of `argc` arguments,
+// as parse_list_options takes them.
+class OptionRoom {
+ public:
+  explicit OptionRoom(int argc)
+      : files_(static_cast<const char**>(
+            std::malloc(sizeof(const char*) * static_cast<std::size_t>(argc)))),
+        globs_(static_cast<NameGlob*>(
+            std::malloc(sizeof(NameGlob) * static_cast<std::size_t>(argc)))) {}
+  ~OptionRoom() {
+    std::free(files_);
+    std::free(globs_);
+  }
+  OptionRoom(const OptionRoom&) = delete;
+  OptionRoom& operator=(const OptionRoom&) = delete;
+  bool ok() const { return files_ != nullptr && globs_ != nullptr; }
+  bool parse(int argc, char** argv, ListOptions* options, OptionError* error) {
+    return parse_list_options(argc, argv, files_, globs_, options, error);
+  }
+
+ private:
+  const char** files_;
+  NameGlob* globs_;
+};
+
+// Checks each option of `config` on its own; false, with the first bad
+// one told with its file and line, when one is no setting.
+bool check_config(const ConfigFile& config, char* program, std::FILE* err) {
+  OptionRoom room(2);
+  if (!room.ok()) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return false;
+  }
+  for (int i = 0; i < config.option_count(); ++i) {
+    char* option = config.option(i);
+    const std::string_view text = option;
+    if (text.substr(0, 2) != "--" || text == "--") {
+      tell_where(err, &config, i);
+      std::fprintf(err, "not a long option: %s\n", option);
+      return false;
+    }
+    char* argv[] = {program, option, nullptr};
+    ListOptions options;
+    OptionError error;
+    if (!room.parse(2, argv, &options, &error)) {
+      tell_option_error(err, &config, i, error);
+      return false;
+    }
+    if (options.help || options.version || options.no_config) {
+      tell_where(err, &config, i);
+      std::fprintf(err, "not a setting: %s\n", option);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The run over the command line with the options of `config` in front.
+int run_with_config(int argc, char** argv, const ConfigFile& config, int out_fd,
+                    std::FILE* err) {
+  const int count = config.option_count();
+  const int all = argc + count;
+  auto* args = static_cast<char**>(
+      std::malloc(sizeof(char*) * (static_cast<std::size_t>(all) + 1)));
+  OptionRoom room(all);
+  int status = kListTrouble;
+  if (args == nullptr || !room.ok()) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+  } else {
+    args[0] = argv[0];
+    for (int i = 0; i < count; ++i) args[1 + i] = config.option(i);
+    for (int i = 1; i < argc; ++i) args[count + i] = argv[i];
+    args[all] = nullptr;
+    ListOptions options;
+    OptionError error;
+    if (!room.parse(all, args, &options, &error)) {
+      usage_error(err, error);  // each option was checked: from argv
+    } else {
+      status = run_with_options(options, out_fd, err);
+    }
+  }
+  std::free(args);
+  return status;
+}
+
 }  // namespace
 
 int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
@@ -228,28 +358,34 @@ int run_spellcheck_list(int argc, char** argv, int out_fd, std::FILE* err) {
   // with a half-written temporary file behind it. SIGPIPE keeps its
   // default: a reader that has gone away ends the listing.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Room for every argument as a file name.
-  auto* files = static_cast<const char**>(
-      std::malloc(sizeof(const char*) * static_cast<std::size_t>(argc)));
-  if (files == nullptr) {
+  OptionRoom room(argc);
+  if (!room.ok()) {
     std::fputs("spellcheck-list: memory exhausted\n", err);
     return kListTrouble;
   }
   ListOptions options;
   OptionError error;
-  int status;
-  if (!parse_list_options(argc, argv, files, &options, &error)) {
+  if (!room.parse(argc, argv, &options, &error)) {
     usage_error(err, error);
-    status = kListTrouble;
-  } else if (options.help) {
-    status = write_text(kHelp, out_fd, err);
-  } else if (options.version) {
-    status = write_text(kVersion, out_fd, err);
-  } else if (options.version_line > 0) {
-    status = write_text(pipe_version_line(), out_fd, err);
-  } else {
-    status = run_with_options(options, out_fd, err);
+    return kListTrouble;
   }
-  std::free(files);
-  return status;
+  if (options.help) return write_text(kHelp, out_fd, err);
+  if (options.version) return write_text(kVersion, out_fd, err);
+  if (options.version_line > 0) {
+    return write_text(pipe_version_line(), out_fd, err);
+  }
+  // The project's settings, unless the command line turns them off or
+  // asks for spellcheck's answers exactly.
+  if (options.no_config || options.strict || argc < 1) {
+    return run_with_options(options, out_fd, err);
+  }
+  ConfigFile config;
+  if (const int read_error = config.read(); read_error != 0) {
+    report(err, config.path(), read_error);
+    return kListTrouble;
+  }
+  if (config.option_count() == 0) return run_with_options(options, out_fd, err);
+  char program[] = "spellcheck-list";
+  if (!check_config(config, program, err)) return kListTrouble;
+  return run_with_config(argc, argv, config, out_fd, err);
 }

@@ -10,10 +10,12 @@
 #include "base/fd_writer.h"
 #include "base/io_block.h"
 #include "spellcheck_list/file_walk.h"
+#include "spellcheck_list/folder_words.h"
 #include "spellcheck_list/list_report.h"
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/lister.h"
 #include "spellcheck_list/skipping_scanner.h"
+#include "spellcheck_list/walk_filter.h"
 
 namespace {
 
@@ -52,8 +54,8 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
 
 int list_source(ByteReader::ReadFunction read, void* context,
                 std::string_view name, WordLookup& lookup, Lister& lister,
-                FdWriter& out) {
-  lister.start_file(name);
+                FdWriter& out, const AcceptedChain* folder_words = nullptr) {
+  lister.start_file(name, folder_words);
   const ColumnUnit unit =
       lister.byte_columns() ? ColumnUnit::kByte : ColumnUnit::kGnu;
   if (lister.strict()) {
@@ -115,12 +117,16 @@ struct FileRun {
   bool trouble;
   // The dictionary could not be read through: the run ends.
   bool dictionary_failed;
+  // The lists of words of the files' folders; nullptr when none apply.
+  FolderWords* folders;
 };
 
-// Lists the open file `fd` under `shown`.
-void list_open_file(FileRun& run, std::string_view shown, int fd) {
-  const int error =
-      list_source(read_fd, &fd, shown, run.lookup, run.lister, run.out);
+// Lists the open file `fd` under `shown`, accepting the words of
+// `folder_words` too.
+void list_open_file(FileRun& run, std::string_view shown, int fd,
+                    const AcceptedChain* folder_words) {
+  const int error = list_source(read_fd, &fd, shown, run.lookup, run.lister,
+                                run.out, folder_words);
   if (error < 0) {
     run.out.flush();
     run.lookup.tell_failure(run.err);
@@ -131,22 +137,50 @@ void list_open_file(FileRun& run, std::string_view shown, int fd) {
   }
 }
 
+// Tells of a file or folder of a walk that could not be read.
+void tell_walk_trouble(void* context, const char* path, int error) {
+  auto& run = *static_cast<FileRun*>(context);
+  report_read_error(run.err, path, error, run.out);
+  run.trouble = true;
+}
+
 // Lists the text files below the directory `dir` (nullptr: the current
-// one).
-void list_directory(FileRun& run, const char* dir) {
+// one) that `filter` leaves in.
+void list_directory(FileRun& run, WalkFilter& filter, const char* dir) {
+  struct Walk {
+    FileRun& run;
+    WalkFilter& filter;
+  } walk{run, filter};
+  filter.start(dir);
+  if (run.folders != nullptr) run.folders->start(dir);
   WalkVisitor visitor;
-  visitor.context = &run;
+  visitor.context = &walk;
   visitor.file = [](void* context, const char* path, int fd) {
-    list_open_file(*static_cast<FileRun*>(context), path, fd);
+    FileRun& r = static_cast<Walk*>(context)->run;
+    list_open_file(r, path, fd,
+                   r.folders == nullptr ? nullptr : r.folders->current());
   };
   visitor.trouble = [](void* context, const char* path, int error) {
-    auto& r = *static_cast<FileRun*>(context);
-    report_read_error(r.err, path, error, r.out);
-    r.trouble = true;
+    tell_walk_trouble(&static_cast<Walk*>(context)->run, path, error);
   };
   visitor.stop = [](void* context) {
-    const auto& r = *static_cast<FileRun*>(context);
+    const FileRun& r = static_cast<Walk*>(context)->run;
     return r.out.failed() || r.dictionary_failed;
+  };
+  visitor.wanted = [](void* context, const char* name, const char* path,
+                      bool directory) {
+    return static_cast<Walk*>(context)->filter.wanted(name, path, directory);
+  };
+  visitor.enter = [](void* context, int dir_fd, const char* name,
+                     const char* path) {
+    auto* w = static_cast<Walk*>(context);
+    w->filter.enter(dir_fd, name, path);
+    if (w->run.folders != nullptr) w->run.folders->enter(dir_fd, name, path);
+  };
+  visitor.leave = [](void* context) {
+    auto* w = static_cast<Walk*>(context);
+    w->filter.leave();
+    if (w->run.folders != nullptr) w->run.folders->leave();
   };
   walk_directory(dir, visitor);
 }
@@ -164,20 +198,32 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        WordSuggestions* suggestions) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
-  FileRun run{lookup, lister, out, err, false, false};
+  // The lists of the folders apply unless the settings are turned off or
+  // spellcheck's answers are asked for.
+  FolderWords folders(err);
+  FileRun run{lookup,
+              lister,
+              out,
+              err,
+              false,
+              false,
+              options.strict || options.no_config ? nullptr : &folders};
+  WalkFilter filter(options, tell_walk_trouble, &run);
   const char* const stdin_name = "-";
   const int count = options.file_count;
   // With -r and no file, the current directory, as grep -r reads it.
   if (count == 0 && options.recursive) {
-    list_directory(run, nullptr);
-    return finish(out, lister, run.trouble || run.dictionary_failed, err);
+    list_directory(run, filter, nullptr);
+    return finish(out, lister,
+                  run.trouble || run.dictionary_failed || folders.trouble(),
+                  err);
   }
   for (int i = 0; i == 0 || i < count; ++i) {
     const char* name = count == 0 ? stdin_name : options.files[i];
     const bool is_stdin = std::strcmp(name, "-") == 0;
     const std::string_view shown = is_stdin ? kStandardInputName : name;
     if (options.recursive && !is_stdin && is_directory(name)) {
-      list_directory(run, name);
+      list_directory(run, filter, name);
       if (out.failed() || run.dictionary_failed) break;
       continue;
     }
@@ -187,12 +233,16 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
       run.trouble = true;
       continue;
     }
-    list_open_file(run, shown, fd);
+    const AcceptedChain* folder_words = is_stdin || run.folders == nullptr
+                                            ? nullptr
+                                            : run.folders->for_file(name);
+    list_open_file(run, shown, fd, folder_words);
     if (!is_stdin) close(fd);
     if (run.dictionary_failed) break;
     if (out.failed()) break;
   }
-  return finish(out, lister, run.trouble || run.dictionary_failed, err);
+  return finish(out, lister,
+                run.trouble || run.dictionary_failed || folders.trouble(), err);
 }
 
 int list_text(const ListOptions& options, WordLookup& lookup,

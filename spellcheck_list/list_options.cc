@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/command_line.h"
+#include "base/view_parts.h"
+#include "spellcheck_list/glob_match.h"
 
 namespace {
 
@@ -19,6 +21,12 @@ enum LongOption {
   kRecursiveOption,
   kSuggestOption,
   kColumnUnitOption,
+  kIncludeOption,
+  kExcludeOption,
+  kExcludeDirOption,
+  kModeOption,
+  kNoIgnoreOption,
+  kNoConfigOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -32,6 +40,12 @@ constexpr option kLongOptions[] = {
     {"recursive", no_argument, nullptr, kRecursiveOption},
     {"suggest", optional_argument, nullptr, kSuggestOption},
     {"column-unit", required_argument, nullptr, kColumnUnitOption},
+    {"include", required_argument, nullptr, kIncludeOption},
+    {"exclude", required_argument, nullptr, kExcludeOption},
+    {"exclude-dir", required_argument, nullptr, kExcludeDirOption},
+    {"mode", required_argument, nullptr, kModeOption},
+    {"no-ignore", no_argument, nullptr, kNoIgnoreOption},
+    {"no-config", no_argument, nullptr, kNoConfigOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -47,13 +61,28 @@ int suggestion_count(const char* text) {
   return n;
 }
 
+bool known_mode(std::string_view name) {
+  for (const std::string_view mode : kModeNames) {
+    if (name == mode) return true;
+  }
+  return false;
+}
+
+// The option's name as given ("--exclude" of "--exclude=").
+std::string_view option_name(std::string_view argument) {
+  return argument.substr(0, argument.find('='));
+}
+
 }  // namespace
 
 bool parse_list_options(int argc, char** argv, const char** files,
-                        ListOptions* options, OptionError* error) {
+                        NameGlob* globs, ListOptions* options,
+                        OptionError* error) {
   options->files = files;
   options->file_count = 0;
   options->accept_count = 0;
+  options->globs = globs;
+  options->glob_count = 0;
   // The lists are put from the array's end backwards, and turned round at
   // the end; the files and the lists are at most argc - 1 names together.
   const char** lists_end = files + argc;
@@ -117,6 +146,51 @@ bool parse_list_options(int argc, char** argv, const char** files,
         }
         break;
       }
+      case kIncludeOption:
+      case kExcludeOption:
+      case kExcludeDirOption: {
+        const std::string_view glob = line.value();
+        if (glob.empty()) {
+          error->kind = OptionError::kEmptyGlob;
+          error->text = option_name(line.argument());
+          return false;
+        }
+        globs[options->glob_count++] = {c == kIncludeOption ? NameGlob::kInclude
+                                        : c == kExcludeOption
+                                            ? NameGlob::kExclude
+                                            : NameGlob::kExcludeDir,
+                                        glob,
+                                        {}};
+        break;
+      }
+      case kModeOption: {
+        // MODE alone, or MODE:GLOB for the files that GLOB matches.
+        const std::string_view value = line.value();
+        const std::size_t colon = value.find(':');
+        const std::string_view mode = value.substr(0, colon);
+        if (!known_mode(mode)) {
+          error->kind = OptionError::kBadMode;
+          error->text = value;
+          return false;
+        }
+        if (colon == std::string_view::npos) {
+          options->mode = mode;
+        } else if (colon + 1 == value.size()) {
+          error->kind = OptionError::kEmptyGlob;
+          error->text = option_name(line.argument());
+          return false;
+        } else {
+          globs[options->glob_count++] = {NameGlob::kMode,
+                                          view_from(value, colon + 1), mode};
+        }
+        break;
+      }
+      case kNoIgnoreOption:
+        options->no_ignore = true;
+        break;
+      case kNoConfigOption:
+        options->no_config = true;
+        break;
       case 'a':
         options->pipe = true;
         break;
@@ -141,7 +215,8 @@ bool parse_list_options(int argc, char** argv, const char** files,
         // of suggestions, which ispell.el passes: they change nothing here.
         break;
       case ':':
-        // Only --dict, --accept, --column-unit, -d and -p take an argument.
+        // Of the short options only -d and -p take an argument; a long
+        // option is named as it was given.
         error->kind = OptionError::kNeedsArgument;
         error->text = line.problem() == 'd'   ? std::string_view("-d")
                       : line.problem() == 'p' ? std::string_view("-p")
@@ -164,4 +239,27 @@ bool parse_list_options(int argc, char** argv, const char** files,
   options->accept_lists = lists_end - options->accept_count;
   std::reverse(options->accept_lists, lists_end);
   return true;
+}
+
+bool name_matches(std::string_view glob, std::string_view path) {
+  if (glob.find('/') == std::string_view::npos) {
+    return glob_match(glob, view_from(path, path.rfind('/') + 1));
+  }
+  for (std::size_t start = 0;;) {
+    if (glob_match(glob, view_from(path, start))) return true;
+    const std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
+std::string_view mode_for_name(const ListOptions& options,
+                               std::string_view path) {
+  for (int i = options.glob_count; i-- > 0;) {
+    const NameGlob& glob = options.globs[i];
+    if (glob.kind == NameGlob::kMode && name_matches(glob.glob, path)) {
+      return glob.mode;
+    }
+  }
+  return {};
 }

@@ -4,11 +4,31 @@
 // by their whole names only, and --dict and --accept taking their file as
 // "--dict=FILE" or "--dict FILE". The options that ispell's callers pass
 // (-a, -l, -v, -d DICT, -p FILE, and -m, -B, -C, -S, which change nothing
-// here) are read too.
+// here) are read too. The same reader takes the lines of .spellcheckrc
+// (config_file.h), each a long option.
 #ifndef SPELLCHECK_LIST_LIST_OPTIONS_H_
 #define SPELLCHECK_LIST_LIST_OPTIONS_H_
 
 #include <string_view>
+
+// A name pattern of the command line (glob_match.h): a pattern without `/`
+// is matched against a file's last name, one with `/` against its path and
+// each end of it that follows a `/` (name_matches).
+struct NameGlob {
+  enum Kind {
+    kInclude,     // --include=GLOB: under -r, only the files it matches
+    kExclude,     // --exclude=GLOB: under -r, not the files it matches
+    kExcludeDir,  // --exclude-dir=GLOB: under -r, not the folders it matches
+    kMode,        // --mode=MODE:GLOB: the files it matches read in `mode`
+  };
+  Kind kind;
+  std::string_view glob;
+  std::string_view mode;  // kMode: the mode's name
+};
+
+// The names of the modes that --mode takes.
+inline constexpr std::string_view kModeNames[] = {"text", "markdown", "tex",
+                                                  "html", "roff",     "code"};
 
 // The suggestions of --suggest without a count, and the most it takes.
 inline constexpr int kDefaultSuggestions = 5;
@@ -51,6 +71,18 @@ struct ListOptions {
   int file_count = 0;
   const char** accept_lists = nullptr;
   int accept_count = 0;
+  // The patterns of --include, --exclude, --exclude-dir and --mode=MODE:GLOB
+  // in the order given, in an array of room for argc that the caller
+  // supplies.
+  const NameGlob* globs = nullptr;
+  int glob_count = 0;
+  // --mode=MODE: the mode of every file, or empty for the mode that its
+  // name gives (mode_for_name).
+  std::string_view mode;
+  // --no-ignore: under -r, the files that git ignores are read too.
+  bool no_ignore = false;
+  // --no-config: neither .spellcheckrc nor any .spellcheck-words is read.
+  bool no_config = false;
 };
 
 // What is wrong with a command line.
@@ -63,16 +95,30 @@ struct OptionError {
     kTakesNoArgument,  // `text`: the option, given "=..." that it refuses
     kBadCount,         // `text`: the count given to --suggest, not 1 to 20
     kBadColumnUnit,    // `text`: the unit given to --column-unit
+    kBadMode,          // `text`: the argument of --mode, no known mode
+    kEmptyGlob,        // `text`: the option, given an empty pattern
   };
   Kind kind = kNone;
   char letter = 0;
   std::string_view text;
 };
 
-// Reads argv[1..argc-1] into *options, the names into `files`. Returns
-// false with *error set on a usage error.
-// REQUIRES: files has room for argc names.
+// Reads argv[1..argc-1] into *options, the names into `files`, the name
+// patterns into `globs`. Returns false with *error set on a usage error.
+// REQUIRES: files and globs have room for argc entries each.
 bool parse_list_options(int argc, char** argv, const char** files,
-                        ListOptions* options, OptionError* error);
+                        NameGlob* globs, ListOptions* options,
+                        OptionError* error);
+
+// Whether `glob` matches the file `path` as the patterns of the command
+// line match: against its last name when the pattern has no `/`, else
+// against the path or an end of it that follows a `/`.
+bool name_matches(std::string_view glob, std::string_view path);
+
+// The mode that the last --mode=MODE:GLOB matching `path` names, or empty
+// when none does: what the reading by modes asks for a file's mode before
+// it goes by the name's kind.
+std::string_view mode_for_name(const ListOptions& options,
+                               std::string_view path);
 
 #endif  // SPELLCHECK_LIST_LIST_OPTIONS_H_

@@ -17,10 +17,12 @@ std::string parse(std::vector<std::string> args) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<const char*> files(args.size());
+  std::vector<NameGlob> globs(args.size());
   ListOptions options;
   OptionError error;
   const int argc = static_cast<int>(args.size());
-  if (!parse_list_options(argc, argv.data(), files.data(), &options, &error)) {
+  if (!parse_list_options(argc, argv.data(), files.data(), globs.data(),
+                          &options, &error)) {
     switch (error.kind) {
       case OptionError::kInvalid:
         return std::string("invalid ") + error.letter;
@@ -34,6 +36,10 @@ std::string parse(std::vector<std::string> args) {
         return "bad count " + std::string(error.text);
       case OptionError::kBadColumnUnit:
         return "bad column unit " + std::string(error.text);
+      case OptionError::kBadMode:
+        return "bad mode " + std::string(error.text);
+      case OptionError::kEmptyGlob:
+        return "empty glob " + std::string(error.text);
       case OptionError::kNone:
         return "error without a kind";
     }
@@ -48,6 +54,8 @@ std::string parse(std::vector<std::string> args) {
   if (options.pipe) out += "a";
   if (options.list_words) out += "l";
   if (options.byte_columns) out += "b";
+  if (options.no_ignore) out += "I";
+  if (options.no_config) out += "C";
   if (options.version_line > 0) out += std::to_string(options.version_line);
   if (options.suggest > 0) out += " suggest=" + std::to_string(options.suggest);
   out += options.dict_by_name ? " dict-name=" : " dict=";
@@ -59,6 +67,16 @@ std::string parse(std::vector<std::string> args) {
   for (int i = 0; i < options.accept_count; ++i) {
     out += " accept=";
     out += options.accept_lists[i];
+  }
+  if (!options.mode.empty()) out += " mode=" + std::string(options.mode);
+  for (int i = 0; i < options.glob_count; ++i) {
+    const NameGlob& glob = options.globs[i];
+    const char* kinds[] = {"include", "exclude", "exclude-dir", "mode"};
+    out += " ";
+    out += kinds[glob.kind];
+    out += "=";
+    if (glob.kind == NameGlob::kMode) out += std::string(glob.mode) + ":";
+    out += glob.glob;
   }
   for (int i = 0; i < options.file_count; ++i) {
     out += " ";
@@ -164,6 +182,18 @@ TEST(ListOptionsTest, CommandLines) {
       {{"-:"}, "invalid :"},
       {{"-?"}, "invalid ?"},
       {{"-w:"}, "invalid :"},
+      // What a walk leaves out, and the modes of names.
+      {{"--exclude=*.lock", "--include=*.md", "--exclude-dir", "vendor", "d"},
+       " dict=(search) exclude=*.lock include=*.md exclude-dir=vendor d"},
+      {{"--no-ignore", "--no-config"}, "IC dict=(search)"},
+      {{"--exclude="}, "empty glob --exclude"},
+      {{"--exclude"}, "needs argument --exclude"},
+      {{"--no-ignore=x"}, "no argument --no-ignore"},
+      {{"--mode=markdown:*.txt", "--mode=tex"},
+       " dict=(search) mode=tex mode=markdown:*.txt"},
+      {{"--mode=prose"}, "bad mode prose"},
+      {{"--mode=prose:*.txt"}, "bad mode prose:*.txt"},
+      {{"--mode=text:"}, "empty glob --mode"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -179,6 +209,37 @@ TEST(ListOptionsTest, OptionsAfterFilesUnderPosixlyCorrect) {
   const std::string result = parse({"a", "-w", "b", "--dict=d"});
   unsetenv("POSIXLY_CORRECT");
   EXPECT_EQ("w dict=d a b", result);
+}
+
+TEST(ListOptionsTest, ModeForName) {
+  std::vector<std::string> args = {"spellcheck-list", "--mode=markdown:*.txt",
+                                   "--mode=text:docs/*.txt",
+                                   "--mode=code:build/**"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<const char*> files(args.size());
+  std::vector<NameGlob> globs(args.size());
+  ListOptions options;
+  OptionError error;
+  ASSERT_TRUE(parse_list_options(static_cast<int>(args.size()), argv.data(),
+                                 files.data(), globs.data(), &options, &error));
+  struct Case {
+    const char* path;
+    const char* mode;
+  };
+  const Case cases[] = {
+      {"notes.txt", "markdown"},
+      {"a/b/notes.txt", "markdown"},    // the last name, at any depth
+      {"docs/notes.txt", "text"},       // the last pattern that matches
+      {"x/docs/notes.txt", "text"},     // an end of the path after a `/`
+      {"xdocs/notes.txt", "markdown"},  // not in the middle of a name
+      {"build/gen/x.c", "code"},
+      {"notes.md", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.mode, mode_for_name(options, c.path)) << c.path;
+  }
 }
 
 }  // namespace

@@ -42,8 +42,13 @@ class Lister {
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
-  // The file whose words come next.
-  void start_file(std::string_view name) { name_ = name; }
+  // The file whose words come next, and the lists of its folders
+  // (.spellcheck-words), whose words it accepts too.
+  void start_file(std::string_view name,
+                  const AcceptedChain* folder_words = nullptr) {
+    name_ = name;
+    folder_words_ = folder_words;
+  }
   bool found() const { return found_; }
   // Whether --unique missed a word for lack of memory, so that a word may
   // have been listed twice.
@@ -127,6 +132,10 @@ class Lister {
                          : accepted_->accepts(p.folded->original))) {
       return;
     }
+    if (folder_words_ != nullptr &&
+        folder_words_->accepts(p.folded->original)) {
+      return;
+    }
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
@@ -204,6 +213,7 @@ class Lister {
   const ListOptions& options_;
   WordLookup& lookup_;
   const AcceptedWords* accepted_;
+  const AcceptedChain* folder_words_ = nullptr;
   Pending pending_[2];
   int next_slot_ = 0;
   bool has_pending_ = false;

@@ -274,7 +274,9 @@ void Protocol::accept_words(std::string_view text, AcceptedWords* words,
       }
       word = std::string_view(folded, run.size());
     }
-    if (words->add(word) == AcceptedWords::kNoMemory) {
+    const AcceptedWords::AddResult added = words->add(word);
+    if (added == AcceptedWords::kAdded) suggestions_.add_accepted(word);
+    if (added == AcceptedWords::kNoMemory) {
       std::fprintf(err_,
                    "spellcheck-list: memory exhausted: %.*s not accepted\n",
                    static_cast<int>(word.size()), word.data());

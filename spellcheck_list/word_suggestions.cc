@@ -4,6 +4,30 @@
 
 #include "checker/checker_limits.h"
 #include "spellcheck_list/file_name.h"
+#include "suggest/word_source.h"
+
+namespace {
+
+// The tokens of `stream` for the suggester: its bytes when it holds them
+// whole, else read through its window (a token cut there is given empty).
+// The caller reads a mapped stream under its guard.
+WordSource words_of(DictStream& stream) {
+  if (!stream.windowed()) {
+    return WordSource::of_bytes(stream.held_bytes(), stream.may_hold_nul());
+  }
+  return WordSource::of_function(
+      [](void* source, WordSource::Visit visit, void* context) {
+        auto* s = static_cast<DictStream*>(source);
+        DictToken token;
+        std::uint64_t pos = 0;
+        while (s->next_token(&pos, &token)) {
+          visit(token.cut ? std::string_view() : token.word, context);
+        }
+      },
+      &stream);
+}
+
+}  // namespace
 
 WordSuggestions::WordSuggestions(DictStream& dict, const char* dict_path,
                                  const AcceptedWords* const* accepted,
@@ -56,11 +80,23 @@ bool WordSuggestions::load() {
     }
   }
   refused_ = false;
-  suggester_.load(dict_, words, count, levels_open_ ? &levels_ : nullptr);
+  const WordSource dict_words = words_of(dict_);
+  const WordSource level_words = words_of(levels_);
+  suggester_.load(dict_words, words, count,
+                  levels_open_ ? &level_words : nullptr);
   std::free(words);
   loaded_ = true;
   loaded_accepted_ = count;
   return !refused_;
+}
+
+void WordSuggestions::add_accepted(std::string_view word) {
+  // Before the load, and once memory has run short, the load takes the
+  // word (or none is suggested); a suggester that could not take it is
+  // loaded again at the next suggestion.
+  if (!loaded_ || memory_short_ || !suggester_.loaded()) return;
+  refused_ = false;
+  if (suggester_.add_word(word) && !refused_) ++loaded_accepted_;
 }
 
 int WordSuggestions::suggest(std::string_view typed, int max,

@@ -2,9 +2,11 @@
 // a Suggester over the dictionary's words, with the commonness of the
 // side file FILE.levels when the dictionary FILE has one, and over the
 // accepted words. Nothing is loaded before the first suggestion is asked
-// for, so a run that suggests nothing costs no more than before; when words
-// have been accepted since the load (the protocol's `*WORD`, `@WORD`), the
-// next suggestion loads again, so that they are suggested too.
+// for, so a run that suggests nothing costs no more than before. A word
+// accepted after the load (the protocol's `*WORD`, `@WORD`) is added to the
+// suggester in place when told to add_accepted(); when words have been
+// accepted that it was not told of, the next suggestion loads again, so
+// that they are suggested too.
 #ifndef SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 #define SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 
@@ -35,6 +37,10 @@ class WordSuggestions {
   int suggest(std::string_view typed, int max, SuggestionList* out);
 
   bool memory_short() const { return memory_short_; }
+
+  // Tells that `word` has just been added to one of the sets, so that it
+  // is suggested too without a load.
+  void add_accepted(std::string_view word);
 
  private:
   // The suggester's memory: malloc, with a refusal noted.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/hash.h"
+#include "checker/checker_limits.h"
+#include "checker/checker_words.h"
 
 namespace {
 
@@ -52,6 +54,70 @@ bool build_index(SuggestWords* words, int id_bits, HashIndex* index,
   }
   for (std::size_t b = buckets; b > 0; --b) starts[b] = starts[b - 1];
   starts[0] = 0;
+  return true;
+}
+
+// Puts added entry `i` of `index` at the end of its chain.
+void chain_added(HashIndex* index, std::uint32_t i) {
+  HashIndex::Added& a = index->added[i];
+  a.next = 0;
+  std::uint32_t* chain =
+      index->chains + 2 * (a.bucket & (index->added_capacity - 1));
+  if (chain[0] == 0) {
+    chain[0] = i + 1;
+  } else {
+    index->added[chain[1] - 1].next = i + 1;
+  }
+  chain[1] = i + 1;
+}
+
+// Twice the room for added entries in `index`, and as many chains, laid
+// anew in the order added; false when memory is short.
+bool grow_added(SuggestWords* words, HashIndex* index) {
+  using Added = HashIndex::Added;
+  const std::uint32_t capacity =
+      index->added_capacity == 0 ? 256 : 2 * index->added_capacity;
+  auto* added = static_cast<Added*>(
+      index->added == nullptr
+          ? words->allocate(sizeof(Added) * capacity)
+          : words->reallocate(
+                index->added, sizeof(Added) * index->added_capacity,
+                sizeof(Added) * index->added_count, sizeof(Added) * capacity));
+  if (added == nullptr) return false;
+  index->added = added;
+  auto* chains = static_cast<std::uint32_t*>(
+      index->chains == nullptr
+          ? words->allocate(8 * std::size_t{capacity})
+          : words->reallocate(index->chains,
+                              8 * std::size_t{index->added_capacity}, 0,
+                              8 * std::size_t{capacity}));
+  if (chains == nullptr) return false;
+  std::memset(chains, 0, 8 * std::size_t{capacity});
+  index->chains = chains;
+  index->added_capacity = capacity;
+  for (std::uint32_t i = 0; i < index->added_count; ++i) chain_added(index, i);
+  return true;
+}
+
+// Adds the entries of word `id` under `keys` (`count` of them) to those
+// added to `index`, in the memory of `words`; false when memory is short,
+// with the entries added before kept.
+bool add_entries(SuggestWords* words, std::uint32_t id,
+                 const std::uint64_t* keys, int count, HashIndex* index) {
+  const std::uint32_t hash_mask = ~std::uint32_t{0} >> index->id_bits;
+  for (int j = 0; j < count; ++j) {
+    if (index->added_count == index->added_capacity &&
+        !grow_added(words, index)) {
+      return false;
+    }
+    const std::uint32_t i = index->added_count++;
+    HashIndex::Added& a = index->added[i];
+    a.bucket = keys[j] & index->mask;
+    a.entry = ((static_cast<std::uint32_t>(keys[j] >> 40) & hash_mask)
+               << index->id_bits) |
+              id;
+    chain_added(index, i);
+  }
   return true;
 }
 
@@ -148,6 +214,24 @@ bool shares_deletion_key(const PatternMasks& p, std::uint64_t prefix_bits,
   return common >= static_cast<int>(r.size()) - 2;
 }
 
+int SuggestIndexes::deletion_keys_of(const SuggestWords& words,
+                                     std::uint32_t id, std::uint64_t* keys) {
+  const int k = deletion_keys(words.folded(id), keys);
+  for (int j = 0; j < k; ++j) keys[j] = mix(keys[j]);
+  return k;
+}
+
+int SuggestIndexes::sound_keys_of(const SuggestWords& words, std::uint32_t id,
+                                  std::uint64_t* keys) {
+  keys[0] = mix(words.sound_key(id));
+  return 1;
+}
+
+int SuggestIndexes::near_sound_keys_of(const SuggestWords& words,
+                                       std::uint32_t id, std::uint64_t* keys) {
+  return deletion_hashes(words.sound(id), 1, keys, kMaxKeys);
+}
+
 bool SuggestIndexes::build(SuggestWords* words) {
   tried_ = true;
   if (!words->make_sounds()) return false;
@@ -163,16 +247,11 @@ bool SuggestIndexes::build(SuggestWords* words) {
   }
   const bool made = build_index(words, id_bits_, &deletions_, most,
                                 [&](std::uint32_t id, std::uint64_t* keys) {
-                                  const int k =
-                                      deletion_keys(words->folded(id), keys);
-                                  for (int j = 0; j < k; ++j)
-                                    keys[j] = mix(keys[j]);
-                                  return k;
+                                  return deletion_keys_of(*words, id, keys);
                                 }) &&
                     build_index(words, id_bits_, &sounds_, words->word_count(),
                                 [&](std::uint32_t id, std::uint64_t* keys) {
-                                  keys[0] = mix(words->sound_key(id));
-                                  return 1;
+                                  return sound_keys_of(*words, id, keys);
                                 });
   if (!made) {
     words->release_after(blocks, bytes);
@@ -192,14 +271,45 @@ bool SuggestIndexes::build_near_sounds(SuggestWords* words) {
   for (std::uint32_t id = 0; id < words->end(); id = words->next_record(id)) {
     most += 1 + static_cast<std::size_t>(words->length(id));
   }
-  near_sounds_made_ =
-      build_index(words, id_bits_, &near_sounds_, most,
-                  [&](std::uint32_t id, std::uint64_t* keys) {
-                    return deletion_hashes(words->sound(id), 1, keys, kMaxKeys);
-                  });
+  near_sounds_made_ = build_index(words, id_bits_, &near_sounds_, most,
+                                  [&](std::uint32_t id, std::uint64_t* keys) {
+                                    return near_sound_keys_of(*words, id, keys);
+                                  });
   if (!near_sounds_made_) {
     words->release_after(blocks, bytes);
     near_sounds_ = HashIndex();
   }
   return near_sounds_made_;
+}
+
+bool SuggestIndexes::add(SuggestWords* words, std::uint32_t id) {
+  if (id >= (std::uint32_t{1} << id_bits_)) return false;
+  std::uint64_t keys[kMaxKeys];
+  int k = deletion_keys_of(*words, id, keys);
+  if (!add_entries(words, id, keys, k, &deletions_)) return false;
+  k = sound_keys_of(*words, id, keys);
+  if (!add_entries(words, id, keys, k, &sounds_)) return false;
+  if (near_sounds_made_) {
+    k = near_sound_keys_of(*words, id, keys);
+    if (!add_entries(words, id, keys, k, &near_sounds_)) return false;
+  }
+  return true;
+}
+
+long SuggestIndexes::find(const SuggestWords& words,
+                          std::string_view word) const {
+  // The word's whole prefix is the first of its deletion keys.
+  char folded[kMaxWord];
+  const std::size_t n = std::min<std::size_t>(word.size(), kMaxWord);
+  for (std::size_t i = 0; i < n; ++i) {
+    folded[i] =
+        static_cast<char>(fold_byte(static_cast<unsigned char>(word[i])));
+  }
+  std::uint64_t keys[kMaxKeys];
+  deletion_keys(std::string_view(folded, n), keys);
+  long found = -1;
+  deletions_.visit(mix(keys[0]), [&](std::uint32_t id) {
+    if (found < 0 && words.written(id) == word) found = static_cast<long>(id);
+  });
+  return found;
 }

@@ -50,15 +50,31 @@ bool shares_deletion_key(const PatternMasks& p, std::uint64_t prefix_bits,
                          std::string_view word);
 
 // A hash index: bucket b's entries are entries[starts[b]] to
-// entries[starts[b + 1] - 1], each (hash bits << id_bits) | id.
+// entries[starts[b + 1] - 1], each (hash bits << id_bits) | id; then those
+// of the words added after it was made, chained in the order added.
 struct HashIndex {
   std::uint32_t* starts = nullptr;
   std::uint32_t* entries = nullptr;
   std::uint64_t mask = 0;
   int id_bits = 0;
 
+  // An entry added: its bucket, the entry, and the next added entry whose
+  // bucket has the same chain (its index + 1; 0 ends the chain).
+  struct Added {
+    std::uint64_t bucket;
+    std::uint32_t entry;
+    std::uint32_t next;
+  };
+  Added* added = nullptr;
+  // The first and last entry of each chain (index + 1; 0: none), chain c
+  // at chains[2c] and chains[2c + 1], `added_capacity` chains; the entries
+  // of bucket b are on chain b & (added_capacity - 1).
+  std::uint32_t* chains = nullptr;
+  std::uint32_t added_count = 0;
+  std::uint32_t added_capacity = 0;
+
   // Calls visit(id) for each word that has hash `h`, and for a few others
-  // (hash bits alike).
+  // (hash bits alike), in the order of their ids.
   template <typename Visit>
   void visit(std::uint64_t h, Visit visit) const {
     const std::uint32_t id_mask = (std::uint32_t{1} << id_bits) - 1;
@@ -68,6 +84,15 @@ struct HashIndex {
     const std::uint32_t* end = entries + starts[(h & mask) + 1];
     for (; e < end; ++e) {
       if ((*e >> id_bits) == bits) visit(*e & id_mask);
+    }
+    if (added_count == 0) return;
+    const std::uint64_t bucket = h & mask;
+    for (std::uint32_t i = chains[2 * (bucket & (added_capacity - 1))]; i != 0;
+         i = added[i - 1].next) {
+      const Added& a = added[i - 1];
+      if (a.bucket == bucket && (a.entry >> id_bits) == bits) {
+        visit(a.entry & id_mask);
+      }
     }
   }
 };
@@ -85,6 +110,14 @@ class SuggestIndexes {
   // strings); false, with the memory they took given back, when it cannot
   // be had.
   bool build(SuggestWords* words);
+  // Adds the entries of word `id`, added to `words` after the indexes were
+  // made, to each index made; false when memory is short or the id does
+  // not fit their entries (the indexes are then to be made again).
+  // REQUIRES: made(), words->sounds_made().
+  bool add(SuggestWords* words, std::uint32_t id);
+  // The id of the word written `word` among `words`, or -1.
+  // REQUIRES: made().
+  long find(const SuggestWords& words, std::string_view word) const;
   // Whether the index of the near sound strings is there, made on the first
   // call; false, with the memory it took given back, when it cannot be had
   // (and from then on).
@@ -104,6 +137,13 @@ class SuggestIndexes {
 
  private:
   bool build_near_sounds(SuggestWords* words);
+  // The keys of word `id` in each index, hashed; returns how many.
+  static int deletion_keys_of(const SuggestWords& words, std::uint32_t id,
+                              std::uint64_t* keys);
+  static int sound_keys_of(const SuggestWords& words, std::uint32_t id,
+                           std::uint64_t* keys);
+  static int near_sound_keys_of(const SuggestWords& words, std::uint32_t id,
+                                std::uint64_t* keys);
 
   bool tried_ = false;
   bool made_ = false;

@@ -12,26 +12,6 @@ namespace {
 void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
 void free_block(void* block, void*) { std::free(block); }
 
-// Calls f(word, cut) for each white-space-delimited token of `stream` (its
-// bytes up to a NUL byte, cut when the window held only its start): in one
-// pass over the bytes when the stream holds them all.
-template <typename F>
-void each_token(DictStream& stream, F f) {
-  if (!stream.windowed()) {
-    const std::string_view bytes = stream.held_bytes();
-    const bool nul = stream.may_hold_nul();
-    std::uint64_t pos = 0;
-    std::string_view token;
-    while (read_token(bytes, &pos, &token)) {
-      f(nul ? word_of_token(token) : token, false);
-    }
-    return;
-  }
-  DictToken token;
-  std::uint64_t pos = 0;
-  while (stream.next_token(&pos, &token)) f(token.word, token.cut);
-}
-
 // The accepted words that are looked for one by one among the others when
 // the dictionary is in order; more are looked for by hash.
 constexpr std::size_t kMaxAcceptedScanned = 64;
@@ -76,6 +56,20 @@ void* SuggestWords::allocate(std::size_t bytes) {
   return block;
 }
 
+void* SuggestWords::reallocate(void* block, std::size_t bytes, std::size_t used,
+                               std::size_t new_bytes) {
+  int k = 0;
+  while (k < block_count_ && blocks_[k] != block) ++k;
+  if (k == block_count_) return nullptr;
+  void* grown = memory_.allocate(new_bytes, memory_.context);
+  if (grown == nullptr) return nullptr;
+  std::memcpy(grown, block, used);
+  memory_.release(block, memory_.context);
+  blocks_[k] = grown;
+  memory_bytes_ += new_bytes - bytes;
+  return grown;
+}
+
 void SuggestWords::release_after(int kept_blocks, std::size_t kept_bytes) {
   for (int i = kept_blocks; i < block_count_; ++i) {
     memory_.release(blocks_[i], memory_.context);
@@ -96,10 +90,16 @@ void SuggestWords::clear() {
   word_count_ = 0;
   records_ = nullptr;
   record_bytes_ = 0;
+  record_capacity_ = 0;
   has_levels_ = false;
   sounds_made_ = false;
   sounds_tried_ = false;
   sound_block_ = nullptr;
+  sound_bytes_ = 0;
+  sound_capacity_ = 0;
+  unheld_levels_ = nullptr;
+  unheld_bytes_ = 0;
+  unheld_capacity_ = 0;
 }
 
 bool SuggestWords::make_sounds() {
@@ -111,21 +111,26 @@ bool SuggestWords::make_sounds() {
   }
   char* block = static_cast<char*>(allocate(most));
   if (block == nullptr) return false;
-  std::size_t at = 0;
-  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
-    char* e = block + at;
-    int size;
-    const auto key = static_cast<std::uint32_t>(
-        sound_hash(folded(id), e + kSoundHead, &size));
-    std::memcpy(records_ + id + 7, &key, sizeof key);
-    e[0] = static_cast<char>(size);
-    const auto offset = static_cast<std::uint32_t>(at);
-    std::memcpy(records_ + id + 3, &offset, sizeof offset);
-    at += kSoundHead + static_cast<std::size_t>(size);
-  }
   sound_block_ = block;
+  sound_bytes_ = 0;
+  sound_capacity_ = most;
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    write_sound(id);
+  }
   sounds_made_ = true;
   return true;
+}
+
+void SuggestWords::write_sound(std::uint32_t id) {
+  char* e = sound_block_ + sound_bytes_;
+  int size;
+  const auto key =
+      static_cast<std::uint32_t>(sound_hash(folded(id), e + kSoundHead, &size));
+  std::memcpy(records_ + id + 7, &key, sizeof key);
+  e[0] = static_cast<char>(size);
+  const auto offset = static_cast<std::uint32_t>(sound_bytes_);
+  std::memcpy(records_ + id + 3, &offset, sizeof offset);
+  sound_bytes_ += kSoundHead + static_cast<std::size_t>(size);
 }
 
 std::size_t SuggestWords::write_record(std::string_view word) {
@@ -146,9 +151,122 @@ std::size_t SuggestWords::write_record(std::string_view word) {
   return record_size(static_cast<int>(word.size()), capitals);
 }
 
-bool SuggestWords::load(DictStream& dict, const std::string_view* accepted,
-                        std::size_t count, DictStream* levels) {
+// The state of one load. A word repeated is loaded once: while the
+// dictionary's words come in its order (compare_words), a repeat can only
+// stand among the words equal to the last one with case folded, and a word
+// is found by binary search; once they come out of order, the words are
+// put in a hash table, open addressing, each cell id + 1 (0: empty).
+struct SuggestWords::Loading {
+  // The ids in the order of loading; room for `most` of them.
+  std::uint32_t* order = nullptr;
+  std::size_t most = 0;
+  std::uint32_t* by_word = nullptr;
+  std::size_t cell_mask = 0;
+  // The first of the words equal to the last, case folded.
+  std::size_t run_start = 0;
+  // How many of the words loaded are the dictionary's.
+  std::size_t dict_count = 0;
+  // Where find_in_order() looks first: after the word found last.
+  std::size_t cursor = 0;
+  bool failed = false;
+};
+
+inline long SuggestWords::hashed_find(const Loading& l, std::string_view word,
+                                      std::size_t* cell) const {
+  std::size_t c = hash_bytes(word) & l.cell_mask;
+  while (l.by_word[c] != 0) {
+    if (written(l.by_word[c] - 1) == word) {
+      *cell = c;
+      return static_cast<long>(l.by_word[c] - 1);
+    }
+    c = (c + 1) & l.cell_mask;
+  }
+  *cell = c;
+  return -1L;
+}
+
+inline long SuggestWords::find_in_order(Loading* l,
+                                        std::string_view word) const {
+  // A levels file in the dictionary's order finds its words after the
+  // one found last.
+  const std::uint32_t* order = l->order;
+  const std::size_t end = l->dict_count;
+  for (std::size_t k = l->cursor; k < end && k < l->cursor + 4; ++k) {
+    if (written(order[k]) == word) {
+      l->cursor = k + 1;
+      return static_cast<long>(order[k]);
+    }
+  }
+  std::size_t lo = 0;
+  std::size_t hi = end;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (compare_words(written(order[mid]), word) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  for (std::size_t k = lo;
+       k < end && compare_words(written(order[k]), word) == 0; ++k) {
+    if (written(order[k]) == word) {
+      l->cursor = k + 1;
+      return static_cast<long>(order[k]);
+    }
+  }
+  return -1L;
+}
+
+inline long SuggestWords::find_loaded(Loading* l, std::string_view word) const {
+  if (l->by_word != nullptr) {
+    std::size_t cell;
+    return hashed_find(*l, word, &cell);
+  }
+  const long id = find_in_order(l, word);
+  if (id >= 0) return id;
+  for (std::size_t k = l->dict_count; k < word_count_; ++k) {
+    if (written(l->order[k]) == word) return static_cast<long>(l->order[k]);
+  }
+  return -1L;
+}
+
+inline void SuggestWords::add_written(Loading* l, std::string_view word,
+                                      std::size_t size) {
+  const auto id = static_cast<std::uint32_t>(record_bytes_);
+  if (l->by_word != nullptr) {
+    std::size_t cell;
+    if (hashed_find(*l, word, &cell) >= 0) return;
+    l->by_word[cell] = id + 1;
+  }
+  l->order[word_count_++] = id;
+  record_bytes_ += size;
+}
+
+bool SuggestWords::load(const WordSource& dict,
+                        const std::string_view* accepted, std::size_t count,
+                        const WordSource* levels) {
   clear();
+  Loading l;
+  if (!reserve_records(dict, accepted, count, &l)) return false;
+  load_dictionary(dict, &l);
+  l.dict_count = word_count_;
+  if (!l.failed && l.by_word == nullptr && count > kMaxAcceptedScanned) {
+    l.failed = !make_word_table(&l);
+  }
+  load_accepted(accepted, count, &l);
+  if (levels != nullptr && !l.failed) load_levels(*levels, &l);
+  if (l.by_word != nullptr) memory_.release(l.by_word, memory_.context);
+  memory_.release(l.order, memory_.context);
+  if (l.failed || word_count_ == 0) {
+    clear();
+    return false;
+  }
+  return true;
+}
+
+bool SuggestWords::reserve_records(const WordSource& dict,
+                                   const std::string_view* accepted,
+                                   std::size_t count, Loading* l) {
   // Each block is allocated once: for bytes held whole, as large as their
   // words could need (a word of L bytes and the byte after it take L + 1
   // bytes and need at most 6.5 (L + 1) bytes of record, of which only
@@ -164,179 +282,188 @@ bool SuggestWords::load(DictStream& dict, const std::string_view* accepted,
   constexpr std::size_t kMostBytes = std::size_t{1} << kMaxIdBits;
   // At most this many words, with at most 13 bytes of record for each.
   static_assert(record_size(1, true) == 13);
-  const std::size_t most_words = (dict.held_bytes().size() + 2) / 2;
-  if (!dict.windowed() && bytes < kMostBytes &&
+  const std::size_t most_words = (dict.held_size() + 2) / 2;
+  if (dict.held() && bytes < kMostBytes &&
       most_words < (kMostBytes - bytes) / 13) {
     n += most_words;
     bytes += 13 * most_words;
   } else {
-    each_token(dict, [&](std::string_view word, bool cut) {
-      if (!cut) count_word(word);
-    });
+    dict.for_each(count_word);
     if (n == 0 || bytes >= kMostBytes) return false;
   }
   records_ = static_cast<char*>(allocate(bytes));
-  // The ids in the order of loading, while loading.
-  auto* order =
+  l->order =
       static_cast<std::uint32_t*>(memory_.allocate(4 * n, memory_.context));
-  if (records_ == nullptr || order == nullptr) {
-    if (order != nullptr) memory_.release(order, memory_.context);
+  l->most = n;
+  if (records_ == nullptr || l->order == nullptr) {
+    if (l->order != nullptr) memory_.release(l->order, memory_.context);
     clear();
     return false;
   }
+  record_capacity_ = bytes;
+  return true;
+}
 
-  // A word repeated is loaded once. While the dictionary's words come in
-  // its order (compare_words), a repeat can only stand among the words
-  // equal to the last one with case folded, and a word is found by binary
-  // search; a dictionary out of order has its words put in a hash table,
-  // open addressing, each cell id + 1 (0: empty).
-  std::uint32_t* by_word = nullptr;
-  std::size_t cell_mask = 0;
-  // The id of `word` in the table, or -1; `*cell` is where it is or would
-  // go.
-  const auto hashed_find = [&](std::string_view word, std::size_t* cell) {
-    std::size_t c = hash_bytes(word) & cell_mask;
-    while (by_word[c] != 0) {
-      if (written(by_word[c] - 1) == word) {
-        *cell = c;
-        return static_cast<long>(by_word[c] - 1);
-      }
-      c = (c + 1) & cell_mask;
-    }
-    *cell = c;
-    return -1L;
-  };
-  const auto make_table = [&] {
-    std::size_t cells = 2;
-    while (cells < 2 * n) cells *= 2;
-    by_word = static_cast<std::uint32_t*>(
-        memory_.allocate(4 * cells, memory_.context));
-    if (by_word == nullptr) return false;
-    std::memset(by_word, 0, 4 * cells);
-    cell_mask = cells - 1;
-    for (std::size_t k = 0; k < word_count_; ++k) {
-      std::size_t cell;
-      hashed_find(written(order[k]), &cell);
-      by_word[cell] = order[k] + 1;
-    }
-    return true;
-  };
-  bool failed = false;
-  // Adds the record written at the end (`size` bytes, of `word`) unless
-  // the table holds the word.
-  const auto add_written = [&](std::string_view word, std::size_t size) {
-    const auto id = static_cast<std::uint32_t>(record_bytes_);
-    if (by_word != nullptr) {
-      std::size_t cell;
-      if (hashed_find(word, &cell) >= 0) return;
-      by_word[cell] = id + 1;
-    }
-    order[word_count_++] = id;
-    record_bytes_ += size;
-  };
-  const auto add = [&](std::string_view word) {
-    add_written(word, write_record(word));
-  };
-  std::size_t run_start = 0;  // of the words equal to the last, case folded
-  each_token(dict, [&](std::string_view word, bool cut) {
-    if (failed || cut || suggestable_size(word) == 0) return;
+void SuggestWords::load_dictionary(const WordSource& dict, Loading* l) {
+  dict.for_each([&](std::string_view word) {
+    if (l->failed || suggestable_size(word) == 0) return;
     const std::size_t size = write_record(word);
-    if (by_word == nullptr && word_count_ > 0) {
+    if (l->by_word == nullptr && word_count_ > 0) {
       // The folded words in the order of compare_words.
       const std::string_view mine(records_ + record_bytes_ + kRecordHead,
                                   word.size());
-      const int order_of_last = folded(order[word_count_ - 1]).compare(mine);
+      const int order_of_last = folded(l->order[word_count_ - 1]).compare(mine);
       if (order_of_last > 0) {
-        failed = !make_table();
-        if (failed) return;
+        l->failed = !make_word_table(l);
+        if (l->failed) return;
       } else if (order_of_last == 0) {
-        for (std::size_t k = run_start; k < word_count_; ++k) {
-          if (written(order[k]) == word) return;
+        for (std::size_t k = l->run_start; k < word_count_; ++k) {
+          if (written(l->order[k]) == word) return;
         }
       } else {
-        run_start = word_count_;
+        l->run_start = word_count_;
       }
     }
-    add_written(word, size);
+    add_written(l, word, size);
   });
-  const std::size_t dict_count = word_count_;
-  // The id of the word written `word` among the words in order, or -1;
-  // looks at the words after the last one found first (a levels file in
-  // the dictionary's order finds its words there).
-  std::size_t cursor = 0;
-  const auto find_in_order = [&](std::string_view word) {
-    for (std::size_t k = cursor; k < dict_count && k < cursor + 4; ++k) {
-      if (written(order[k]) == word) {
-        cursor = k + 1;
-        return static_cast<long>(order[k]);
-      }
-    }
-    std::size_t lo = 0;
-    std::size_t hi = dict_count;
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      if (compare_words(written(order[mid]), word) < 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    for (std::size_t k = lo;
-         k < dict_count && compare_words(written(order[k]), word) == 0; ++k) {
-      if (written(order[k]) == word) {
-        cursor = k + 1;
-        return static_cast<long>(order[k]);
-      }
-    }
-    return -1L;
-  };
-  // The id of `word` among all words loaded, or -1.
-  const auto find = [&](std::string_view word) {
-    if (by_word != nullptr) {
-      std::size_t cell;
-      return hashed_find(word, &cell);
-    }
-    const long id = find_in_order(word);
-    if (id >= 0) return id;
-    for (std::size_t k = dict_count; k < word_count_; ++k) {
-      if (written(order[k]) == word) return static_cast<long>(order[k]);
-    }
-    return -1L;
-  };
-  if (!failed && by_word == nullptr && count > kMaxAcceptedScanned) {
-    failed = !make_table();
-  }
-  for (std::size_t i = 0; i < count && !failed; ++i) {
+}
+
+void SuggestWords::load_accepted(const std::string_view* accepted,
+                                 std::size_t count, Loading* l) {
+  for (std::size_t i = 0; i < count && !l->failed; ++i) {
     if (suggestable_size(accepted[i]) != 0 &&
-        (by_word != nullptr || find(accepted[i]) < 0)) {
-      add(accepted[i]);
+        (l->by_word != nullptr || find_loaded(l, accepted[i]) < 0)) {
+      add_written(l, accepted[i], write_record(accepted[i]));
     }
   }
-  if (levels != nullptr && !failed) {
-    has_levels_ = true;
-    long id = -1;  // the word of the line being read
-    each_token(*levels, [&](std::string_view t, bool cut) {
-      bool number = !cut && !t.empty() && t.size() <= 3;
-      for (unsigned char c : t) {
-        if (c < '0' || c > '9') number = false;
-      }
-      if (number && id >= 0) {
-        int size = 0;
-        for (unsigned char c : t) size = 10 * size + (c - '0');
-        if (size >= 1 && size <= 255) {
+}
+
+void SuggestWords::load_levels(const WordSource& levels, Loading* l) {
+  has_levels_ = true;
+  // The word of the line being read: its id, or, when it is not loaded
+  // but could be added, its bytes.
+  long id = -1;
+  char unheld[kMaxWord];
+  std::size_t unheld_size = 0;
+  levels.for_each([&](std::string_view t) {
+    if (l->failed) return;
+    bool number = !t.empty() && t.size() <= 3;
+    for (unsigned char c : t) {
+      if (c < '0' || c > '9') number = false;
+    }
+    if (number && (id >= 0 || unheld_size != 0)) {
+      int size = 0;
+      for (unsigned char c : t) size = 10 * size + (c - '0');
+      if (size >= 1 && size <= 255) {
+        if (id >= 0) {
           records_[id + 1] = static_cast<char>(size);
+        } else if (!keep_unheld_level(std::string_view(unheld, unheld_size),
+                                      size)) {
+          l->failed = true;
         }
-        id = -1;
-      } else {
-        id = cut ? -1 : find(t);
       }
-    });
+      id = -1;
+      unheld_size = 0;
+      return;
+    }
+    id = t.empty() ? -1 : find_loaded(l, t);
+    unheld_size = id < 0 && suggestable_size(t) != 0 ? t.size() : 0;
+    if (unheld_size != 0) std::memcpy(unheld, t.data(), unheld_size);
+  });
+}
+
+bool SuggestWords::make_word_table(Loading* l) {
+  std::size_t cells = 2;
+  while (cells < 2 * l->most) cells *= 2;
+  l->by_word =
+      static_cast<std::uint32_t*>(memory_.allocate(4 * cells, memory_.context));
+  if (l->by_word == nullptr) return false;
+  std::memset(l->by_word, 0, 4 * cells);
+  l->cell_mask = cells - 1;
+  for (std::size_t k = 0; k < word_count_; ++k) {
+    std::size_t cell;
+    hashed_find(*l, written(l->order[k]), &cell);
+    l->by_word[cell] = l->order[k] + 1;
   }
-  if (by_word != nullptr) memory_.release(by_word, memory_.context);
-  memory_.release(order, memory_.context);
-  if (failed || word_count_ == 0) {
-    clear();
-    return false;
+  return true;
+}
+
+bool SuggestWords::keep_unheld_level(std::string_view word, int size) {
+  const std::size_t need = unheld_bytes_ + 2 + word.size();
+  if (need > unheld_capacity_) {
+    const std::size_t capacity = std::max<std::size_t>(
+        need, unheld_capacity_ == 0 ? 1024 : 2 * unheld_capacity_);
+    char* grown =
+        unheld_levels_ == nullptr
+            ? static_cast<char*>(allocate(capacity))
+            : static_cast<char*>(reallocate(unheld_levels_, unheld_capacity_,
+                                            unheld_bytes_, capacity));
+    if (grown == nullptr) return false;
+    unheld_levels_ = grown;
+    unheld_capacity_ = capacity;
   }
+  char* e = unheld_levels_ + unheld_bytes_;
+  e[0] = static_cast<char>(size);
+  e[1] = static_cast<char>(word.size());
+  std::memcpy(e + 2, word.data(), word.size());
+  unheld_bytes_ = need;
+  return true;
+}
+
+int SuggestWords::unheld_level(std::string_view word) const {
+  // The last line that names the word gives its size, as in load().
+  int size = 0;
+  for (std::size_t at = 0; at < unheld_bytes_;) {
+    const char* e = unheld_levels_ + at;
+    const auto n = static_cast<std::size_t>(static_cast<unsigned char>(e[1]));
+    if (std::string_view(e + 2, n) == word) {
+      size = static_cast<unsigned char>(e[0]);
+    }
+    at += 2 + n;
+  }
+  return size;
+}
+
+long SuggestWords::find_by_pass(std::string_view word) const {
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    if (static_cast<std::size_t>(length(id)) == word.size() &&
+        written(id) == word) {
+      return static_cast<long>(id);
+    }
+  }
+  return -1L;
+}
+
+bool SuggestWords::add(std::string_view word, std::uint32_t* id) {
+  constexpr std::size_t kMostBytes = std::size_t{1} << kMaxIdBits;
+  const std::size_t size = suggestable_size(word);
+  const std::size_t need = record_bytes_ + size;
+  if (need >= kMostBytes) return false;
+  if (need > record_capacity_) {
+    const std::size_t capacity =
+        std::min(kMostBytes, std::max(need, 2 * record_capacity_));
+    char* grown = static_cast<char*>(
+        reallocate(records_, record_capacity_, record_bytes_, capacity));
+    if (grown == nullptr) return false;
+    records_ = grown;
+    record_capacity_ = capacity;
+  }
+  if (sounds_made_ &&
+      sound_bytes_ + most_sound_entry(static_cast<int>(word.size())) >
+          sound_capacity_) {
+    const std::size_t capacity = std::max(
+        sound_bytes_ + most_sound_entry(kMaxWord), 2 * sound_capacity_);
+    char* grown = static_cast<char*>(
+        reallocate(sound_block_, sound_capacity_, sound_bytes_, capacity));
+    if (grown == nullptr) return false;
+    sound_block_ = grown;
+    sound_capacity_ = capacity;
+  }
+  *id = static_cast<std::uint32_t>(record_bytes_);
+  write_record(word);
+  if (has_levels_) records_[*id + 1] = static_cast<char>(unheld_level(word));
+  if (sounds_made_) write_sound(*id);
+  record_bytes_ = need;
+  ++word_count_;
   return true;
 }

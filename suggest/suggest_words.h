@@ -4,7 +4,8 @@
 // `FILE.levels` side file, smaller is more common). A word is known by the
 // offset of its record, its id, so that one read finds all of it. Each
 // word's sound-alike string and key are worked out when first needed, in a
-// block of their own.
+// block of their own. Words added after the load (add) go after the
+// others, their records and sound entries in blocks grown to hold them.
 //
 // All memory comes from a SuggestMemory (malloc by default), in blocks
 // that are given back together; the indexes over the words take theirs
@@ -18,8 +19,8 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
 #include "suggest/sound_string.h"
+#include "suggest/word_source.h"
 
 // Where the suggester's memory comes from: allocate returns nullptr when
 // there is none. Tests inject failures through it.
@@ -39,14 +40,28 @@ class SuggestWords {
   SuggestWords(const SuggestWords&) = delete;
   SuggestWords& operator=(const SuggestWords&) = delete;
 
-  // Loads, in place of the words held, the words of `dict` (white-space
-  // separated; tokens that are not 1 to kMaxWord letters and digits are
-  // left out), the `count` words of `accepted`, each once, and the
-  // commonness of the `WORD SIZE` lines of `levels` when given. Returns
-  // false, with no words held, when memory is short, when no token is a
-  // word, or when the records would take 2^kMaxIdBits bytes or more.
-  bool load(DictStream& dict, const std::string_view* accepted,
-            std::size_t count, DictStream* levels);
+  // Loads, in place of the words held, the words of `dict` (tokens that
+  // are not 1 to kMaxWord letters and digits are left out), the `count`
+  // words of `accepted`, each once, and the commonness of the `WORD SIZE`
+  // lines of `levels` when given. Returns false, with no words held, when
+  // memory is short, when no token is a word, or when the records would
+  // take 2^kMaxIdBits bytes or more.
+  bool load(const WordSource& dict, const std::string_view* accepted,
+            std::size_t count, const WordSource* levels);
+  // Whether `word` would be held: 1 to kMaxWord letters and digits.
+  static bool suggestable(std::string_view word) {
+    return suggestable_size(word) != 0;
+  }
+  // The id of the word written `word`, by a pass over the records; -1
+  // when it is not held.
+  long find_by_pass(std::string_view word) const;
+  // Adds `word` after the words held, as load() would have added it last:
+  // with the commonness that the levels gave it, and its sound string when
+  // the sounds are made. Sets `*id`. Returns false, with the words as they
+  // were, when memory is short or the records would take 2^kMaxIdBits
+  // bytes.
+  // REQUIRES: suggestable(word), and no word written `word` is held.
+  bool add(std::string_view word, std::uint32_t* id);
   // Gives back every block; no words are held after.
   void clear();
 
@@ -56,6 +71,11 @@ class SuggestWords {
   // How many blocks are held, and their bytes.
   int block_count() const { return block_count_; }
   std::size_t memory_bytes() const { return memory_bytes_; }
+  // Moves the first `used` bytes of the block `block` of `bytes` bytes
+  // into a new block of `new_bytes` (more), given back by clear() in its
+  // place; nullptr, with `block` as it was, when there is no memory for it.
+  void* reallocate(void* block, std::size_t bytes, std::size_t used,
+                   std::size_t new_bytes);
   // Frees the blocks allocated after the first `kept_blocks`, which held
   // `kept_bytes`.
   void release_after(int kept_blocks, std::size_t kept_bytes);
@@ -144,6 +164,38 @@ class SuggestWords {
   // Writes the record of `word` after the last one, not yet counted as a
   // record; returns its size.
   std::size_t write_record(std::string_view word);
+  // Writes the sound entry of record `id` after the last one.
+  // REQUIRES: room for most_sound_entry(length(id)) bytes there.
+  void write_sound(std::uint32_t id);
+
+  // The stages of load(), over the state of one load.
+  struct Loading;
+  bool reserve_records(const WordSource& dict, const std::string_view* accepted,
+                       std::size_t count, Loading* l);
+  void load_dictionary(const WordSource& dict, Loading* l);
+  void load_accepted(const std::string_view* accepted, std::size_t count,
+                     Loading* l);
+  void load_levels(const WordSource& levels, Loading* l);
+  // The loaded words in a hash table, from the first one out of order.
+  bool make_word_table(Loading* l);
+  // The id of `word` in the table, or -1; `*cell` is where it is or would
+  // go.
+  long hashed_find(const Loading& l, std::string_view word,
+                   std::size_t* cell) const;
+  // The id of the word written `word` among the dictionary's words in
+  // their order, or -1.
+  long find_in_order(Loading* l, std::string_view word) const;
+  // The id of `word` among all words loaded, or -1.
+  long find_loaded(Loading* l, std::string_view word) const;
+  // Counts the record written at the end (`size` bytes, of `word`) as
+  // loaded unless the table holds the word.
+  void add_written(Loading* l, std::string_view word, std::size_t size);
+  // Keeps the commonness `size` of `word`, which the levels name but the
+  // words loaded lack, for add(); false when memory is short.
+  bool keep_unheld_level(std::string_view word, int size);
+  // The commonness the levels gave `word` among those of
+  // keep_unheld_level(), 0 when none.
+  int unheld_level(std::string_view word) const;
 
   SuggestMemory memory_;
   // Every block allocated, for clear().
@@ -156,11 +208,19 @@ class SuggestWords {
   // The records; a word's id is the offset of its record.
   char* records_ = nullptr;
   std::size_t record_bytes_ = 0;
+  std::size_t record_capacity_ = 0;
   bool has_levels_ = false;
   bool sounds_made_ = false;
   bool sounds_tried_ = false;
   // The sound entries, when made.
   char* sound_block_ = nullptr;
+  std::size_t sound_bytes_ = 0;
+  std::size_t sound_capacity_ = 0;
+  // The words the levels name that were not loaded, for add(): each its
+  // commonness, its length and its bytes.
+  char* unheld_levels_ = nullptr;
+  std::size_t unheld_bytes_ = 0;
+  std::size_t unheld_capacity_ = 0;
 };
 
 #endif  // SUGGEST_SUGGEST_WORDS_H_

@@ -31,8 +31,39 @@ Suggester::Suggester(SuggestMemory memory) : words_(memory) {}
 
 Suggester::~Suggester() = default;
 
-bool Suggester::load(DictStream& dict, const std::string_view* accepted,
-                     std::size_t count, DictStream* levels) {
+// What one query's stages share: the typed word folded and what is
+// compared with it, and the words kept so far.
+struct Suggester::Query {
+  std::string_view typed;
+  char folded_bytes[kMaxWord];
+  std::string_view folded;
+  int size = 0;  // of the typed word
+  bool has_lower = false;
+  bool has_upper = false;
+  int max = 0;
+  bool indexed = false;
+  char sound_bytes[kMaxSoundString];
+  std::string_view sound;
+  std::uint32_t sound_key = 0;
+  PatternMasks masks;
+  TypedLetters letters;
+  // The bits of the typed word's first kPrefix letters in `masks`.
+  std::uint64_t prefix_bits = 0;
+  // The typed word's deletion keys, mixed, when indexed.
+  std::uint64_t keys[kMaxQueryKeys];
+  int key_count = 0;
+  // The near words further than kMaxEdits kept in further_; lost when
+  // there were more than it holds (3 and 4 then look for them again).
+  int further_count = 0;
+  bool further_lost = false;
+  // The best words so far, best first; `keep` of them at most.
+  Candidate kept[kKept];
+  int kept_count = 0;
+  int keep = kKept;
+};
+
+bool Suggester::load(const WordSource& dict, const std::string_view* accepted,
+                     std::size_t count, const WordSource* levels) {
   indexes_.clear();
   queries_ = 0;
   seen_ = nullptr;
@@ -50,6 +81,19 @@ bool Suggester::load(DictStream& dict, const std::string_view* accepted,
   std::memset(seen_, 0, 8 * kSeenSlots);
   query_ = 0;
   seen_count_ = 0;
+  return true;
+}
+
+bool Suggester::add_word(std::string_view word) {
+  if (!loaded()) return false;
+  if (!SuggestWords::suggestable(word)) return true;
+  const long held =
+      indexes_.made() ? indexes_.find(words_, word) : words_.find_by_pass(word);
+  if (held >= 0) return true;
+  std::uint32_t id;
+  if (!words_.add(word, &id)) return false;
+  // Indexes that cannot take the word are made again at the next query.
+  if (indexes_.made() && !indexes_.add(&words_, id)) indexes_.clear();
   return true;
 }
 
@@ -75,16 +119,14 @@ int Suggester::mark_seen(std::uint32_t id, int channels) {
   }
 }
 
-void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
-                         std::string_view typed_sound, std::uint32_t typed_key,
-                         bool typed_lower, int max_cost, int band) {
+void Suggester::consider(Query* q, std::uint32_t id, int max_cost, int band) {
   int extra = 0;
   if (words_.has_levels()) {
     const int size =
         words_.level(id) == 0 ? R::kUnknownLevel : words_.level(id);
     extra += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
   }
-  if (typed_lower) {
+  if (!q->has_upper) {
     for (unsigned char c : words_.written(id)) {
       if (c >= 'A' && c <= 'Z') {
         extra += R::kCapitalsCost;
@@ -92,14 +134,17 @@ void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
       }
     }
   }
-  if (words_.sounds_as(id, typed_sound, typed_key))
+  if (words_.sounds_as(id, q->sound, q->sound_key)) {
     extra -= R::kSoundAlikeBonus;
+  }
+  Candidate* kept = q->kept;
+  const int keep = q->keep;
   int bound = max_cost;
-  if (kept_count_ == keep_) {
-    bound = std::min(bound, kept_[keep_ - 1].score - extra + 1);
+  if (q->kept_count == keep) {
+    bound = std::min(bound, kept[keep - 1].score - extra + 1);
   }
   if (bound <= 0) return;
-  const int cost = weighted_cost(words_.folded(id), typed, bound, band);
+  const int cost = weighted_cost(words_.folded(id), q->letters, bound, band);
   if (cost >= bound) return;
   const Candidate c{cost + extra, id};
   const auto before = [](const Candidate& a, const Candidate& b) {
@@ -107,23 +152,23 @@ void Suggester::consider(std::uint32_t id, const TypedLetters& typed,
   };
   // A word scored twice (when too many were seen to keep count) keeps its
   // better score.
-  int k = kept_count_;
-  for (int i = 0; i < kept_count_; ++i) {
-    if (kept_[i].id == id) {
-      if (!before(c, kept_[i])) return;
+  int k = q->kept_count;
+  for (int i = 0; i < q->kept_count; ++i) {
+    if (kept[i].id == id) {
+      if (!before(c, kept[i])) return;
       k = i;
       break;
     }
   }
-  if (k == kept_count_) {
-    if (kept_count_ == keep_ && !before(c, kept_[keep_ - 1])) return;
-    k = kept_count_ < keep_ ? kept_count_++ : keep_ - 1;
+  if (k == q->kept_count) {
+    if (q->kept_count == keep && !before(c, kept[keep - 1])) return;
+    k = q->kept_count < keep ? q->kept_count++ : keep - 1;
   }
-  while (k > 0 && before(c, kept_[k - 1])) {
-    kept_[k] = kept_[k - 1];
+  while (k > 0 && before(c, kept[k - 1])) {
+    kept[k] = kept[k - 1];
     --k;
   }
-  kept_[k] = c;
+  kept[k] = c;
 }
 
 int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
@@ -132,206 +177,210 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
       typed.size() > static_cast<std::size_t>(kMaxWord) || max <= 0) {
     return 0;
   }
-  max = std::min(max, SuggestionList::kMaxCount);
-  char buffer[kMaxWord];
-  bool has_lower = false;
-  bool has_upper = false;
+  Query q;
+  start_query(typed, std::min(max, SuggestionList::kMaxCount), &q);
+  gather_near_and_sound_alike(&q);
+  if (q.kept_count < q.max || q.kept[0].score >= R::kCostly) {
+    gather_one_edit_further(&q);
+  }
+  if (q.kept_count == 0 || q.kept[0].score >= R::kCostly) {
+    gather_far_words(&q);
+  }
+  write_in_typed_case(q, out);
+  return out->count();
+}
+
+void Suggester::start_query(std::string_view typed, int max, Query* q) {
+  q->typed = typed;
+  q->max = max;
   for (std::size_t k = 0; k < typed.size(); ++k) {
     const unsigned char c = static_cast<unsigned char>(typed[k]);
-    has_lower |= c >= 'a' && c <= 'z';
-    has_upper |= c >= 'A' && c <= 'Z';
-    buffer[k] = static_cast<char>(fold_byte(c));
+    q->has_lower |= c >= 'a' && c <= 'z';
+    q->has_upper |= c >= 'A' && c <= 'Z';
+    q->folded_bytes[k] = static_cast<char>(fold_byte(c));
   }
-  const std::string_view q(buffer, typed.size());
+  q->folded = std::string_view(q->folded_bytes, typed.size());
+  q->size = static_cast<int>(typed.size());
   // The indexes, once the passes over the records have paid for them.
   if (!indexes_.tried() && queries_ >= index_after_) indexes_.build(&words_);
   if (queries_ != ~std::uint32_t{0}) ++queries_;
-  const bool indexed = indexes_.made();
+  q->indexed = indexes_.made();
   if (++query_ == 0) {
     std::memset(seen_, 0, 8 * kSeenSlots);
     query_ = 1;
   }
   seen_count_ = 0;
-  kept_count_ = 0;
   // A few more than asked for, for the words that the typed case makes
   // alike.
-  keep_ = std::min(kKept, max + 4);
-  char sound_bytes[kMaxSoundString];
+  q->keep = std::min(kKept, max + 4);
   int sound_size;
-  const std::uint64_t typed_sound = sound_hash(q, sound_bytes, &sound_size);
-  const auto key = static_cast<std::uint32_t>(typed_sound);
-  const std::string_view sound_of_typed(sound_bytes,
-                                        static_cast<std::size_t>(sound_size));
-  const bool typed_lower = !has_upper;
-  const int qn = static_cast<int>(q.size());
-  PatternMasks masks;
-  make_masks(q, &masks);
-  TypedLetters letters;
-  prepare_typed(q, &letters);
-  // The channels of mark_seen.
-  constexpr int kNear = 1;
-  constexpr int kSound = 2;
-  constexpr int kFarSound = 4;
-  const auto score = [&](std::uint32_t id, int max_cost, int band) {
-    consider(id, letters, sound_of_typed, key, typed_lower, max_cost, band);
-  };
-
-  // 1. The near words: through the deletion index, or by a pass over the
-  // records that puts each word to the test of the index's candidates.
-  // Those further away are kept for 3 and 4 (when there are too many to
-  // keep, 3 and 4 look for them again).
-  const std::uint64_t prefix_bits =
-      (std::uint64_t{1} << std::min(qn, R::kPrefix)) - 1;
-  // Whether word `id` (folded `w`) is a near word's candidate.
-  const auto near_candidate = [&](std::uint32_t id, std::string_view w) {
-    const int d = words_.length(id) - qn;
-    if (d > R::kMaxShift || d < -R::kMaxShift) return false;
-    // In the index, the hash bits of other strings may be alike.
-    return shares_deletion_key(masks, prefix_bits, w);
-  };
-  const HashIndex& deletions = indexes_.deletions();
-  std::uint64_t keys[kMaxQueryKeys];
-  int k = 0;
-  if (indexed) {
-    k = deletion_keys(q, keys);
+  q->sound_key = static_cast<std::uint32_t>(
+      sound_hash(q->folded, q->sound_bytes, &sound_size));
+  q->sound =
+      std::string_view(q->sound_bytes, static_cast<std::size_t>(sound_size));
+  make_masks(q->folded, &q->masks);
+  prepare_typed(q->folded, &q->letters);
+  q->prefix_bits = (std::uint64_t{1} << std::min(q->size, R::kPrefix)) - 1;
+  if (q->indexed) {
+    const HashIndex& deletions = indexes_.deletions();
+    q->key_count = deletion_keys(q->folded, q->keys);
     // The buckets are fetched all at once, then their entries, then the
     // records they name, so that the reads from memory overlap.
-    for (int j = 0; j < k; ++j) {
-      keys[j] = mix(keys[j]);
-      __builtin_prefetch(deletions.starts + (keys[j] & deletions.mask));
+    for (int j = 0; j < q->key_count; ++j) {
+      q->keys[j] = mix(q->keys[j]);
+      __builtin_prefetch(deletions.starts + (q->keys[j] & deletions.mask));
     }
-    for (int j = 0; j < k; ++j) {
+    for (int j = 0; j < q->key_count; ++j) {
       __builtin_prefetch(deletions.entries +
-                         deletions.starts[keys[j] & deletions.mask]);
+                         deletions.starts[q->keys[j] & deletions.mask]);
     }
   }
-  // Calls near(id, w) for each word that shares a deletion key with the
-  // typed word (more than once for some through the index).
-  const auto each_near = [&](auto near) {
-    if (!indexed) {
-      for (std::uint32_t id = 0; id < words_.end();
-           id = words_.next_record(id)) {
-        const std::string_view w = words_.folded(id);
-        if (near_candidate(id, w)) near(id, w);
-      }
-      return;
-    }
-    constexpr int kBatch = 256;
-    std::uint32_t batch[kBatch];
-    int batched = 0;
-    const auto run_batch = [&] {
-      for (int b = 0; b < batched; ++b) {
-        const std::uint32_t id = batch[b];
-        const std::string_view w = words_.folded(id);
-        if (near_candidate(id, w)) near(id, w);
-      }
-      batched = 0;
-    };
-    for (int j = 0; j < k; ++j) {
-      deletions.visit(keys[j], [&](std::uint32_t id) {
-        __builtin_prefetch(words_.record(id));
-        batch[batched++] = id;
-        if (batched == kBatch) run_batch();
-      });
-    }
-    run_batch();
-  };
-  int further_count = 0;
-  bool further_lost = false;
-  const auto near_word = [&](std::uint32_t id, std::string_view w) {
-    if (mark_seen(id, kNear) & kNear) return;
-    const int edits = unit_distance(masks, w);
-    if (edits <= R::kMaxEdits) {
-      score(id, R::kMaxCost, R::kMaxShift);
-    } else if (edits <= R::kMaxFarEdits) {
-      if (further_count < kMaxFurther) {
-        further_[further_count++] = Further{id, edits};
-      } else {
-        further_lost = true;
-      }
-    }
-  };
-  // 2. The words that sound as the typed word.
-  const auto sound_alike = [&](std::uint32_t id) {
-    if (mark_seen(id, kSound) & kSound) return;
-    score(id, R::kMaxSoundCost, -1);
-  };
-  if (indexed) {
-    each_near(near_word);
-    indexes_.sounds().visit(mix(key), [&](std::uint32_t id) {
-      if (words_.sound_key(id) == key && words_.sound(id) == sound_of_typed)
-        sound_alike(id);
-    });
-  } else {
-    // 1 and 2 in one pass.
+}
+
+bool Suggester::near_candidate(const Query& q, std::uint32_t id,
+                               std::string_view w) const {
+  const int d = words_.length(id) - q.size;
+  if (d > R::kMaxShift || d < -R::kMaxShift) return false;
+  // In the index, the hash bits of other strings may be alike.
+  return shares_deletion_key(q.masks, q.prefix_bits, w);
+}
+
+template <typename Near>
+void Suggester::each_near(const Query& q, Near near) {
+  if (!q.indexed) {
     for (std::uint32_t id = 0; id < words_.end(); id = words_.next_record(id)) {
       const std::string_view w = words_.folded(id);
-      if (near_candidate(id, w)) near_word(id, w);
-      if (words_.sounds_as(id, sound_of_typed, key)) sound_alike(id);
+      if (near_candidate(q, id, w)) near(id, w);
+    }
+    return;
+  }
+  // The records named are fetched a batch at a time.
+  constexpr int kBatch = 256;
+  std::uint32_t batch[kBatch];
+  int batched = 0;
+  const auto run_batch = [&] {
+    for (int b = 0; b < batched; ++b) {
+      const std::uint32_t id = batch[b];
+      const std::string_view w = words_.folded(id);
+      if (near_candidate(q, id, w)) near(id, w);
+    }
+    batched = 0;
+  };
+  for (int j = 0; j < q.key_count; ++j) {
+    indexes_.deletions().visit(q.keys[j], [&](std::uint32_t id) {
+      __builtin_prefetch(words_.record(id));
+      batch[batched++] = id;
+      if (batched == kBatch) run_batch();
+    });
+  }
+  run_batch();
+}
+
+void Suggester::take_near_word(Query* q, std::uint32_t id, std::string_view w) {
+  if (mark_seen(id, kNear) & kNear) return;
+  const int edits = unit_distance(q->masks, w);
+  if (edits <= R::kMaxEdits) {
+    consider(q, id, R::kMaxCost, R::kMaxShift);
+  } else if (edits <= R::kMaxFarEdits) {
+    if (q->further_count < kMaxFurther) {
+      further_[q->further_count++] = Further{id, edits};
+    } else {
+      q->further_lost = true;
     }
   }
-  // The near words `edits` away (a range), as 3 and 4 score them.
-  const auto score_further = [&](int low, int high, int max_cost, int band) {
-    if (further_lost) {
-      each_near([&](std::uint32_t id, std::string_view w) {
-        const int edits = unit_distance(masks, w);
-        if (edits >= low && edits <= high) score(id, max_cost, band);
-      });
+}
+
+void Suggester::take_sound_alike(Query* q, std::uint32_t id) {
+  if (mark_seen(id, kSound) & kSound) return;
+  consider(q, id, R::kMaxSoundCost, -1);
+}
+
+void Suggester::gather_near_and_sound_alike(Query* q) {
+  if (q->indexed) {
+    each_near(*q, [&](std::uint32_t id, std::string_view w) {
+      take_near_word(q, id, w);
+    });
+    indexes_.sounds().visit(mix(q->sound_key), [&](std::uint32_t id) {
+      if (words_.sound_key(id) == q->sound_key && words_.sound(id) == q->sound)
+        take_sound_alike(q, id);
+    });
+    return;
+  }
+  for (std::uint32_t id = 0; id < words_.end(); id = words_.next_record(id)) {
+    const std::string_view w = words_.folded(id);
+    if (near_candidate(*q, id, w)) take_near_word(q, id, w);
+    if (words_.sounds_as(id, q->sound, q->sound_key)) take_sound_alike(q, id);
+  }
+}
+
+void Suggester::score_further(Query* q, int low, int high, int max_cost,
+                              int band) {
+  if (q->further_lost) {
+    each_near(*q, [&](std::uint32_t id, std::string_view w) {
+      const int edits = unit_distance(q->masks, w);
+      if (edits >= low && edits <= high) consider(q, id, max_cost, band);
+    });
+    return;
+  }
+  for (int j = 0; j < q->further_count; ++j) {
+    if (further_[j].edits >= low && further_[j].edits <= high) {
+      consider(q, further_[j].id, max_cost, band);
+    }
+  }
+}
+
+void Suggester::gather_one_edit_further(Query* q) {
+  score_further(q, R::kMaxEdits + 1, R::kMaxEdits + 1, R::kMaxCost,
+                R::kMaxShift);
+}
+
+void Suggester::take_far_sound(Query* q, const PatternMasks& sound_masks,
+                               std::uint32_t id) {
+  const int d = words_.length(id) - q->size;
+  if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
+  if (words_.sounds_made()) {
+    const std::string_view them = words_.sound(id);
+    const int common = common_length(sound_masks, them);
+    if (common < static_cast<int>(q->sound.size()) - 2 ||
+        common < static_cast<int>(them.size()) - 1) {
       return;
     }
-    for (int j = 0; j < further_count; ++j) {
-      if (further_[j].edits >= low && further_[j].edits <= high) {
-        score(further_[j].id, max_cost, band);
-      }
-    }
-  };
-  // 3.
-  if (kept_count_ < max || kept_[0].score >= R::kCostly) {
-    score_further(R::kMaxEdits + 1, R::kMaxEdits + 1, R::kMaxCost,
-                  R::kMaxShift);
+  } else if (!sounds_near(sound_masks, words_.folded(id))) {
+    return;
   }
-  // 4. Through the index of the sound strings (made the first time), or
-  // by a pass over the records.
-  if (kept_count_ == 0 || kept_[0].score >= R::kCostly) {
-    score_further(R::kMaxEdits + 2, R::kMaxFarEdits, R::kMaxFarCost, -1);
-    PatternMasks sound_masks;
-    make_masks(sound_of_typed, &sound_masks);
-    const auto far_sound = [&](std::uint32_t id) {
-      const int d = words_.length(id) - qn;
-      if (d > R::kMaxFarShift || d < -R::kMaxFarShift) return;
-      if (words_.sounds_made()) {
-        const std::string_view them = words_.sound(id);
-        const int common = common_length(sound_masks, them);
-        if (common < sound_size - 2 ||
-            common < static_cast<int>(them.size()) - 1) {
-          return;
-        }
-      } else if (!sounds_near(sound_masks, words_.folded(id))) {
-        return;
-      }
-      if (unit_distance(masks, words_.folded(id)) > R::kMaxFarEdits) return;
-      score(id, R::kMaxFarCost, -1);
-    };
-    if (indexed && indexes_.near_sounds_ready(&words_)) {
-      const int n = deletion_hashes(sound_of_typed, 2, keys, kMaxQueryKeys);
-      for (int j = 0; j < n; ++j) {
-        indexes_.near_sounds().visit(keys[j], [&](std::uint32_t id) {
-          if (!(mark_seen(id, kFarSound) & kFarSound)) far_sound(id);
-        });
-      }
-    } else {
-      for (std::uint32_t id = 0; id < words_.end();
-           id = words_.next_record(id)) {
-        far_sound(id);
-      }
-    }
-  }
+  if (unit_distance(q->masks, words_.folded(id)) > R::kMaxFarEdits) return;
+  consider(q, id, R::kMaxFarCost, -1);
+}
 
-  const bool all_capitals = has_upper && !has_lower && typed.size() > 1;
+void Suggester::gather_far_words(Query* q) {
+  score_further(q, R::kMaxEdits + 2, R::kMaxFarEdits, R::kMaxFarCost, -1);
+  // The words that sound nearly so: through the index of the sound strings
+  // (made the first time), or by a pass over the records.
+  PatternMasks sound_masks;
+  make_masks(q->sound, &sound_masks);
+  if (q->indexed && indexes_.near_sounds_ready(&words_)) {
+    std::uint64_t keys[kMaxQueryKeys];
+    const int n = deletion_hashes(q->sound, 2, keys, kMaxQueryKeys);
+    for (int j = 0; j < n; ++j) {
+      indexes_.near_sounds().visit(keys[j], [&](std::uint32_t id) {
+        if (!(mark_seen(id, kFarSound) & kFarSound)) {
+          take_far_sound(q, sound_masks, id);
+        }
+      });
+    }
+    return;
+  }
+  for (std::uint32_t id = 0; id < words_.end(); id = words_.next_record(id)) {
+    take_far_sound(q, sound_masks, id);
+  }
+}
+
+void Suggester::write_in_typed_case(const Query& q, SuggestionList* out) const {
+  const bool all_capitals = q.has_upper && !q.has_lower && q.typed.size() > 1;
   const bool first_capital =
-      typed[0] >= 'A' && typed[0] <= 'Z' && !all_capitals;
-  for (int i = 0; i < kept_count_ && out->count() < max; ++i) {
-    const std::string_view w = words_.written(kept_[i].id);
+      q.typed[0] >= 'A' && q.typed[0] <= 'Z' && !all_capitals;
+  for (int i = 0; i < q.kept_count && out->count() < q.max; ++i) {
+    const std::string_view w = words_.written(q.kept[i].id);
     char word[kMaxWord];
     for (std::size_t c = 0; c < w.size(); ++c) {
       unsigned char b = static_cast<unsigned char>(w[c]);
@@ -342,5 +391,4 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
     }
     out->append(std::string_view(word, w.size()));
   }
-  return out->count();
 }

@@ -3,13 +3,14 @@
 // first.
 //
 // The lookup's word table is a sparse index, so the suggester holds the
-// words itself (SuggestWords), loaded once when suggestions are first
-// asked for. The first queries (index_after() of them) are answered by one
-// pass over the records that puts each word to the tests that SuggestRules
-// states; the indexes of SuggestIndexes are made on the query after, when
-// they have been paid for, and give the same answers faster. Every
-// candidate is ranked by a weighted edit cost (edit_cost) plus its
-// commonness, and given the typed case.
+// words itself (SuggestWords), loaded once from a WordSource when
+// suggestions are first asked for; a word accepted later is added in place
+// (add_word), records and index entries, without a load. The first queries
+// (index_after() of them) are answered by one pass over the records that puts
+// each word to the tests that SuggestRules states; the indexes of
+// SuggestIndexes are made on the query after, when they have been paid for, and
+// give the same answers faster. Every candidate is ranked by a weighted edit
+// cost (edit_cost) plus its commonness, and given the typed case.
 //
 // When any of the memory cannot be had, load() says so and suggest() gives
 // no suggestions.
@@ -21,13 +22,13 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
 #include "suggest/edit_cost.h"
 #include "suggest/letter_masks.h"
 #include "suggest/sound_string.h"
 #include "suggest/suggest_indexes.h"
 #include "suggest/suggest_rules.h"
 #include "suggest/suggest_words.h"
+#include "suggest/word_source.h"
 
 // The suggestions for one word, each at most kMaxWord bytes.
 class SuggestionList {
@@ -56,15 +57,21 @@ class Suggester {
   Suggester(const Suggester&) = delete;
   Suggester& operator=(const Suggester&) = delete;
 
-  // Loads the words of `dict` (white-space separated; tokens that are not
-  // 1 to kMaxWord letters and digits are not suggested), the `count` words
-  // of `accepted`, and, when `levels` is given, the commonness of the words
-  // from its `WORD SIZE` lines (SIZE 1 to 255; other lines are skipped).
-  // Returns false, with no words loaded, when memory is short, when no
-  // token is a word, or when the records would take more than 64 MiB
-  // (about a million and a half words).
-  bool load(DictStream& dict, const std::string_view* accepted,
-            std::size_t count, DictStream* levels);
+  // Loads the words of `dict` (tokens that are not 1 to kMaxWord letters
+  // and digits are not suggested), the `count` words of `accepted`, and,
+  // when `levels` is given, the commonness of the words from its
+  // `WORD SIZE` lines (SIZE 1 to 255; other lines are skipped). Returns
+  // false, with no words loaded, when memory is short, when no token is a
+  // word, or when the records would take more than 64 MiB (about a million
+  // and a half words).
+  bool load(const WordSource& dict, const std::string_view* accepted,
+            std::size_t count, const WordSource* levels);
+  // Adds `word` in place, as if it had been loaded after the accepted
+  // words (a word already held, or not 1 to kMaxWord letters and digits,
+  // is left as it is): the suggestions are then those of a load with
+  // `word` last. Returns false, with the words as they were, when memory
+  // is short or when nothing is loaded.
+  bool add_word(std::string_view word);
 
   bool loaded() const { return words_.word_count() != 0; }
   // How many queries are answered by a pass over the records before the
@@ -103,15 +110,54 @@ class Suggester {
   // number (upper 32 bits), the id and the channels that saw it.
   static constexpr int kSeenBits = 12;
   static constexpr std::size_t kSeenSlots = std::size_t{1} << kSeenBits;
+  // The channels of mark_seen: the stages that find a word.
+  static constexpr int kNear = 1;
+  static constexpr int kSound = 2;
+  static constexpr int kFarSound = 4;
+
+  // The state of one query, which the stages of suggest() share.
+  struct Query;
+
+  // The stages of suggest(), in their order (SuggestRules numbers them).
+  // Folds the typed word and works out what the stages compare with it.
+  void start_query(std::string_view typed, int max, Query* q);
+  // 1 and 2: the near words and those that sound as the typed word,
+  // through the indexes or in one pass over the records.
+  void gather_near_and_sound_alike(Query* q);
+  // 3: the near words one edit further, when too few or only costly
+  // words have a score.
+  void gather_one_edit_further(Query* q);
+  // 4: the words further still, and those that sound nearly as the typed
+  // word, when only costly words have a score.
+  void gather_far_words(Query* q);
+  // The words kept, in the typed case, into `out`.
+  void write_in_typed_case(const Query& q, SuggestionList* out) const;
+
+  // Whether word `id` (folded `w`) is a near word's candidate.
+  bool near_candidate(const Query& q, std::uint32_t id,
+                      std::string_view w) const;
+  // Calls near(id, w) for each word that shares a deletion key with the
+  // typed word (more than once for some through the index).
+  template <typename Near>
+  void each_near(const Query& q, Near near);
+  // Scores near word `id` (folded `w`), or keeps it for 3 and 4 when it is
+  // further than kMaxEdits.
+  void take_near_word(Query* q, std::uint32_t id, std::string_view w);
+  // Scores word `id`, which sounds as the typed word.
+  void take_sound_alike(Query* q, std::uint32_t id);
+  // Scores the near words `low` to `high` edits away.
+  void score_further(Query* q, int low, int high, int max_cost, int band);
+  // Scores word `id` if it sounds nearly as the typed word (its sound
+  // string masks `sound_masks`) and is near enough.
+  void take_far_sound(Query* q, const PatternMasks& sound_masks,
+                      std::uint32_t id);
 
   // Marks `id` as seen by the channels `channels` in this query; returns
   // the channels that had seen it before (0 as well when too many words
   // were seen to keep count).
   int mark_seen(std::uint32_t id, int channels);
   // Scores `id` for the typed word and keeps it among the best.
-  void consider(std::uint32_t id, const TypedLetters& typed,
-                std::string_view typed_sound, std::uint32_t typed_key,
-                bool typed_lower, int max_cost, int band);
+  void consider(Query* q, std::uint32_t id, int max_cost, int band);
 
   SuggestWords words_;
   SuggestIndexes indexes_;
@@ -122,9 +168,6 @@ class Suggester {
   std::uint64_t* seen_ = nullptr;
   std::size_t seen_count_ = 0;
   std::uint32_t query_ = 0;
-  Candidate kept_[kKept];
-  int kept_count_ = 0;
-  int keep_ = kKept;  // how many kept_ holds for this query
 };
 
 #endif  // SUGGEST_SUGGESTER_H_

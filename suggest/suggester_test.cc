@@ -12,6 +12,7 @@
 
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "checker/dict_stream.h"
 #include "suggest/testing/plain_suggester.h"
 
 namespace {
@@ -20,15 +21,29 @@ namespace {
 struct Loaded {
   explicit Loaded(const std::string& dict, const std::string& levels = "",
                   std::vector<std::string> accepted_words = {},
-                  SuggestMemory memory = default_suggest_memory())
-      : suggester(memory), accepted(std::move(accepted_words)) {
-    EXPECT_TRUE(dict_stream.assign(dict));
-    if (!levels.empty()) {
-      EXPECT_TRUE(levels_stream.assign(levels));
-    }
+                  SuggestMemory memory = default_suggest_memory(),
+                  bool dict_by_function = false)
+      : dict_bytes(dict),
+        level_bytes(levels),
+        suggester(memory),
+        accepted(std::move(accepted_words)) {
+    // Through a function, the words are counted before they are loaded.
+    const WordSource dict_words =
+        dict_by_function
+            ? WordSource::of_function(
+                  [](void* bytes, WordSource::Visit visit, void* context) {
+                    WordSource::of_bytes(*static_cast<std::string*>(bytes),
+                                         true)
+                        .for_each([&](std::string_view token) {
+                          visit(token, context);
+                        });
+                  },
+                  &dict_bytes)
+            : WordSource::of_bytes(dict_bytes, true);
+    const WordSource level_words = WordSource::of_bytes(level_bytes, true);
     std::vector<std::string_view> views(accepted.begin(), accepted.end());
-    ok = suggester.load(dict_stream, views.data(), views.size(),
-                        levels.empty() ? nullptr : &levels_stream);
+    ok = suggester.load(dict_words, views.data(), views.size(),
+                        levels.empty() ? nullptr : &level_words);
   }
   std::vector<std::string> suggest(const std::string& typed, int max = 5) {
     SuggestionList list;
@@ -39,8 +54,8 @@ struct Loaded {
     return out;
   }
 
-  DictStream dict_stream;
-  DictStream levels_stream;
+  std::string dict_bytes;
+  std::string level_bytes;
   Suggester suggester;
   std::vector<std::string> accepted;
   bool ok = false;
@@ -269,8 +284,17 @@ TEST(SuggesterTest, DictionaryThroughTheWindow) {
   close(fd);
   DictStream window;
   ASSERT_TRUE(window.open(name, DictStream::Mode::kWindow, 64));
+  const WordSource words = WordSource::of_function(
+      [](void* source, WordSource::Visit visit, void* context) {
+        DictToken token;
+        std::uint64_t pos = 0;
+        while (static_cast<DictStream*>(source)->next_token(&pos, &token)) {
+          visit(token.cut ? std::string_view() : token.word, context);
+        }
+      },
+      &window);
   Suggester suggester;
-  ASSERT_TRUE(suggester.load(window, nullptr, 0, nullptr));
+  ASSERT_TRUE(suggester.load(words, nullptr, 0, nullptr));
   unlink(name);
   EXPECT_EQ(2000u + 17u, suggester.word_count());
   SuggestionList list;
@@ -449,8 +473,7 @@ TEST(SuggesterTest, AgreesWithThePlainModel) {
 TEST(SuggesterTest, LoadAgainReplacesTheWords) {
   Loaded s(kFruit);
   ASSERT_TRUE(s.ok);
-  DictStream other;
-  ASSERT_TRUE(other.assign("carrot\npotato\n"));
+  const WordSource other = WordSource::of_bytes("carrot\npotato\n", false);
   ASSERT_TRUE(s.suggester.load(other, nullptr, 0, nullptr));
   EXPECT_EQ(2u, s.suggester.word_count());
   EXPECT_EQ("potato", first(s.suggest("potatoe")));
@@ -479,3 +502,170 @@ TEST(SuggesterTest, ManyQueriesKeepTheirOwnCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A typo of `word`: up to three random edits over `letters`.
+std::string typo_of(std::string word, const char* letters, int letter_count,
+                    std::mt19937& random) {
+  for (int e = 1 + static_cast<int>(random() % 3); e > 0; --e) {
+    const std::size_t at = random() % (word.size() + 1);
+    switch (random() % 4) {
+      case 0:
+        word.insert(at, 1, letters[random() % letter_count]);
+        break;
+      case 1:
+        if (at < word.size()) word.erase(at, 1);
+        break;
+      case 2:
+        if (at < word.size()) word[at] = letters[random() % letter_count];
+        break;
+      default:
+        if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
+    }
+  }
+  return word.empty() ? std::string("a") : word;
+}
+
+}  // namespace
+
+TEST(SuggesterTest, AddedWordsAnswerAsALoadWithThem) {
+  // Words added one by one, between queries, against a suggester loaded
+  // with them last: new words, words held already (and their other case),
+  // words named by the levels, tokens that are not words. The grown one
+  // answers through the pass, then through indexes made before the words
+  // came (the sound strings' index too), and past the ids its indexes were
+  // made for (a small dictionary that grows many times over).
+  std::mt19937 random(23);
+  const char letters[] = "aabcdeeiloprstnm";
+  const auto word = [&](int shortest, int longest) {
+    std::string w(shortest + random() % (longest - shortest + 1), 'a');
+    for (char& c : w) c = letters[random() % 16];
+    return w;
+  };
+  for (int round = 0; round < 24; ++round) {
+    std::vector<std::string> words;
+    const int count =
+        round % 4 == 3 ? 3 : 20 + static_cast<int>(random() % 200);
+    for (int i = 0; i < count; ++i) {
+      std::string w = word(1, 10);
+      if (random() % 10 == 0) w[0] = static_cast<char>(w[0] - 0x20);
+      words.push_back(w);
+    }
+    if (round % 3 != 2) {
+      std::sort(words.begin(), words.end(),
+                [](const std::string& a, const std::string& b) {
+                  return compare_words(a, b) < 0;
+                });
+    }
+    std::string dict;
+    for (const std::string& w : words) dict += w + "\n";
+    std::vector<std::string> added;
+    for (int i = 0; i < 60; ++i) {
+      switch (random() % 8) {
+        case 0:
+          added.push_back(words[random() % words.size()]);
+          break;
+        case 1: {
+          std::string w = words[random() % words.size()];
+          w[0] = static_cast<char>(w[0] ^ 0x20);
+          added.push_back(w);
+          break;
+        }
+        case 2:
+          added.push_back(random() % 2 ? "not-a-word"
+                                       : std::string(kMaxWord + 1, 'e'));
+          break;
+        case 3:
+          if (!added.empty()) added.push_back(added[random() % added.size()]);
+          break;
+        default:
+          added.push_back(word(2, 11));
+      }
+    }
+    std::string levels;
+    const bool with_levels = round % 2 == 0;
+    if (with_levels) {
+      for (const std::string& w : words) {
+        if (random() % 3)
+          levels += w + " " + std::to_string(random() % 70) + "\n";
+      }
+      for (const std::string& w : added) {
+        if (random() % 2)
+          levels += w + " " + std::to_string(random() % 70) + "\n";
+      }
+    }
+    const std::vector<std::string> accepted = {word(3, 6), word(3, 6)};
+    Loaded grown(dict, levels, accepted, default_suggest_memory(),
+                 round % 2 == 1);
+    ASSERT_TRUE(grown.ok);
+    grown.suggester.set_index_after(round % 3 == 0   ? ~std::uint32_t{0}
+                                    : round % 3 == 1 ? 0
+                                                     : 5);
+    std::vector<std::string> all = accepted;
+    std::vector<std::string> known = words;
+    for (std::size_t a = 0; a < added.size(); ++a) {
+      ASSERT_TRUE(grown.suggester.add_word(added[a]));
+      all.push_back(added[a]);
+      known.push_back(added[a]);
+      if (a % 10 != 9) {
+        // A query between the words, typed near an added word or a far one.
+        grown.suggest(random() % 2 ? typo_of(added[a], letters, 16, random)
+                                   : word(8, 12));
+        continue;
+      }
+      Loaded reloaded(dict, levels, all);
+      ASSERT_TRUE(reloaded.ok);
+      EXPECT_EQ(reloaded.suggester.word_count(), grown.suggester.word_count())
+          << "round " << round << " after " << a + 1;
+      for (int t = 0; t < 30; ++t) {
+        const std::string typed =
+            t % 5 == 4
+                ? word(1, 12)
+                : typo_of(known[random() % known.size()], letters, 16, random);
+        const int max = std::vector<int>{1, 5, 20}[t % 3];
+        ASSERT_EQ(reloaded.suggest(typed, max), grown.suggest(typed, max))
+            << "round " << round << " after " << a + 1 << " typed " << typed
+            << (grown.suggester.indexed() ? " indexed" : " by the pass");
+      }
+    }
+  }
+}
+
+TEST(SuggesterTest, AnAddedWordThatMemoryRefusesLeavesTheAnswers) {
+  // Each allocation of add_word fails in turn (the records are loaded
+  // without room to spare), through the pass and through the indexes: a
+  // word refused leaves the answers of the words before it, a word taken
+  // gives those of a load with it (indexes that could not take it are made
+  // again).
+  const std::vector<std::string> typed = {"banan", "kiwii", "zzzzzzz",
+                                          "grapefrut", "peech"};
+  for (const std::uint32_t index_after : {~std::uint32_t{0}, 0u}) {
+    int first_call = -1;
+    for (int k = 0;; ++k) {
+      FailingMemory m;
+      bool failed_at_k = false;
+      {
+        Loaded s(kFruit, "apple 10\ngrapefruit 20\n", {"kiwi"}, m.memory(),
+                 true);
+        ASSERT_TRUE(s.ok);
+        s.suggester.set_index_after(index_after);
+        for (const std::string& t : typed) s.suggest(t);  // the indexes
+        if (first_call < 0) first_call = m.calls;
+        m.fail_at = first_call + k;
+        std::vector<std::string> taken = {"kiwi"};
+        for (const char* w : {"grapefruit", "kiwis", "Peaches"}) {
+          if (s.suggester.add_word(w)) taken.push_back(w);
+        }
+        failed_at_k = m.calls > m.fail_at;
+        Loaded reloaded(kFruit, "apple 10\ngrapefruit 20\n", taken);
+        for (const std::string& t : typed) {
+          EXPECT_EQ(reloaded.suggest(t), s.suggest(t))
+              << "allocation " << k << " typed " << t;
+        }
+      }
+      EXPECT_EQ(0, m.held) << "allocation " << k;
+      if (!failed_at_k) break;
+    }
+  }
+}

@@ -723,7 +723,10 @@ TEST_F(ListGoldenTest, RecursiveAsGrep) {
     std::string out;
     int status;
   };
+  // Names that begin with a dot are read like any other.
   const std::string listed =
+      "tree/.dotfile:1:1: ddd\n"
+      "tree/.hidden/h:1:1: hhh\n"
       "tree/B/b:1:1: bbb\n"
       "tree/Z:1:1: zzz\n"
       "tree/a.txt:1:5: aaa\n"
@@ -735,6 +738,7 @@ TEST_F(ListGoldenTest, RecursiveAsGrep) {
       // The operand itself may be a link, and may begin with a dot.
       {{"-r", "treelink"},
        "",
+       "treelink/.dotfile:1:1: ddd\ntreelink/.hidden/h:1:1: hhh\n"
        "treelink/B/b:1:1: bbb\ntreelink/Z:1:1: zzz\ntreelink/a.txt:1:5: aaa\n"
        "treelink/late:1:8193: lll\ntreelink/sub/s.txt:1:1: sss\n",
        1},

@@ -130,6 +130,27 @@ TEST_F(PipeTest, AnswersLineByLine) {
   }
 }
 
+TEST_F(PipeTest, WordsAcceptedBetweenSuggestionsAreSuggestedNext) {
+  // Each kind of accept after the suggestions have begun: the next answer
+  // suggests the word, in the typed case, ranked by its cost and its level
+  // when the levels name it (cxtx), a word with a capital after those
+  // without for a word typed in lower case (Cxta); a word accepted again or
+  // known already
+  // changes nothing.
+  dir_.write("dict.levels", std::string(kLevels) + "cxtx 20\n");
+  EXPECT_EQ(
+      "& cxt 4 1: cat, cot, cut, fox\n\n"
+      "& cxt 5 1: cxtt, cat, cot, cut, fox\n\n"
+      "*\n& Cxt 6 6: Cxtt, Cxta, Cat, Cot, Cut, Fox\n\n"
+      "& cxtq 6 1: cxts, cxtt, Cxta, cat, cot, cut\n\n"
+      "& cxt 7 1: cxtt, cxts, cat, cot, Cxta, cut, fox\n\n"
+      "& zzzqqqx 1 1: zzzqqq\n& cxt 7 9: cxtt, cxts, cat, cot, Cxta, cut, "
+      "fox\n\n"
+      "& cxt 8 1: cxtx, cxtt, cxts, cat, cot, Cxta, cut, fox\n\n",
+      session("^cxt\n@cxtt\n^cxt\n*Cxta\n^cxtt Cxt\n&CXTS\n^cxtq\n@cat\n^cxt\n"
+              "@cxtt\n@zzzqqq\n^zzzqqqx cxt\n@cxtx\n^cxt\n"));
+}
+
 TEST_F(PipeTest, VersionAndOptions) {
   // -v and -vv write the version line alone and read no dictionary.
   unlink(dir_.file("dict").c_str());

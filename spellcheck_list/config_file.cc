@@ -1,0 +1,119 @@
+#include "spellcheck_list/config_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/view_parts.h"
+#include "spellcheck_list/work_tree.h"
+
+namespace {
+
+// The options whose value names a file.
+constexpr std::string_view kFileOptions[] = {"--dict=", "--accept="};
+
+}  // namespace
+
+ConfigFile::~ConfigFile() {
+  std::free(path_);
+  std::free(starts_);
+  std::free(lines_);
+  std::free(options_);
+}
+
+bool ConfigFile::take(const char* text, std::size_t size, std::uint64_t number,
+                      const char* folder) {
+  if (count_ == capacity_) {
+    const std::size_t capacity = std::max<std::size_t>(2 * capacity_, 16);
+    auto* starts = static_cast<std::size_t*>(
+        std::realloc(starts_, capacity * sizeof *starts_));
+    if (starts == nullptr) return false;
+    starts_ = starts;
+    auto* lines = static_cast<std::uint64_t*>(
+        std::realloc(lines_, capacity * sizeof *lines_));
+    if (lines == nullptr) return false;
+    lines_ = lines;
+    capacity_ = capacity;
+  }
+  const std::string_view option(text, size);
+  starts_[count_] = store_.size();
+  lines_[count_] = number;
+  std::size_t head = 0;  // the bytes before the file's name
+  for (const std::string_view prefix : kFileOptions) {
+    if (option.substr(0, prefix.size()) == prefix) head = prefix.size();
+  }
+  const bool relative = head > 0 && folder != nullptr && head < option.size() &&
+                        option[head] != '/';
+  if (relative) {
+    if (!store_.append(text, head) ||
+        !store_.append(folder, std::strlen(folder)) || !store_.append("/", 1) ||
+        !store_.append(text + head, size - head)) {
+      return false;
+    }
+  } else if (!store_.append(text, size)) {
+    return false;
+  }
+  if (!store_.append("", 1)) return false;
+  ++count_;
+  return true;
+}
+
+int ConfigFile::read() {
+  bool no_memory;
+  char* top = find_work_tree_top(".", &no_memory);
+  if (no_memory) return ENOMEM;
+  // Files named in the settings are found from the top, unless that is
+  // the current folder.
+  char* here = realpath(".", nullptr);
+  const char* folder =
+      top != nullptr && (here == nullptr || std::strcmp(here, top) != 0)
+          ? top
+          : nullptr;
+  std::free(here);
+  if (top == nullptr) {
+    path_ = static_cast<char*>(std::malloc(sizeof kConfigName));
+    if (path_ != nullptr) std::memcpy(path_, kConfigName, sizeof kConfigName);
+  } else {
+    const std::size_t size = std::strlen(top);
+    path_ = static_cast<char*>(std::malloc(size + sizeof kConfigName + 1));
+    if (path_ != nullptr) {
+      std::memcpy(path_, top, size);
+      path_[size] = '/';
+      std::memcpy(path_ + size + 1, kConfigName, sizeof kConfigName);
+    }
+  }
+  int error = path_ == nullptr ? ENOMEM : 0;
+  ByteBuffer bytes;
+  if (error == 0) error = read_setting_file(AT_FDCWD, path_, true, &bytes);
+  if (error == ENOENT || error == ENOTDIR) error = 0;
+  std::string_view text = bytes.view();
+  for (std::uint64_t number = 1; error == 0 && !text.empty(); ++number) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    line = view_part(line, first, line.find_last_not_of(" \t\r") + 1 - first);
+    if (!take(line.data(), line.size(), number, folder)) error = ENOMEM;
+  }
+  std::free(top);
+  if (error != 0) {
+    count_ = 0;
+    return error;
+  }
+  if (count_ > 0) {
+    options_ = static_cast<char**>(std::malloc(count_ * sizeof *options_));
+    if (options_ == nullptr) {
+      count_ = 0;
+      return ENOMEM;
+    }
+    // The store no longer grows: its bytes stay where they are.
+    char* base = const_cast<char*>(store_.view().data());
+    for (std::size_t i = 0; i < count_; ++i) options_[i] = base + starts_[i];
+  }
+  return 0;
+}
