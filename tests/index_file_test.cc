@@ -436,9 +436,16 @@ TEST(IndexSourceTest, AnEndlessIndexIsReadOnlyAsFarAsItCouldMatch) {
       dir.write("text", kText);
       RunOptions options;
       options.cwd = dir.path();
+      options.environment = {"HOME=" + dir.path(), "XDG_CACHE_HOME"};
+      // The feeder is ended before the folder goes: else, once the FIFO is
+      // removed, a feeder that had not opened it yet would make a regular
+      // file of its name and fill it for the rest of its time.
       const RunResult r = run_program(
           "/bin/sh",
-          {"-c", c.setup + "\nexec timeout 20 '" + p.path + "' text"}, options);
+          {"-c", c.setup + "\nfeeder=$!\ntimeout 20 '" + p.path +
+                     "' text\nstatus=$?\n[ -z \"$feeder\" ] || kill "
+                     "$feeder 2>/dev/null\nwait 2>/dev/null\nexit $status"},
+          options);
       const std::string what = p.name + ": " + c.name;
       EXPECT_EQ(first.result.status, r.status) << what;
       EXPECT_EQ(first.result.out, r.out) << what;
