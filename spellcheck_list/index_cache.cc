@@ -21,6 +21,10 @@ bool make_folder(const char* path) {
 }  // namespace
 
 char* index_cache_path(dev_t device, ino_t inode) {
+  return cache_file_path(device, inode, ".dictdx");
+}
+
+char* cache_file_path(dev_t device, ino_t inode, const char* suffix) {
   const char* base = std::getenv("XDG_CACHE_HOME");
   const char* below = "";
   // The XDG rule: a relative XDG_CACHE_HOME is ignored.
@@ -29,7 +33,8 @@ char* index_cache_path(dev_t device, ino_t inode) {
     below = "/.cache";
     if (base == nullptr || base[0] == '\0') return nullptr;
   }
-  const std::size_t size = std::strlen(base) + std::strlen(below) + 96;
+  const std::size_t size =
+      std::strlen(base) + std::strlen(below) + std::strlen(suffix) + 96;
   char* path = static_cast<char*>(std::malloc(size));
   if (path == nullptr) return nullptr;
   std::snprintf(path, size, "%s%s", base, below);
@@ -42,8 +47,8 @@ char* index_cache_path(dev_t device, ino_t inode) {
     std::free(path);
     return nullptr;
   }
-  std::snprintf(path, size, "%s%s/spelltools/%llu-%llu.dictdx", base, below,
+  std::snprintf(path, size, "%s%s/spelltools/%llu-%llu%s", base, below,
                 static_cast<unsigned long long>(device),
-                static_cast<unsigned long long>(inode));
+                static_cast<unsigned long long>(inode), suffix);
   return path;
 }

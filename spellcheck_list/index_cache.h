@@ -17,4 +17,8 @@
 // (no home, a folder that cannot be made) or no memory.
 char* index_cache_path(dev_t device, ino_t inode);
 
+// The same for the cache's other file of that dictionary, named with
+// `suffix` (".survey") instead of ".dictdx".
+char* cache_file_path(dev_t device, ino_t inode, const char* suffix);
+
 #endif  // SPELLCHECK_LIST_INDEX_CACHE_H_

@@ -1,5 +1,6 @@
 #include "spellcheck_list/list_dictionary.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_reader.h"
+#include "base/fd_writer.h"
 #include "checker/dictionary_files.h"
+#include "checker/index_writer.h"
 #include "spellcheck/checker_config.h"
 #include "spellcheck_list/case_rules.h"
 #include "spellcheck_list/index_cache.h"
@@ -56,6 +60,13 @@ const char* named_dictionary(const char* name, char** owned) {
 
 namespace {
 
+// The first line of a dictionary's survey file, and the most bytes read of
+// one.
+constexpr char kSurveyMagic[] = "spelltools-survey 1";
+constexpr std::size_t kMaxSurveyBytes = std::size_t{64} << 20;
+// The fewest words of a dictionary whose survey is kept.
+constexpr std::int64_t kSurveyKeptFrom = 20000;
+
 // Writes the `size` bytes of the dictionary at `offset` to `err`.
 void write_dict_bytes(DictStream& dict, std::uint64_t offset,
                       std::uint64_t size, std::FILE* err) {
@@ -90,11 +101,27 @@ bool ListDictionary::open(const char* dict_path, bool case_rules,
     }
     return false;
   }
-  if (!survey_dictionary(dict_, &survey_word, this, &words_, &order_)) {
-    tell_failure(err);
-    return false;
+  // What a read of the whole dictionary finds is kept in the cache folder
+  // beside its index, for as long as the file is the same (its size, and
+  // the times of its last change, which every write sets).
+  struct stat st;
+  char* survey_path = nullptr;
+  bool save = false;
+  if (dict_.regular() && stat(dict_path, &st) == 0) {
+    survey_path = cache_file_path(st.st_dev, st.st_ino, ".survey");
   }
-  end_group();
+  if (survey_path == nullptr || !load_survey(survey_path, st)) {
+    if (!survey_dictionary(dict_, &survey_word, this, &words_, &order_)) {
+      std::free(survey_path);
+      tell_failure(err);
+      return false;
+    }
+    end_group();
+    // Kept for a dictionary whose survey takes a while (some 3 ms for
+    // 90,000 words), sorted, once the run has read it whole.
+    save = survey_path != nullptr && !order_.out_of_order && !case_short_ &&
+           words_ >= kSurveyKeptFrom;
+  }
   if (order_.out_of_order) {
     // Its order cannot be relied on: every word is held and looked up as
     // one of a set.
@@ -102,21 +129,148 @@ bool ListDictionary::open(const char* dict_path, bool case_rules,
     IndexReport again;
     std::int64_t words;
     if (!survey_dictionary(dict_, &add_unsorted_word, this, &words, &again)) {
+      std::free(survey_path);
       tell_failure(err);
       return false;
     }
   }
   if (!load_or_build_index(words_)) {
+    std::free(survey_path);
     tell_failure(err);
     return false;
   }
+  if (save) save_survey(survey_path, st);
+  std::free(survey_path);
   return true;
+}
+
+namespace {
+
+// What tells that the dictionary is the one surveyed: its size and the
+// times of its last change, in nanoseconds.
+void write_stamp(const struct stat& st, FdWriter* out) {
+  const std::uint64_t fields[] = {
+      static_cast<std::uint64_t>(st.st_size),
+      static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+      static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+      static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+      static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
+  for (const std::uint64_t f : fields) {
+    out->put(' ');
+    out->put_number(f);
+  }
+}
+
+// Reads a decimal number at text[*at], and the blank after it.
+bool read_number(std::string_view text, std::size_t* at, std::uint64_t* n) {
+  std::size_t i = *at;
+  std::uint64_t value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    ++i;
+  }
+  if (i == *at) return false;
+  *n = value;
+  *at = i < text.size() && text[i] == ' ' ? i + 1 : i;
+  return true;
+}
+
+}  // namespace
+
+// The file: the first line `MAGIC SIZE MTIME MTIME_NS CTIME CTIME_NS WORDS`;
+// then a line `L WORD` for each spelling of the dictionary with a capital,
+// L 1 when the dictionary holds the word in lower case too; then ".".
+bool ListDictionary::load_survey(const char* path, const struct stat& st) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat own;
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  if (fstat(fd, &own) == 0 && S_ISREG(own.st_mode) &&
+      static_cast<std::uint64_t>(own.st_size) <= kMaxSurveyBytes) {
+    size = static_cast<std::size_t>(own.st_size);
+    bytes = static_cast<char*>(std::malloc(size + 1));
+  }
+  bool read = bytes != nullptr;
+  for (std::size_t got = 0; read && got < size;) {
+    const long n = read_retrying(fd, bytes + got, size - got);
+    if (n <= 0) read = false;
+    got += n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+  close(fd);
+  if (!read) {
+    std::free(bytes);
+    return false;
+  }
+  const std::string_view text(bytes, size);
+  std::size_t at = sizeof kSurveyMagic;
+  std::uint64_t stamp[6];
+  bool ok = text.size() > at &&
+            std::memcmp(text.data(), kSurveyMagic, at - 1) == 0 &&
+            text[at - 1] == ' ';
+  for (std::uint64_t& f : stamp) ok = ok && read_number(text, &at, &f);
+  ok = ok && stamp[0] == static_cast<std::uint64_t>(st.st_size) &&
+       stamp[1] == static_cast<std::uint64_t>(st.st_mtim.tv_sec) &&
+       stamp[2] == static_cast<std::uint64_t>(st.st_mtim.tv_nsec) &&
+       stamp[3] == static_cast<std::uint64_t>(st.st_ctim.tv_sec) &&
+       stamp[4] == static_cast<std::uint64_t>(st.st_ctim.tv_nsec) &&
+       at < text.size() && text[at] == '\n';
+  // Every line checked before any is taken; the last is ".", so that a
+  // file cut short is no survey.
+  ok = ok && size >= 2 && text[size - 2] == '.' &&
+       (size == at + 3 || text[size - 3] == '\n');
+  const std::size_t lines_end = size - 2;
+  for (int pass = 0; ok && pass < 2; ++pass) {
+    for (std::size_t line = at + 1; ok && line < lines_end;) {
+      const std::size_t end = text.find('\n', line);
+      if (end == std::string_view::npos || end < line + 3 ||
+          end - line - 2 > static_cast<std::size_t>(kMaxWord) ||
+          text[line + 1] != ' ' || (text[line] != '0' && text[line] != '1')) {
+        ok = false;
+        break;
+      }
+      const std::string_view word(text.data() + line + 2, end - line - 2);
+      if (pass == 1 &&
+          (forms_.insert(word) == UniqueWords::kNoMemory ||
+           capitals_.insert(word) == UniqueWords::kNoMemory ||
+           (text[line] == '1' &&
+            capitals_and_lower_.insert(word) == UniqueWords::kNoMemory))) {
+        case_short_ = true;
+      }
+      line = end + 1;
+    }
+  }
+  std::free(bytes);
+  if (!ok) return false;
+  words_ = static_cast<std::int64_t>(stamp[5]);
+  return true;
+}
+
+void ListDictionary::save_survey(const char* path,
+                                 const struct stat& st) const {
+  // Written as the index is (never half, nothing left by a signal).
+  IndexTarget target;
+  int error;
+  IndexRefusal refusal;
+  if (!open_index_target(path, &target, &error, &refusal)) return;
+  FdWriter out(target.fd);
+  out.put(kSurveyMagic);
+  write_stamp(st, &out);
+  out.put(' ');
+  out.put_number(static_cast<std::uint64_t>(words_));
+  out.put('\n');
+  forms_.for_each([&](std::string_view word) {
+    out.put(capitals_and_lower_.contains(word) ? "1 " : "0 ");
+    out.put(word);
+    out.put('\n');
+  });
+  out.put(".\n");
+  close_index_target(&target, &out, true);
 }
 
 void ListDictionary::survey_word(void* self, const DictToken& token,
                                  int order) {
   auto& d = *static_cast<ListDictionary*>(self);
-  if (!d.case_rules_) return;
   const std::string_view word = token.word;
   // A word that no word of the text can match plays no part.
   if (token.cut || word.empty() || word.size() > sizeof d.group_word_) return;

@@ -11,6 +11,8 @@
 #ifndef SPELLCHECK_LIST_LIST_DICTIONARY_H_
 #define SPELLCHECK_LIST_LIST_DICTIONARY_H_
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -67,6 +69,10 @@ class ListDictionary final : public WordLookup {
   static void survey_word(void* self, const DictToken& token, int order);
   static void add_unsorted_word(void* self, const DictToken& token, int order);
   void end_group();
+  // The survey kept in the cache file `path` for the dictionary of status
+  // `st`: true when it is that dictionary's and was read whole.
+  bool load_survey(const char* path, const struct stat& st);
+  void save_survey(const char* path, const struct stat& st) const;
   int case_answer(std::string_view word) const;
   bool load_or_build_index(std::int64_t words);
 

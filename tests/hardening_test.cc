@@ -491,6 +491,9 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
       for (const std::string& s : signals) {
         for (int round = 0; round < 4; ++round) {
           unlink(index.c_str());
+          // spellcheck-list reads the whole dictionary again, as the
+          // checkers do.
+          unlink((index.substr(0, index.size() - 7) + ".survey").c_str());
           const int delay_us = static_cast<int>(random() % 40000);
           char delay[32];
           std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
@@ -515,7 +518,14 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
           EXPECT_TRUE(
               others(dir.path(), {"dict", "dictdx", "text", "cache"}).empty())
               << what;
-          EXPECT_TRUE(others(folder, {"dict", name, "text", "cache"}).empty())
+          // (spellcheck-list's survey of the dictionary, complete or none,
+          // lies beside its index.)
+          const std::vector<std::string> left_over =
+              others(folder, {"dict", name, "text", "cache"});
+          EXPECT_TRUE(
+              left_over.empty() ||
+              (p.list && left_over.size() == 1 &&
+               left_over[0] == name.substr(0, name.size() - 7) + ".survey"))
               << what;
         }
       }

@@ -499,6 +499,39 @@ TEST_F(ListGoldenTest, TheCacheFolder) {
   }
 }
 
+TEST_F(ListGoldenTest, TheSurveyOfALargeDictionaryIsKeptWhileItIsTheSame) {
+  // What a read of the whole dictionary finds (its order, the spellings
+  // with capitals) is kept beside the cached index for a dictionary of
+  // 20,000 words or more, used while the file's size and times are the
+  // same, and made anew when they change.
+  const std::string words = "Polish\npolish\n" + numbered_words(30000);
+  dir_.write("dict", words);
+  const auto listed = [&] {
+    return run({"-w"}, "polish Polish POLISH pOlish\n").out;
+  };
+  EXPECT_EQ("pOlish\n", listed());
+  const std::string index = cached_index(dir_.file("dict"), cache());
+  const std::string survey =
+      index.substr(0, index.size() - std::string(".dictdx").size()) + ".survey";
+  const std::string kept = read_file(survey);
+  ASSERT_EQ(0u, kept.find("spelltools-survey 1 ")) << kept;
+  const std::size_t form = kept.find("\n1 Polish\n.\n");
+  ASSERT_NE(std::string::npos, form) << kept;
+  // It is what the next run goes by: a survey that says the dictionary
+  // holds Polish alone lists polish.
+  const std::string capital_only = kept.substr(0, form) + "\n0 Polish\n.\n";
+  write_file(survey, capital_only);
+  EXPECT_EQ("polish\npOlish\n", listed());
+  // A survey cut short is none: the dictionary is read again.
+  write_file(survey, capital_only.substr(0, capital_only.size() - 2));
+  EXPECT_EQ("pOlish\n", listed());
+  EXPECT_EQ(kept, read_file(survey));
+  // The dictionary written again (its times with it): surveyed anew.
+  write_file(survey, capital_only);
+  dir_.write("dict", words);
+  EXPECT_EQ("pOlish\n", listed());
+}
+
 TEST_F(ListGoldenTest, TwoDictionariesOfOneNameHaveAnIndexEach) {
   TempDir first;
   TempDir second;
