@@ -11,7 +11,11 @@
 //     each at its edit_cost in a band of kMaxShift, if below kMaxCost.
 //  2. The words with the typed word's sound string, at their edit_cost
 //     without a band, if below kMaxSoundCost.
-//  3. If fewer than the words asked for have a score, or none a score
+//  1a. The typed word cut in two words of the dictionary written in lower
+//     case (or `I`), neither one letter other than `a` and `I`
+//     (`atleast`: `at least`), at kRunTogetherCost, the cost of the blank
+//     left out.
+//  3. If fewer than kEnoughWords words have a score, or none a score
 //     below kCostly: the words of 1 one edit further, as in 1.
 //  4. If then no word has a score below kCostly: the words of 1 from
 //     kMaxEdits + 2 to kMaxFarEdits edits, and the words at most
@@ -23,8 +27,11 @@
 // SCOWL size over kMostCommonLevel when the dictionary has levels
 // (kUnknownLevel for a word they do not name), plus kCapitalsCost when the
 // word has capitals and the typed word none, less kSoundAlikeBonus when it
-// has the typed word's sound string. The words come by score, then in the
-// order of the dictionary (the accepted words after it).
+// has the typed word's sound string (a pair of words: the rarer word's
+// commonness). The words come by
+// score, then in the order of the dictionary (the accepted words after
+// it). Nothing of this depends on how many words are asked for, so the
+// first N of M suggestions are the N.
 struct SuggestRules {
   static constexpr int kPrefix = 7;
   static constexpr int kMaxShift = 3;
@@ -33,6 +40,10 @@ struct SuggestRules {
   static constexpr int kMaxCost = 1800;
   static constexpr int kMaxSoundCost = 3000;
   static constexpr int kCostly = 1200;
+  static constexpr int kEnoughWords = 10;
+  // A blank left out, cheaper than most edits: words run together are
+  // among the commonest slips.
+  static constexpr int kRunTogetherCost = 300;
   static constexpr int kMaxFarShift = 5;
   static constexpr int kMaxFarEdits = 6;
   static constexpr int kMaxFarCost = 4000;
