@@ -1,4 +1,5 @@
-// The hashes of the suggester's indexes and tables.
+// The one string hash (FNV-1a), a byte at a time or over a string, and the
+// mix that spreads a hash over the bits of a table's index.
 #ifndef BASE_HASH_H_
 #define BASE_HASH_H_
 
@@ -16,15 +17,16 @@ inline std::uint64_t mix(std::uint64_t x) {
   return x;
 }
 
-// FNV-1a over the bytes of `s`.
+// FNV-1a: kHashStart, then hash_byte for each byte in turn.
 constexpr std::uint64_t kHashStart = 0xCBF29CE484222325ull;
 constexpr std::uint64_t kHashFactor = 0x100000001B3ull;
+constexpr std::uint64_t hash_byte(std::uint64_t h, unsigned char c) {
+  return (h ^ c) * kHashFactor;
+}
+// FNV-1a over the bytes of `s`.
 inline std::uint64_t hash_bytes(std::string_view s) {
   std::uint64_t h = kHashStart;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= kHashFactor;
-  }
+  for (unsigned char c : s) h = hash_byte(h, c);
   return h;
 }
 

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-WordArena::WordArena(Allocator allocate, std::size_t chunk_bytes)
-    : allocate_(allocate != nullptr ? allocate : &std::malloc),
-      chunk_bytes_(chunk_bytes) {}
+WordArena::WordArena(const Memory& memory, std::size_t chunk_bytes)
+    : memory_(memory), chunk_bytes_(chunk_bytes) {}
 
 void WordArena::release() {
   while (blocks_ != nullptr) {
     Block* next = blocks_->next;
-    std::free(blocks_);
+    memory_.give_back(blocks_);
     blocks_ = next;
   }
   free_ = nullptr;
@@ -25,11 +24,11 @@ void* WordArena::allocate_in_new_block(std::size_t size) {
   const bool own = size > chunk_bytes_ / 4;
   void* block = nullptr;
   if (!own && size <= SIZE_MAX - sizeof(Block) - chunk_bytes_) {
-    block = allocate_(sizeof(Block) + chunk_bytes_);
+    block = memory_.take(sizeof(Block) + chunk_bytes_);
   }
   if (block == nullptr) {
     if (size > SIZE_MAX - sizeof(Block)) return nullptr;
-    block = allocate_(sizeof(Block) + size);
+    block = memory_.take(sizeof(Block) + size);
     if (block == nullptr) return nullptr;
     Block* b = static_cast<Block*>(block);
     if (blocks_ == nullptr) {

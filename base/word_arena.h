@@ -13,11 +13,11 @@
 class WordArena {
  public:
   // The pieces are packed into chunks of `chunk_bytes` taken from
-  // `allocate` (std::malloc when nullptr). A piece of more than a quarter
+  // `memory`. A piece of more than a quarter
   // of a chunk has a block of its own, so that little of a chunk is ever
   // left unused; with 0 every piece has a block of its own (so that a test
   // can refuse single pieces).
-  explicit WordArena(Allocator allocate, std::size_t chunk_bytes);
+  explicit WordArena(const Memory& memory, std::size_t chunk_bytes);
   // Releases every block.
   ~WordArena() { release(); }
   // Releases every block: every piece handed out so far is gone.
@@ -59,7 +59,7 @@ class WordArena {
   // start is aligned enough, or a block of the piece's own.
   void* allocate_in_new_block(std::size_t size);
 
-  Allocator allocate_;
+  Memory memory_;
   std::size_t chunk_bytes_;
   // The newest chunk first; a block of one piece goes behind it, so that
   // the room left in the chunk stays in use.

@@ -14,7 +14,7 @@ namespace {
 // g_refused (counting from 1).
 int g_calls = 0;
 std::vector<int> g_refused;
-void* counting_allocate(std::size_t size) {
+void* counting_allocate(std::size_t size, void*) {
   ++g_calls;
   for (int n : g_refused) {
     if (n == g_calls) return nullptr;
@@ -85,7 +85,7 @@ TEST(WordArenaTest, PiecesAreAlignedApartAndFromTheExpectedBlocks) {
   for (const Case& c : cases) {
     g_calls = 0;
     g_refused = c.refused;
-    WordArena arena(&counting_allocate, c.chunk_bytes);
+    WordArena arena(Memory{&counting_allocate}, c.chunk_bytes);
     std::vector<unsigned char*> got;
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
       const Piece& p = c.pieces[i];
@@ -114,7 +114,7 @@ TEST(WordArenaTest, PiecesAreAlignedApartAndFromTheExpectedBlocks) {
 }
 
 TEST(WordArenaTest, CopiesAreZeroTerminated) {
-  WordArena arena(nullptr, 64);
+  WordArena arena(Memory(), 64);
   const std::string words[] = {"", "a", std::string("n\0l", 3),
                                std::string(40, 'x'), std::string(1000, 'y')};
   std::vector<const char*> copies;

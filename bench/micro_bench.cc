@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -47,7 +47,7 @@ struct LookupSetup {
     dict.assign(bytes);
     for (const plain::IndexLine& line :
          plain::sample_index(bytes, config.sample_interval)) {
-      add_index_entry(table, line.word, line.offset);
+      table.add_index_entry(line.word, line.offset);
       plain::add_index_entry(model, line.word, line.offset);
     }
     std::mt19937 rng(2);
@@ -61,7 +61,7 @@ struct LookupSetup {
   }
 
   std::string bytes;
-  DictStream dict;
+  DictBytes dict;
   WordTable table;
   plain::Table model;
   std::vector<std::string> lookups;
@@ -83,7 +83,7 @@ void BM_CheckWord(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const std::string& w = setup.lookups[i++ & 4095];
-    benchmark::DoNotOptimize(check_word(setup.table, setup.dict, w));
+    benchmark::DoNotOptimize(setup.table.check_word(setup.dict, FoldedWord(w)));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -98,13 +98,13 @@ void BM_CheckWordFirstLookups(benchmark::State& state) {
     state.PauseTiming();
     WordTable table(kSpellcheckConfig.capacity);
     for (int slot = 0; slot < setup.table.index_count(); ++slot) {
-      add_index_entry(table, setup.table.word(slot),
-                      setup.table.entry(slot).offset);
+      table.add_index_entry(setup.table.word(slot),
+                            setup.table.entry(slot).offset);
     }
     state.ResumeTiming();
     for (int n = 0; n < 500; ++n) {
       benchmark::DoNotOptimize(
-          check_word(table, setup.dict, setup.lookups[i++ & 4095]));
+          table.check_word(setup.dict, FoldedWord(setup.lookups[i++ & 4095])));
     }
   }
   state.SetItemsProcessed(state.iterations() * 500);
@@ -116,7 +116,7 @@ void BM_FindBlock(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        find_block(setup.table, FoldedWord(setup.lookups[i++ & 4095])));
+        setup.table.find_block(FoldedWord(setup.lookups[i++ & 4095])));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -128,13 +128,13 @@ void BM_FindUnknownFullRegion(benchmark::State& state) {
   // does.
   for (const std::string& w : random_words(20000, 4)) {
     const FoldedWord word(w);
-    if (find_unknown(setup.table, word) == -1)
-      add_unknown_word(setup.table, word);
+    if (setup.table.find_unknown(word) == -1)
+      setup.table.add_unknown_word(word);
   }
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        find_unknown(setup.table, FoldedWord(setup.lookups[i++ & 4095])));
+        setup.table.find_unknown(FoldedWord(setup.lookups[i++ & 4095])));
   }
   state.SetItemsProcessed(state.iterations());
 }

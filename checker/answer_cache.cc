@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-AnswerCache::~AnswerCache() { std::free(entries_); }
+AnswerCache::~AnswerCache() { memory_.give_back(entries_); }
 
-void AnswerCache::make(ZeroedAllocator speed) {
-  entries_ = static_cast<Entry*>(speed(kEntries, sizeof(Entry)));
+void AnswerCache::make(const Memory& speed) {
+  memory_ = speed;
+  entries_ = static_cast<Entry*>(speed.take_zeroed(kEntries, sizeof(Entry)));
 }

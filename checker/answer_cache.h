@@ -32,7 +32,7 @@ class AnswerCache {
 
   // Makes the (empty) entries from `speed`; without them the cache knows
   // nothing and keeps nothing.
-  void make(ZeroedAllocator speed);
+  void make(const Memory& speed);
   bool made() const { return entries_ != nullptr; }
 
   // What the cache knows of `word`.
@@ -76,6 +76,7 @@ class AnswerCache {
   static constexpr std::size_t kEntries = 1 << 16;  // 2 MiB
 
   Entry* entries_ = nullptr;
+  Memory memory_;  // where entries_ came from
 };
 
 #endif  // CHECKER_ANSWER_CACHE_H_

@@ -2,20 +2,22 @@
 
 #include <cstdlib>
 
+#include "checker/dict_tokens.h"
 #include "checker/folded_word.h"
 
-BlockWords::~BlockWords() { std::free(blocks_); }
+BlockWords::~BlockWords() { memory_.give_back(blocks_); }
 
-void BlockWords::make(ZeroedAllocator speed, int blocks) {
+void BlockWords::make(const Memory& speed, int blocks) {
+  memory_ = speed;
   blocks_ = static_cast<Block*>(
-      speed(static_cast<std::size_t>(blocks), sizeof(Block)));
+      speed.take_zeroed(static_cast<std::size_t>(blocks), sizeof(Block)));
 }
 
-void BlockWords::fill(DictStream& dict, std::uint64_t start, Block* block) {
+void BlockWords::fill(DictBytes& dict, std::uint64_t start, Block* block) {
   std::uint64_t pos = start;
   DictToken token;
   int n = 0;
-  while (n < kWords && pos < dict.size() && dict.next_token(&pos, &token)) {
+  while (n < kWords && pos < dict.size() && next_token(dict, &pos, &token)) {
     block->keys[n] = order_key(token.word);
     block->starts[n] = token.start;
     ++n;

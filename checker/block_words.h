@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/allocator.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 
 class BlockWords {
  public:
@@ -20,7 +20,7 @@ class BlockWords {
   // Makes room, from `speed`, for the words of `blocks` blocks, in zeroed
   // pages that take memory only as blocks are read; without it there are
   // none.
-  void make(ZeroedAllocator speed, int blocks);
+  void make(const Memory& speed, int blocks);
   bool made() const { return blocks_ != nullptr; }
 
   // Where the read forward from the block of index slot `slot`, which
@@ -29,8 +29,8 @@ class BlockWords {
   // sorts before a word the read meets first, so that the dictionary does
   // not hold it. The block's words are read the first time.
   // REQUIRES: made(); slot is below the `blocks` made.
-  bool narrow(DictStream& dict, int slot, std::uint64_t start,
-              std::uint64_t key, std::uint64_t* from) {
+  bool narrow(DictBytes& dict, int slot, std::uint64_t start, std::uint64_t key,
+              std::uint64_t* from) {
     Block& block = blocks_[slot];
     if (block.count == 0) fill(dict, start, &block);
     // Where the keys differ they give compare_words' answer; where they tie
@@ -58,9 +58,10 @@ class BlockWords {
   };
 
   // Reads the words that the read forward from `start` yields first.
-  static void fill(DictStream& dict, std::uint64_t start, Block* block);
+  static void fill(DictBytes& dict, std::uint64_t start, Block* block);
 
   Block* blocks_ = nullptr;
+  Memory memory_;  // where blocks_ came from
 };
 
 #endif  // CHECKER_BLOCK_WORDS_H_

@@ -133,6 +133,20 @@ class WordMap {
   int length_;
 };
 
+// The first eight bytes of `word`, folded, as a big-endian number with zero
+// bytes after a shorter word. Where the keys of two words differ, their
+// order is that of compare_words: the first differing byte decides, and a
+// word that ends first has a zero against a byte that is not zero.
+inline std::uint64_t order_key(std::string_view word) {
+  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  if (!word.empty()) {
+    std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
+  }
+  std::uint64_t key = 0;
+  for (unsigned char c : bytes) key = (key << 8) | c;
+  return fold_eight_bytes(key);
+}
+
 // Finds the next word of the mapped piece from `*scan`: sets `*word_start`
 // to its first byte and `*scan` past its last, and returns its length
 // (which may exceed the longest word looked up). Returns 0, leaving
@@ -154,45 +168,6 @@ inline int find_word(const WordMap& map, int* scan, int* word_start) {
 // whole token.
 inline std::string_view word_of_token(std::string_view token) {
   return token.substr(0, token.find('\0'));
-}
-
-// Reads the next white-space-delimited token of `bytes` from `*pos`: skips
-// white space, then takes bytes up to the next white-space byte or the end.
-// `*pos` is left on the byte that ended the token. Returns false, with
-// `*pos` at the end, when the bytes end before a token begins.
-inline bool read_token(std::string_view bytes, std::uint64_t* pos,
-                       std::string_view* token) {
-  std::uint64_t p = *pos;
-  const std::uint64_t n = bytes.size();
-  while (p < n && is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
-  if (p >= n) {
-    *pos = n;
-    return false;
-  }
-  const std::uint64_t start = p;
-  // Eight bytes at a time while no byte is below 0x21: of the bytes that
-  // (x - 0x21 each) & ~x & 0x80 each flags, the lowest is the first byte
-  // below 0x21 (a borrow can flag the bytes above it only).
-  constexpr std::uint64_t kEach = 0x0101010101010101ull;
-  while (p + 8 <= n) {
-    std::uint64_t x;
-    std::memcpy(&x, bytes.data() + p, sizeof x);
-    if constexpr (std::endian::native == std::endian::big) {
-      x = __builtin_bswap64(x);  // byte p lowest, as on little-endian
-    }
-    const std::uint64_t low = (x - 0x21 * kEach) & ~x & (0x80 * kEach);
-    if (low == 0) {
-      p += 8;
-      continue;
-    }
-    p += static_cast<std::uint64_t>(std::countr_zero(low) / 8);
-    if (is_space_byte(static_cast<unsigned char>(bytes[p]))) break;
-    ++p;  // a byte below 0x21 that is not white space
-  }
-  while (p < n && !is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
-  *token = bytes.substr(start, p - start);
-  *pos = p;
-  return true;
 }
 
 #endif  // CHECKER_CHECKER_WORDS_H_

@@ -8,7 +8,7 @@
 
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_tokens.h"
 #include "checker/index_reader.h"
 #include "checker/index_writer.h"
 #include "checker/word_table.h"
@@ -17,23 +17,20 @@ namespace {
 
 // Compares two words of `dict` as compare_words does, reading them from
 // where they stand: for words longer than a token keeps.
-int compare_stored(DictStream& dict, std::uint64_t a, std::uint64_t a_size,
+int compare_stored(DictBytes& dict, std::uint64_t a, std::uint64_t a_size,
                    std::uint64_t b, std::uint64_t b_size) {
-  char x[1024];
-  char y[1024];
   std::uint64_t done = 0;
   const std::uint64_t common = a_size < b_size ? a_size : b_size;
-  while (done < common) {
-    std::size_t n = sizeof x;
-    if (n > common - done) n = static_cast<std::size_t>(common - done);
-    const std::size_t got_a = dict.read_at(a + done, x, n);
-    const std::size_t got_b = dict.read_at(b + done, y, n);
-    const std::size_t got = got_a < got_b ? got_a : got_b;
-    const int r = compare_words({x, got}, {y, got});
-    if (r != 0) return r;
-    if (got < n) break;
-    done += n;
-  }
+  int r = 0;
+  dict.for_each_piece(a, common, [&](std::string_view x) {
+    char y[DictBytes::kPieceBytes];
+    const std::size_t got_b = dict.read_at(b + done, y, x.size());
+    const std::size_t got = x.size() < got_b ? x.size() : got_b;
+    r = compare_words({x.data(), got}, {y, got});
+    done += x.size();
+    return r == 0 && got == x.size();
+  });
+  if (r != 0) return r;
   if (a_size == b_size) return 0;
   return a_size < b_size ? -1 : 1;
 }
@@ -46,8 +43,8 @@ class OrderCheck {
   // Returns how `token` compares with the word before it (0 for the first
   // word, and for a word equal to the one before it as compare_words
   // compares); at the first word that sorts before the one in front of it,
-  // records both in *report (out_of_order_line and the offsets and sizes).
-  int next(DictStream& dict, const DictToken& token, std::uint64_t line_feeds,
+  // sets report->out_of_order and records both words.
+  int next(DictBytes& dict, const DictToken& token, std::uint64_t line_feeds,
            IndexReport* report) {
     int r = 0;
     if (seen_) {
@@ -113,7 +110,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
   FdWriter writer(target.fd);
   if (target.fd < 0) writer.fail(EBADF);
 
-  DictStream& dict = parts.dict;
+  DictBytes& dict = parts.dict;
   WordTable& table = parts.table;
   const std::int16_t interval = parts.sample_interval;
   std::int64_t count = 0;
@@ -126,7 +123,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
       // The offset is taken in front of the white space before the word, so
       // that a read from it skips that white space and yields the word.
       const std::uint64_t offset = pos;
-      if (!dict.next_token(&pos, &token, &line_feeds)) break;
+      if (!next_token(dict, &pos, &token, &line_feeds)) break;
       ++count;
       if (!report->out_of_order) order.next(dict, token, line_feeds, report);
       if (is_sampled(count, interval) == 1) {
@@ -135,7 +132,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
         int added;
         if (!token.cut) {
           write_index_line(token.word, offset, &writer);
-          added = add_index_entry(table, token.word, offset);
+          added = table.add_index_entry(token.word, offset);
         } else {
           // A word longer than the dictionary's window is read whole.
           char* whole = static_cast<char*>(
@@ -147,22 +144,15 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
             const std::string_view word(
                 whole, static_cast<std::size_t>(token.word_size));
             write_index_line(word, offset, &writer);
-            added = add_index_entry(table, word, offset);
+            added = table.add_index_entry(word, offset);
           } else {
             // No memory for it: copied to the file piece by piece, and
             // refused as an entry whose copy cannot be had.
-            char piece[1024];
-            for (std::uint64_t done = 0; done < token.word_size;) {
-              std::size_t n = sizeof piece;
-              if (n > token.word_size - done) {
-                n = static_cast<std::size_t>(token.word_size - done);
-              }
-              const std::size_t got =
-                  dict.read_at(token.start + done, piece, n);
-              writer.put(std::string_view(piece, got));
-              if (got < n) break;
-              done += n;
-            }
+            dict.for_each_piece(token.start, token.word_size,
+                                [&](std::string_view piece) {
+                                  writer.put(piece);
+                                  return true;
+                                });
             // The line ends after the pieces as every index line does.
             write_index_line({}, offset, &writer);
             added = -1;
@@ -231,7 +221,7 @@ IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
   return IndexFileResult::kMismatch;
 }
 
-bool survey_dictionary(DictStream& dict, TokenFunction each, void* context,
+bool survey_dictionary(DictBytes& dict, TokenFunction each, void* context,
                        std::int64_t* words, IndexReport* report) {
   *words = 0;
   std::uint64_t pos = 0;
@@ -239,7 +229,7 @@ bool survey_dictionary(DictStream& dict, TokenFunction each, void* context,
   DictToken token;
   OrderCheck order;
   dict.guard([&] {
-    while (dict.next_token(&pos, &token, &line_feeds)) {
+    while (next_token(dict, &pos, &token, &line_feeds)) {
       ++*words;
       each(context, token, order.next(dict, token, line_feeds, report));
     }

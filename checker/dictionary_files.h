@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "base/fd_writer.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/index_writer.h"
 #include "checker/word_table.h"
 
@@ -24,7 +24,7 @@
 // words are sampled (see is_sampled). The caller owns all of them.
 struct IndexParts {
   WordTable& table;
-  DictStream& dict;
+  DictBytes& dict;
   std::int16_t sample_interval;
 };
 
@@ -45,7 +45,7 @@ struct IndexReport {
   // done and the table is empty.
   bool dict_unopened = false;
   int dict_errno = 0;
-  // `dict` could not be read through (DictStream::read_error() and
+  // `dict` could not be read through (DictBytes::read_error() and
   // changed() say why): no index was saved from what was read.
   bool dict_failed = false;
   // The index was built from `dict`, since the index file could not be
@@ -71,7 +71,7 @@ struct IndexReport {
   std::int64_t build_refused = 0;
   // Building: the first dictionary word that sorts before the word in
   // front of it, if any: its line (counted from 1) and where the two words
-  // stand in `dict` (read them with DictStream::read_at).
+  // stand in `dict` (read them with DictBytes::read_at).
   bool out_of_order = false;
   std::int64_t out_of_order_line = 0;
   std::uint64_t word_offset = 0;
@@ -128,7 +128,7 @@ using TokenFunction = void (*)(void* context, const DictToken& token,
 // *report the first word that sorts before the one in front of it
 // (out_of_order and its fields). Returns false when the dictionary could
 // not be read through (report->dict_failed).
-bool survey_dictionary(DictStream& dict, TokenFunction each, void* context,
+bool survey_dictionary(DictBytes& dict, TokenFunction each, void* context,
                        std::int64_t* words, IndexReport* report);
 
 // Builds the index from the open dictionary stream: writes the index file

@@ -77,7 +77,7 @@ struct Indexed {
   IndexParts parts() { return {table, dict_stream, interval}; }
 
   WordTable table;
-  DictStream dict_stream;
+  DictBytes dict_stream;
   std::int16_t interval;
 };
 
@@ -159,8 +159,8 @@ TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
 // index file as the plain sampling gives, the same entries and the same
 // report, also for words longer than the window and NUL bytes.
 TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
-  const std::string long_b(DictStream::kWindowBytes + 10, 'b');
-  const std::string long_c(3 * DictStream::kWindowBytes, 'c');
+  const std::string long_b(DictBytes::kWindowBytes + 10, 'b');
+  const std::string long_c(3 * DictBytes::kWindowBytes, 'c');
   static constexpr char kWithNuls[] = "ab\0cd ef\0\0 g h i j k l m ";
   const std::string cases[] = {
       "apple\nbanana\ncherry\n",
@@ -179,8 +179,8 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
       // Mapped, through the window, and through the smallest window.
       ASSERT_TRUE(checker.dict_stream.open(
           dir.file("file").c_str(),
-          mode == 0 ? DictStream::Mode::kMapped : DictStream::Mode::kWindow,
-          mode == 2 ? DictStream::kMinWindowBytes : DictStream::kWindowBytes));
+          mode == 0 ? DictBytes::Mode::kMapped : DictBytes::Mode::kWindow,
+          mode == 2 ? DictBytes::kMinWindowBytes : DictBytes::kWindowBytes));
       IndexOptions options;
       const std::string path = index_path();
       options.index_path = path.c_str();

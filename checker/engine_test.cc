@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -26,14 +26,14 @@ namespace {
 // Allocators with their own counters that refuse every 7th block, so that
 // a plain and an engine table fed the same calls fail at the same calls.
 template <int kWhich>
-void* flaky_allocate(std::size_t n) {
+void* flaky_allocate(std::size_t n, void*) {
   static int calls = 0;
   if (++calls % 7 == 0) return nullptr;
   return std::malloc(n);
 }
 
 // Speed structures that can never be had.
-void* no_speed_memory(std::size_t, std::size_t) { return nullptr; }
+void* no_speed_memory(std::size_t, void*) { return nullptr; }
 
 struct Case {
   const char* name;
@@ -84,7 +84,7 @@ class Differential : public ::testing::TestWithParam<Case> {
     for (int i = 0; i < c.dict_words; ++i) words.push_back(random_word(8));
     for (int i = 0; i < c.long_words; ++i) {
       std::string w = random_word(8);
-      w.append(DictStream::kWindowBytes +
+      w.append(DictBytes::kWindowBytes +
                    static_cast<std::size_t>(uniform(-200, 200)),
                'b');
       words.push_back(w);
@@ -110,7 +110,7 @@ class Differential : public ::testing::TestWithParam<Case> {
             uniform(0, static_cast<int>(bytes.size()) + 5));
       }
       ASSERT_EQ(plain::add_index_entry(model, line.word, line.offset),
-                add_index_entry(engine, line.word, line.offset));
+                engine.add_index_entry(line.word, line.offset));
     }
   }
 
@@ -136,23 +136,24 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
     bytes.append(random_space());
   }
 
-  DictStream dict;
+  DictBytes dict;
   TempDir dir;
   const std::string path = dir.file("dict");
   write_file(path, bytes);
   if (c.windowed) {
-    ASSERT_TRUE(dict.open(path.c_str(), DictStream::Mode::kWindow));
+    ASSERT_TRUE(dict.open(path.c_str(), DictBytes::Mode::kWindow));
     ASSERT_TRUE(dict.windowed() || bytes.empty());
   } else {
     ASSERT_TRUE(dict.assign(bytes));
   }
-  plain::Table model(c.capacity, c.flaky ? &flaky_allocate<0> : nullptr);
+  plain::Table model(c.capacity,
+                     c.flaky ? Memory{&flaky_allocate<0>} : Memory());
   TableMemory memory;
   if (c.flaky) {
-    memory.words = &flaky_allocate<1>;
+    memory.words = Memory{&flaky_allocate<1>};
     memory.chunk_bytes = 0;  // a block for every copy, as the model asks
   }
-  if (c.no_speed) memory.speed = &no_speed_memory;
+  if (c.no_speed) memory.speed = Memory{&no_speed_memory};
   WordTable engine(c.capacity, memory);
   fill_index(c, bytes, model, engine);
 
@@ -185,7 +186,7 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
     seen.push_back(word);
 
     const int expected = plain::check_word(model, bytes, word);
-    ASSERT_EQ(expected, check_word(engine, dict, word))
+    ASSERT_EQ(expected, engine.check_word(dict, FoldedWord(word)))
         << "word " << word << " step " << step;
     if (step % 97 == 0) expect_same_tables(engine, model, step);
   }
@@ -274,16 +275,16 @@ TEST(EngineTest, TailOutOfOrderReadsForward) {
   }
   const std::string unsorted = sorted + "a\nw1600\n";
   for (const std::string& bytes : {sorted, unsorted}) {
-    DictStream dict;
+    DictBytes dict;
     ASSERT_TRUE(dict.assign(bytes));
     plain::Table model(5);
     WordTable engine(5);
     ASSERT_EQ(1, plain::add_index_entry(model, "w1000", 0));
-    ASSERT_EQ(1, add_index_entry(engine, "w1000", 0));
+    ASSERT_EQ(1, engine.add_index_entry("w1000", 0));
     for (const char* word : {"w1000", "w1499", "W1250", "w1250x", "w1600", "a",
                              "w0999", "w2000", "w1377"}) {
       EXPECT_EQ(plain::check_word(model, bytes, word),
-                check_word(engine, dict, word))
+                engine.check_word(dict, FoldedWord(word)))
           << word << (bytes == sorted ? " sorted" : " unsorted");
     }
     EXPECT_EQ(bytes == sorted, engine.has_tail_samples());
@@ -333,10 +334,10 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
     WordTable engine(n + 10);
     plain::Table model(n + 10);
     for (int i = 0; i < n; ++i) {
-      ASSERT_EQ(1, add_index_entry(engine, (*index)[i], 0));
+      ASSERT_EQ(1, engine.add_index_entry((*index)[i], 0));
       ASSERT_EQ(1, plain::add_index_entry(model, (*index)[i], 0));
     }
-    DictStream dict;
+    DictBytes dict;
     ASSERT_TRUE(dict.assign("a"));
     // Words the cache has not seen: each one a lookup past it.
     for (int i = 0; i < 5000; ++i) {
@@ -345,13 +346,13 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
       if (i == 4000) {
         EXPECT_FALSE(engine.has_buckets());
       }
-      ASSERT_EQ(-1, check_word(engine, dict, word));
+      ASSERT_EQ(-1, engine.check_word(dict, FoldedWord(word)));
     }
     ASSERT_TRUE(engine.has_answer_cache());
     EXPECT_EQ(index == &words, engine.has_buckets());
     for (const std::string& probe : probes) {
       EXPECT_EQ(plain::find_block(model, probe),
-                find_block(engine, FoldedWord(probe)))
+                engine.find_block(FoldedWord(probe)))
           << "probe '" << probe << "', index "
           << (index == &words ? "sorted" : "not strictly ascending");
     }
@@ -362,19 +363,20 @@ TEST(EngineTest, FindBlockThroughBucketsIsTheHalvingOfAllSlots) {
 // words use none, many make the answer cache, and an unknown word makes
 // the hash of the unknown words.
 TEST(EngineTest, StructuresAreMadeWhenNeeded) {
-  DictStream dict;
+  DictBytes dict;
   ASSERT_TRUE(dict.assign("and cat dog"));
   WordTable table(100);
-  ASSERT_EQ(1, add_index_entry(table, "and", 0));
-  EXPECT_EQ(1, check_word(table, dict, "cat"));
+  ASSERT_EQ(1, table.add_index_entry("and", 0));
+  EXPECT_EQ(1, table.check_word(dict, FoldedWord("cat")));
   EXPECT_FALSE(table.has_unknown_hash());
   EXPECT_FALSE(table.has_answer_cache());
-  EXPECT_EQ(-1, check_word(table, dict, "eel"));
+  EXPECT_EQ(-1, table.check_word(dict, FoldedWord("eel")));
   EXPECT_TRUE(table.has_unknown_hash());
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(1, check_word(table, dict, "dog"));
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(1, table.check_word(dict, FoldedWord("dog")));
   EXPECT_TRUE(table.has_answer_cache());
   // The unknown word found before the cache is answered from it as well.
-  EXPECT_EQ(-1, check_word(table, dict, "EEL"));
+  EXPECT_EQ(-1, table.check_word(dict, FoldedWord("EEL")));
   EXPECT_EQ(2, table.entry_count());
 }
 

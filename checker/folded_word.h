@@ -1,6 +1,6 @@
 // A word looked up, folded to lower case (A-Z only) once, as the key the
 // word table's structures compare and the hash they index by; and the
-// folded hash and order key of any word.
+// folded hash of any word.
 #ifndef CHECKER_FOLDED_WORD_H_
 #define CHECKER_FOLDED_WORD_H_
 
@@ -10,31 +10,18 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/hash.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 
 // FNV-1a over the bytes of `word` with A-Z folded to a-z, so that words
 // that compare equal hash alike.
 inline std::uint64_t folded_hash(std::string_view word) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
+  std::uint64_t h = kHashStart;
   for (const char c : word) {
-    h = (h ^ fold_byte(static_cast<unsigned char>(c))) * 0x100000001b3ull;
+    h = hash_byte(h, fold_byte(static_cast<unsigned char>(c)));
   }
   return h;
-}
-
-// The first eight bytes of `word`, folded, as a big-endian number with zero
-// bytes after a shorter word. Where the keys of two words differ, their
-// order is that of compare_words: the first differing byte decides, and a
-// word that ends first has a zero against a byte that is not zero.
-inline std::uint64_t order_key(std::string_view word) {
-  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  if (!word.empty()) {
-    std::memcpy(bytes, word.data(), word.size() < 8 ? word.size() : 8);
-  }
-  std::uint64_t key = 0;
-  for (unsigned char c : bytes) key = (key << 8) | c;
-  return fold_eight_bytes(key);
 }
 
 // A word folded to lower case (A-Z only) and its hash, computed once per

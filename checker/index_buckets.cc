@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-IndexBuckets::~IndexBuckets() { std::free(starts_); }
+IndexBuckets::~IndexBuckets() { memory_.give_back(starts_); }
 
-void IndexBuckets::make(ZeroedAllocator speed, const DenseKeys& keys,
-                        int count) {
-  starts_ =
-      static_cast<std::int32_t*>(speed(kBuckets + 1, sizeof(std::int32_t)));
+void IndexBuckets::make(const Memory& speed, const DenseKeys& keys, int count) {
+  memory_ = speed;
+  starts_ = static_cast<std::int32_t*>(
+      speed.take_zeroed(kBuckets + 1, sizeof(std::int32_t)));
   if (starts_ == nullptr) return;
   std::size_t next = 0;
   for (int slot = 0; slot < count; ++slot) {

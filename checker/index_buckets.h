@@ -25,7 +25,7 @@ class IndexBuckets {
   // Makes the buckets, from `speed`, of the `count` slots whose keys are
   // `keys`; without the memory there are none.
   // REQUIRES: the keys ascend; count >= kMinSlots.
-  void make(ZeroedAllocator speed, const DenseKeys& keys, int count);
+  void make(const Memory& speed, const DenseKeys& keys, int count);
   bool made() const { return starts_ != nullptr; }
   // Whether the buckets were made for an index of `count` slots.
   bool cover(int count) const { return starts_ != nullptr && count_ == count; }
@@ -44,6 +44,7 @@ class IndexBuckets {
 
   // The slots of bucket b: starts_[b] to starts_[b + 1] - 1.
   std::int32_t* starts_ = nullptr;
+  Memory memory_;  // where starts_ came from
   int count_ = 0;
 };
 

@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_tokens.h"
 
 // Whether each line of an index names the `dict` word at its offset (see
 // load_index), one line after the other.
 class IndexCheck {
  public:
-  explicit IndexCheck(DictStream& dict) : dict_(dict) {
+  explicit IndexCheck(DictBytes& dict) : dict_(dict) {
     std::uint64_t pos = 0;
     DictToken token;
-    has_word_ = dict_.next_token(&pos, &token);
+    has_word_ = next_token(dict_, &pos, &token);
     first_start_ = token.start;
   }
   IndexCheck(const IndexCheck&) = delete;
@@ -35,12 +35,12 @@ class IndexCheck {
     ++lines_;
     if (first ? offset > first_start_ : offset < previous_) return false;
     previous_ = offset;
-    return dict_.names_word_at(offset, word, readable);
+    return names_word_at(dict_, offset, word, readable);
   }
   std::int64_t lines() const { return lines_; }
 
  private:
-  DictStream& dict_;
+  DictBytes& dict_;
   bool has_word_ = false;
   std::uint64_t first_start_ = 0;
   std::uint64_t previous_ = 0;

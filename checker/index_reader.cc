@@ -9,7 +9,7 @@
 #include "base/byte_reader.h"
 #include "base/io_block.h"
 #include "checker/checker_words.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/index_check.h"
 #include "checker/word_table.h"
 
@@ -71,7 +71,7 @@ int open_index_file(const char* path, bool* regular) {
   return fd;
 }
 
-bool load_index_lines(WordTable& table, DictStream& dict,
+bool load_index_lines(WordTable& table, DictBytes& dict,
                       ByteReader& index_stream, ByteBuffer& word, bool regular,
                       int* load_refused) {
   IndexCheck check(dict);
@@ -120,7 +120,7 @@ bool load_index_lines(WordTable& table, DictStream& dict,
     if (read == 0) break;
     if (read == -2) return false;
     if (read > 0 && !check.line(found, readable, offset)) return false;
-    if (read < 0 || add_index_entry(table, found, offset) == -1) {
+    if (read < 0 || table.add_index_entry(found, offset) == -1) {
       *load_refused = 1;
       return true;
     }

@@ -8,7 +8,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/byte_reader.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/word_table.h"
 
 // Opens the index file for reading, as open_input_file does, without
@@ -25,7 +25,7 @@ int open_index_file(const char* path, bool* regular);
 // a word and the index no line; the table then holds part of the index.
 // Returns true, with *load_refused set to 1, when the table refused an
 // entry (full, or no memory for the copy) and loading stopped there.
-bool load_index_lines(WordTable& table, DictStream& dict,
+bool load_index_lines(WordTable& table, DictBytes& dict,
                       ByteReader& index_stream, ByteBuffer& word, bool regular,
                       int* load_refused);
 

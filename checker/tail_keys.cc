@@ -8,7 +8,7 @@ TailKeys::~TailKeys() {
   std::free(offsets_);
 }
 
-void TailKeys::make(DictStream& dict, std::uint64_t start) {
+void TailKeys::make(DictBytes& dict, std::uint64_t start) {
   tried_ = true;
   std::size_t room = 0;
   std::uint64_t pos = start;
@@ -17,7 +17,7 @@ void TailKeys::make(DictStream& dict, std::uint64_t start) {
   char previous[DictToken::kPrefixBytes];
   std::size_t previous_size = 0;
   std::size_t count = 0;
-  while (pos < dict.size() && dict.next_token(&pos, &token)) {
+  while (pos < dict.size() && next_token(dict, &pos, &token)) {
     // Equal neighbours are allowed; a word that sorts before the one in
     // front of it makes the halving unsafe.
     // Only the first kPrefixBytes bytes of each word are compared: a

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_tokens.h"
 #include "checker/folded_word.h"
 
 class TailKeys {
@@ -25,7 +25,7 @@ class TailKeys {
   // Samples the words of `dict` from offset `start` on. Memory grows with
   // the words up to a bound; when it cannot be had, or the words do not
   // ascend, there are no samples.
-  void make(DictStream& dict, std::uint64_t start);
+  void make(DictBytes& dict, std::uint64_t start);
   // Whether the samples were made and may be used.
   bool ready() const { return ready_; }
 
@@ -33,7 +33,7 @@ class TailKeys {
   // began at) goes on: sets `*from` and returns true; returns false when
   // the dictionary does not hold the word.
   // REQUIRES: ready().
-  bool narrow(DictStream& dict, const FoldedWord& word, std::uint64_t start,
+  bool narrow(DictBytes& dict, const FoldedWord& word, std::uint64_t start,
               std::uint64_t* from) {
     // The words from `start` on ascend, so those that sort before `word` come
     // first and the read forward stops at the first word that does not. Find
@@ -43,7 +43,7 @@ class TailKeys {
     auto sorts_before = [&](std::size_t i) {
       if (key != keys_[i]) return key > keys_[i];
       std::uint64_t p = offsets_[i];
-      dict.next_token(&p, &token);
+      next_token(dict, &p, &token);
       return compare_words(word.original, token.word) > 0;
     };
     if (!sorts_before(0)) {

@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
-UnknownHash::~UnknownHash() { std::free(cells_); }
+UnknownHash::~UnknownHash() { memory_.give_back(cells_.cells()); }
 
-void UnknownHash::make(ZeroedAllocator speed, std::size_t slots) {
+void UnknownHash::make(const Memory& speed, std::size_t slots) {
   tried_ = true;
-  std::size_t n = 16;
-  while (n < 2 * slots) n *= 2;
-  cells_ = static_cast<std::uint64_t*>(speed(n, sizeof(std::uint64_t)));
-  if (cells_ != nullptr) mask_ = n - 1;
+  const std::size_t n = OpenSet<std::uint64_t>::cells_for(slots, 16);
+  auto* cells =
+      static_cast<std::uint64_t*>(speed.take_zeroed(n, sizeof(std::uint64_t)));
+  if (cells == nullptr) return;
+  memory_ = speed;
+  cells_.attach(cells, n);
 }

@@ -2,27 +2,28 @@
 
 #include <cstdlib>
 
+#include "checker/read_forward.h"
+
 namespace {
 
 // The read forward of the design: from `pos`, read dictionary words until
 // one compares equal to `word` (1) or sorts after it, or the dictionary
 // ends (-1).
-int read_forward(DictStream& dict, std::uint64_t pos, const FoldedWord& word) {
+int read_forward(DictBytes& dict, std::uint64_t pos, const FoldedWord& word) {
   const std::size_t n = word.original.size();
-  if (word.cacheable()) return dict.read_forward(pos, word.key, n);
-  unsigned char folded[DictStream::kMaxReadForward];
+  if (word.cacheable()) return read_forward(dict, pos, word.key, n);
+  unsigned char folded[kMaxReadForward];
   if (n > sizeof folded) return -1;  // longer than any word looked up
   for (std::size_t i = 0; i < n; ++i) {
     folded[i] = fold_byte(static_cast<unsigned char>(word.original[i]));
   }
-  return dict.read_forward(pos, folded, n);
+  return read_forward(dict, pos, folded, n);
 }
 
 }  // namespace
 
 WordTable::WordTable(int capacity, const TableMemory& memory)
     : memory_(memory), arena_(memory.words, memory.chunk_bytes) {
-  if (memory_.speed == nullptr) memory_.speed = &std::calloc;
   if (capacity > 0) {
     // Zeroed pages that are touched only as the slots fill.
     const auto n = static_cast<std::size_t>(capacity);
@@ -141,7 +142,7 @@ void WordTable::make_cache() {
   }
 }
 
-int WordTable::read_dictionary(DictStream& dict, const FoldedWord& word,
+int WordTable::read_dictionary(DictBytes& dict, const FoldedWord& word,
                                int slot) {
   const std::uint64_t start = slot >= 0 ? entry(slot).offset : 0;
   // With no index at all, slot is -1: the whole dictionary lies behind the
@@ -159,7 +160,7 @@ int WordTable::read_dictionary(DictStream& dict, const FoldedWord& word,
   return read_forward(dict, from, word);
 }
 
-int WordTable::look_up(DictStream& dict, const FoldedWord& word,
+int WordTable::look_up(DictBytes& dict, const FoldedWord& word,
                        AnswerCache::State cached_state) {
   if (cached_state == AnswerCache::kUnknown) {
     add_unknown_word(word);

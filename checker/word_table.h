@@ -37,7 +37,7 @@
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "checker/dense_keys.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/folded_word.h"
 #include "checker/index_buckets.h"
 #include "checker/tail_keys.h"
@@ -54,14 +54,13 @@ struct WordEntry {
 
 // Where a word table's memory comes from. The programs use the defaults.
 struct TableMemory {
-  // The blocks that hold the word copies (std::malloc by default). The
-  // copies are packed into blocks of `chunk_bytes`; with 0 every word has
-  // a block of its own (so a test can refuse single copies).
-  Allocator words = nullptr;
+  // The blocks that hold the word copies. The copies are packed into
+  // blocks of `chunk_bytes`; with 0 every word has a block of its own (so
+  // a test can refuse single copies).
+  Memory words = Memory();
   std::size_t chunk_bytes = 64 * 1024;
-  // The blocks of the structures that exist only for speed (std::calloc
-  // by default).
-  ZeroedAllocator speed = nullptr;
+  // The blocks of the structures that exist only for speed, zeroed.
+  Memory speed = Memory();
 };
 
 class WordTable {
@@ -92,9 +91,10 @@ class WordTable {
   bool has_tail_samples() const { return tail_.ready(); }
   bool has_buckets() const { return buckets_.made(); }
 
-  // The operations below are also reached as free functions of the same
-  // names, where they are described.
-  int check_word(DictStream& dict, const FoldedWord& word) {
+  // 1 if `word` is in the dictionary `dict`, -1 if not. An unknown word is
+  // recorded in the unknown-word region (if there is room and memory).
+  // REQUIRES: word is 1 to kMaxWord letters and digits.
+  int check_word(DictBytes& dict, const FoldedWord& word) {
     // The cache holds every cacheable word of the unknown-word region that
     // it has not lost to another word, so a hit answers find_unknown too.
     const AnswerCache::State state = cache_.find(word);
@@ -102,13 +102,27 @@ class WordTable {
     if (state == AnswerCache::kRecorded) return -1;
     return look_up(dict, word, state);
   }
+  // Asks the processor to fetch what a lookup of `word` reads first, so
+  // that a caller that knows the next word can have it fetched while the
+  // current one is looked up. Changes nothing.
   void prefetch(const FoldedWord& word) const { cache_.prefetch(word); }
+  // Appends an index entry. Returns 1, or -1 when the table is full, no
+  // memory is left for the copy, or the unknown-word region is no longer
+  // empty (the table is then unchanged).
   int add_index_entry(std::string_view word, std::uint64_t offset);
   // Empties the index region, for an index that is loaded anew.
   // REQUIRES: no word has been looked up yet.
   void clear_index();
+  // 1 if a word of the unknown-word region compares equal to `word`, else
+  // -1.
   int find_unknown(const FoldedWord& word) const;
+  // The index slot at which the dictionary read for `word` starts: the
+  // entry equal to it, else the last entry that sorts before it, else slot
+  // 0. Returns -1 when the index region is empty.
   int find_block(const FoldedWord& word) const;
+  // Appends `word` to the unknown-word region; does nothing when the table
+  // is full or no memory is left.
+  // REQUIRES: find_unknown(word) is -1.
   void add_unknown_word(const FoldedWord& word);
 
  private:
@@ -120,13 +134,13 @@ class WordTable {
   static constexpr std::uint64_t kBucketsAfter = 4096;
 
   // check_word past the cache, which knew `cached_state` of the word.
-  int look_up(DictStream& dict, const FoldedWord& word,
+  int look_up(DictBytes& dict, const FoldedWord& word,
               AnswerCache::State cached_state);
   void make_cache();
   // The buckets, when the index ascends strictly.
   void make_buckets();
   // The answer of the read forward from the block of `slot`.
-  int read_dictionary(DictStream& dict, const FoldedWord& word, int slot);
+  int read_dictionary(DictBytes& dict, const FoldedWord& word, int slot);
 
   WordEntry* entries_ = nullptr;
   DenseKeys keys_;  // of the index slots
@@ -143,38 +157,6 @@ class WordTable {
   TailKeys tail_;
   std::uint64_t lookups_ = 0;
 };
-
-// 1 if `word` is in the dictionary `dict`, -1 if not. An unknown word is
-// recorded in the unknown-word region (if there is room and memory).
-// REQUIRES: word is 1 to kMaxWord letters and digits.
-inline int check_word(WordTable& table, DictStream& dict,
-                      const FoldedWord& word) {
-  return table.check_word(dict, word);
-}
-inline int check_word(WordTable& table, DictStream& dict,
-                      std::string_view word) {
-  return table.check_word(dict, FoldedWord(word));
-}
-
-// Appends an index entry. Returns 1, or -1 when the table is full, no
-// memory is left for the copy, or the unknown-word region is no longer
-// empty (the table is then unchanged).
-inline int add_index_entry(WordTable& table, std::string_view word,
-                           std::uint64_t offset) {
-  return table.add_index_entry(word, offset);
-}
-
-// 1 if a word of the unknown-word region compares equal to `word`, else -1.
-inline int find_unknown(const WordTable& table, const FoldedWord& word) {
-  return table.find_unknown(word);
-}
-
-// The index slot at which the dictionary read for `word` starts: the entry
-// equal to it, else the last entry that sorts before it, else slot 0.
-// Returns -1 when the index region is empty.
-inline int find_block(const WordTable& table, const FoldedWord& word) {
-  return table.find_block(word);
-}
 
 // find_block's halving over `n` index slots, where compare(i) is
 // compare_words of the word looked up and the word of slot i. find_block
@@ -198,20 +180,6 @@ int find_block_by(int n, Compare compare) {
     }
   }
   return lo;
-}
-
-// Appends `word` to the unknown-word region; does nothing when the table is
-// full or no memory is left.
-// REQUIRES: find_unknown(table, word) is -1.
-inline void add_unknown_word(WordTable& table, const FoldedWord& word) {
-  table.add_unknown_word(word);
-}
-
-// Asks the processor to fetch what a lookup of `word` reads first, so that
-// a caller that knows the next word can have it fetched while the current
-// one is looked up. Changes nothing.
-inline void prefetch(const WordTable& table, const FoldedWord& word) {
-  table.prefetch(word);
 }
 
 #endif  // CHECKER_WORD_TABLE_H_

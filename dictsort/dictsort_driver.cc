@@ -1,8 +1,6 @@
 #include "dictsort/dictsort_driver.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +10,9 @@
 #include <memory>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "base/command_line.h"
+#include "base/status.h"
 #include "checker/checker_words.h"
 #include "dictsort/word_list.h"
 
@@ -101,8 +101,6 @@ class Inputs {
   std::size_t count_ = 0;
 };
 
-enum class ReadStatus { kRead, kUnreadable, kOutOfMemory };
-
 // Grows the block `*data` of `*capacity` bytes to `wanted` bytes or, when
 // memory is too short for that and the block already holds bytes, by
 // kReadBlock. Returns false, with the block as it was, when neither can be
@@ -123,26 +121,22 @@ bool grow(char** data, std::size_t* capacity, std::size_t wanted) {
   return false;
 }
 
-// Reads the whole of `name` ("-": standard input) into `*input`. Returns
-// kUnreadable with `*error` set to the errno when it cannot be opened or
-// read (a directory cannot be read), kOutOfMemory when its bytes cannot be
-// held; nothing is held then.
-ReadStatus read_input(const char* name, Input* input, int* error) {
+// Reads the whole of `name` ("-": standard input) into `*input`. Fails
+// with the errno when it cannot be opened or read (EISDIR: a directory
+// cannot be read), with ENOMEM when its bytes cannot be held; nothing is
+// held then.
+Status read_input(const char* name, Input* input) {
   const bool is_stdin = std::strcmp(name, "-") == 0;
-  const int fd = is_stdin ? 0 : open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = errno;
-    return ReadStatus::kUnreadable;
-  }
-  ReadStatus status = ReadStatus::kRead;
+  const int fd = is_stdin ? 0 : open_input_file(name);
+  if (fd < 0) return Status::from_errno();
+  Status status;
   // A regular file is read into one block of its size (and a byte more, so
   // that the read that finds the end needs no room of its own).
   std::size_t first_block = kReadBlock;
   struct stat st;
   if (fstat(fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      *error = EISDIR;
-      status = ReadStatus::kUnreadable;
+      status = Status::failed(EISDIR);
     } else if (S_ISREG(st.st_mode) && st.st_size > 0 &&
                static_cast<std::uintmax_t>(st.st_size) < kMaxBlock) {
       first_block = static_cast<std::size_t>(st.st_size) + 1;
@@ -151,32 +145,27 @@ ReadStatus read_input(const char* name, Input* input, int* error) {
   char* data = nullptr;
   std::size_t capacity = 0;
   std::size_t used = 0;
-  while (status == ReadStatus::kRead) {
+  while (status.ok()) {
     if (used == capacity) {
       const std::size_t wanted =
           capacity == 0 ? first_block
                         : (capacity > kMaxBlock / 2 ? kMaxBlock : capacity * 2);
       if (!grow(&data, &capacity, wanted)) {
-        status = ReadStatus::kOutOfMemory;
+        status = Status::failed(ENOMEM);
         break;
       }
     }
-    const ssize_t n = read(fd, data + used, capacity - used);
+    const long n = read_retrying(fd, data + used, capacity - used);
     if (n > 0) {
       used += static_cast<std::size_t>(n);
     } else if (n == 0) {
       break;
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      // A non-blocking input (a pipe a parent left so) is waited on.
-      pollfd ready{fd, POLLIN, 0};
-      poll(&ready, 1, -1);
-    } else if (errno != EINTR) {
-      *error = errno;
-      status = ReadStatus::kUnreadable;
+    } else {
+      status = Status::from_errno();
     }
   }
   if (!is_stdin) close(fd);
-  if (status != ReadStatus::kRead) {
+  if (!status.ok()) {
     std::free(data);
     return status;
   }
@@ -188,7 +177,7 @@ ReadStatus read_input(const char* name, Input* input, int* error) {
   }
   input->data = data;
   input->size = used;
-  return ReadStatus::kRead;
+  return Status();
 }
 
 // Writes every word of words[0..count) and a line feed to `out`, gathered
@@ -332,17 +321,15 @@ int run_dictsort(int argc, char** argv, std::FILE* out, std::FILE* err) {
   int status = kSorted;
   for (std::size_t i = 0; i < file_count; ++i) {
     const char* const name = options.files[i];
-    int error = 0;
-    switch (read_input(name, &inputs[i], &error)) {
-      case ReadStatus::kRead:
-        break;
-      case ReadStatus::kUnreadable:
-        std::fprintf(err, "dictsort: cannot read %s: %s\n", name,
-                     std::strerror(error));
-        return kFailure;
-      case ReadStatus::kOutOfMemory:
-        std::fprintf(err, "dictsort: out of memory reading %s\n", name);
-        return kFailure;
+    const Status read = read_input(name, &inputs[i]);
+    if (read.code() == ENOMEM) {
+      std::fprintf(err, "dictsort: out of memory reading %s\n", name);
+      return kFailure;
+    }
+    if (!read.ok()) {
+      std::fprintf(err, "dictsort: cannot read %s: %s\n", name,
+                   std::strerror(read.code()));
+      return kFailure;
     }
     const std::size_t held_previous = previous_input;
     for_each_word(inputs[i].bytes(), [&](std::string_view token,

@@ -16,6 +16,7 @@
 
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "checker/dict_tokens.h"
 
 // Longest word that the checker's dictionary format admits: the longest
 // word that the checker looks up.
@@ -23,10 +24,10 @@ inline constexpr std::size_t kMaxDictWord = kMaxWord;
 
 // One word of the list: a view into the bytes of its input.
 struct ListWord {
-  // The key's first 8 bytes, each as its rank in the checker's byte order
-  // plus one (0 past the key's end), most significant first. Two words
-  // whose prefixes differ compare as their prefixes do, so that most
-  // comparisons of a sort never touch the words' bytes.
+  // The key's order key (order_key: its first 8 bytes folded, zeros past
+  // its end; a key holds no NUL byte). Two words whose prefixes differ
+  // compare as their prefixes do, so that most comparisons of a sort never
+  // touch the words' bytes.
   std::uint64_t prefix = 0;
   const char* data = nullptr;
   std::uint32_t size = 0;      // all bytes of the word
@@ -40,20 +41,19 @@ struct ListWord {
 // Calls on_word(token, line) for every white-space-delimited word of
 // `bytes`, in order, until it returns false; `line` is the number of the
 // line that holds the word, counting line feeds from 1.
+// The words are read as the checker reads its dictionary.
 template <typename OnWord>
 void for_each_word(std::string_view bytes, OnWord&& on_word) {
-  std::uint64_t line = 1;
-  const std::size_t n = bytes.size();
-  std::size_t p = 0;
-  for (;;) {
-    while (p < n && is_space_byte(static_cast<unsigned char>(bytes[p]))) {
-      if (bytes[p] == '\n') ++line;
-      ++p;
-    }
-    if (p >= n) return;
-    const std::size_t start = p;
-    while (p < n && !is_space_byte(static_cast<unsigned char>(bytes[p]))) ++p;
-    if (!on_word(bytes.substr(start, p - start), line)) return;
+  DictBytes dict;
+  dict.view(bytes);
+  std::uint64_t line_feeds = 0;
+  std::uint64_t pos = 0;
+  DictToken token;
+  while (next_token(dict, &pos, &token, &line_feeds)) {
+    const std::string_view whole =
+        bytes.substr(static_cast<std::size_t>(token.start),
+                     static_cast<std::size_t>(token.end - token.start));
+    if (!on_word(whole, line_feeds + 1)) return;
   }
 }
 

@@ -159,7 +159,7 @@ void expect_model_table(const Checker& checker, std::string_view text,
 
 // Checks `fd` to its end; the output stream in memory takes every byte.
 void check(Checker& checker, ByteReader& reader) {
-  if (!check_file(checker, reader)) fuzz_fail("writing the output");
+  if (!check_file(checker, reader).ok()) fuzz_fail("writing the output");
 }
 
 }  // namespace

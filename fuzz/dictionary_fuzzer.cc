@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -116,7 +116,7 @@ std::vector<std::string> lookups(const std::vector<DictWord>& words) {
 // two tables alike.
 constexpr int kEvery = 5;
 template <int kWhich>
-void* flaky_allocate(std::size_t n) {
+void* flaky_allocate(std::size_t n, void*) {
   static int calls = 0;
   if (++calls % kEvery == 0) return nullptr;
   return std::malloc(n);
@@ -124,10 +124,10 @@ void* flaky_allocate(std::size_t n) {
 template <int kWhich>
 void reset_flaky() {
   // Starts both counters from the same call.
-  while (flaky_allocate<kWhich>(1) != nullptr) {
+  while (flaky_allocate<kWhich>(1, nullptr) != nullptr) {
   }
 }
-void* no_speed_memory(std::size_t, std::size_t) { return nullptr; }
+void* no_speed_memory(std::size_t, void*) { return nullptr; }
 
 // Compares one engine's answers and table with the plain model's.
 class Pair {
@@ -137,7 +137,8 @@ class Pair {
       : engine_(engine), model_(model), dict_(dict), what_(what) {}
 
   int check(const std::string& word) {
-    const int a = check_word(engine_, word);
+    const int a =
+        engine_.table.check_word(engine_.dict_stream, FoldedWord(word));
     const int b = plain::check_word(model_, dict_, word);
     if (a != b) {
       std::fprintf(stderr, "%s: word \"%s\": engine %d, model %d\n", what_,
@@ -190,18 +191,18 @@ std::vector<int> answers(const CheckerConfig& config,
     InDirectory in(scratch_directory());
     // A small window, so that the short inputs meet its edges.
     if (!windowed.dict_stream.open(
-            "dict", DictStream::Mode::kWindow,
-            DictStream::kMinWindowBytes + words.size() % 97)) {
+            "dict", DictBytes::Mode::kWindow,
+            DictBytes::kMinWindowBytes + words.size() % 97)) {
       fuzz_fail("opening dict through the window");
     }
   }
   reset_flaky<0>();
   reset_flaky<1>();
-  plain::Table short_model(config.capacity, &flaky_allocate<0>);
+  plain::Table short_model(config.capacity, Memory{&flaky_allocate<0>});
   TableMemory short_memory;
-  short_memory.words = &flaky_allocate<1>;
+  short_memory.words = Memory{&flaky_allocate<1>};
   short_memory.chunk_bytes = 0;
-  short_memory.speed = &no_speed_memory;
+  short_memory.speed = Memory{&no_speed_memory};
   Checker short_engine(config, stdout, short_memory);
   if (!short_engine.dict_stream.assign(dict)) fuzz_fail("copying dict");
   for (int slot = 0; slot < engine.table.index_count(); ++slot) {
@@ -209,11 +210,11 @@ std::vector<int> answers(const CheckerConfig& config,
     const std::uint64_t offset = engine.table.entry(slot).offset;
     if (plain::add_index_entry(model, word, offset) != 1 ||
         plain::add_index_entry(window_model, word, offset) != 1 ||
-        add_index_entry(windowed.table, word, offset) != 1) {
+        windowed.table.add_index_entry(word, offset) != 1) {
       fuzz_fail("copying the index");
     }
     if (plain::add_index_entry(short_model, word, offset) !=
-        add_index_entry(short_engine.table, word, offset)) {
+        short_engine.table.add_index_entry(word, offset)) {
       fuzz_fail("an index entry refused otherwise");
     }
   }

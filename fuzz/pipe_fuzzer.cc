@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/word_table.h"
 #include "fuzz/fuzz_io.h"
 #include "fuzz/stand_in_lookup.h"
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view input(reinterpret_cast<const char*>(data) + 1,
                                size - 1);
   StandInLookup lookup;
-  DictStream dict;
+  DictBytes dict;
   if (!dict.assign(kSuggestionWords)) return 0;
   AcceptedWords accepted;
   AcceptedWords personal;

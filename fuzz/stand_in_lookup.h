@@ -10,17 +10,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/hash.h"
 #include "checker/checker_limits.h"
 #include "fuzz/fuzz_io.h"
 #include "spellcheck_list/testing/list_model.h"
 #include "spellcheck_list/word_lookup.h"
 
 inline bool stand_in_knows(std::string_view word) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : list_model_folded(word)) {
-    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-  }
-  return h % 3 != 0;
+  return hash_bytes(list_model_folded(word)) % 3 != 0;
 }
 
 class StandInLookup : public WordLookup {

@@ -131,25 +131,33 @@ const char* refusal_reason(const IndexReport& report) {
   return std::strerror(report.index_errno);
 }
 
-// Tells that standard output could not be written and ends the run.
-[[noreturn]] void write_failed(const char* program, int error) {
+// Tells that standard output could not be written. Returns the run's
+// exit status, which ends it.
+int write_failed(const char* program, int error) {
   std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error));
-  std::exit(1);
+  return kCheckerStatus;
 }
 
-// Tells that `dict` could not be read through and ends the run, after
-// what was checked before; when that cannot be written, the run ends at
-// that write error.
-[[noreturn]] void dict_failed(const char* program, const char* name,
-                              const DictStream& dict) {
-  if (std::fflush(stdout) != 0) write_failed(program, errno);
+// Writes out what was checked before, so that an ending message follows
+// it; false (told) when that cannot be written.
+bool flush_before_message(const char* program) {
+  if (std::fflush(stdout) == 0) return true;
+  write_failed(program, errno);
+  return false;
+}
+
+// Tells that `dict` could not be read through, after what was checked
+// before; when that cannot be written, the run ends at that write error.
+// Returns the run's exit status, which ends it.
+int dict_failed(const char* program, const char* name, const DictBytes& dict) {
+  if (!flush_before_message(program)) return kCheckerStatus;
   if (dict.read_error() != 0) {
     std::fprintf(stderr, "%s: %s: %s\n", program, name,
                  std::strerror(dict.read_error()));
   } else {
     std::fprintf(stderr, "%s: %s changed while it was read\n", program, name);
   }
-  std::exit(1);
+  return kCheckerStatus;
 }
 
 // check_file's loop over the pieces, writing through `writer`; *echoed is
@@ -166,7 +174,7 @@ void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
   char line[kMaxPiece + 1 + kPadding] = {};
   char marker[kMaxPiece + 1];
   WordTable& table = checker.table;
-  DictStream& dict = checker.dict_stream;
+  DictBytes& dict = checker.dict_stream;
   for (;;) {
     bool crlf = false;
     const int stored = read_piece(in, line, &crlf);
@@ -197,10 +205,10 @@ void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
       int next_start = 0;
       const int next_len = find_word(map, &next_scan, &next_start);
       const FoldedWord next = folded(next_start, next_len);
-      prefetch(table, next);
+      table.prefetch(next);
       // A run longer than any word the lookup takes is unknown as a whole.
       const bool unknown =
-          word_len > kMaxWord || check_word(table, dict, word) == -1;
+          word_len > kMaxWord || table.check_word(dict, word) == -1;
       if (unknown) {
         // The marker line keeps the piece's tabs and line feed so that on a
         // fixed-width display each marker stands under a byte of its word.
@@ -233,7 +241,7 @@ void check_pieces(Checker& checker, ByteReader& in, PieceWriter& writer,
 
 }  // namespace
 
-bool check_file(Checker& checker, ByteReader& in) {
+Status check_file(Checker& checker, ByteReader& in) {
   PieceWriter writer(checker.out);
   std::size_t echoed = 0;
   // The lookups read the dictionary under its guard: when it is cut short
@@ -243,15 +251,15 @@ bool check_file(Checker& checker, ByteReader& in) {
           [&] { check_pieces(checker, in, writer, &echoed); })) {
     writer.take_back(echoed);
   }
-  if (writer.flush()) return true;
-  errno = writer.error();
-  return false;
+  if (writer.flush()) return Status();
+  return Status::failed(writer.error());
 }
 
-void cannot_open(const char* program, const char* name) {
-  if (std::fflush(stdout) != 0) write_failed(program, errno);
-  std::fprintf(stderr, "Can't open %s!\n", name);
-  std::exit(1);
+int cannot_open(const char* program, const char* name) {
+  if (flush_before_message(program)) {
+    std::fprintf(stderr, "Can't open %s!\n", name);
+  }
+  return kCheckerStatus;
 }
 
 void report_line(std::FILE* out, std::string_view text) {
@@ -279,9 +287,11 @@ constexpr char kHelp[] =
     "Exit status: 1, also after a normal run. A file that cannot be opened\n"
     "ends the run with \"Can't open NAME!\" on standard error.\n";
 
-// Writes the help or the version of `program` when it is the one argument.
-// Returns false when neither was asked for.
-bool write_help_or_version(const char* program, int argc, char** argv) {
+// Writes the help or the version of `program` when it is the one argument,
+// and sets `*status` to the exit status. Returns false when neither was
+// asked for.
+bool write_help_or_version(const char* program, int argc, char** argv,
+                           int* status) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--help") == 0) {
     std::printf(kHelp, program);
@@ -290,9 +300,9 @@ bool write_help_or_version(const char* program, int argc, char** argv) {
   } else {
     return false;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    write_failed(program, errno != 0 ? errno : EIO);
-  }
+  *status = std::fflush(stdout) != 0 || std::ferror(stdout)
+                ? write_failed(program, errno != 0 ? errno : EIO)
+                : kCheckerHelpStatus;
   return true;
 }
 
@@ -300,7 +310,8 @@ bool write_help_or_version(const char* program, int argc, char** argv) {
 
 int run_checker(const CheckerConfig& config, const char* program, int argc,
                 char** argv) {
-  if (write_help_or_version(program, argc, argv)) return 0;
+  int status;
+  if (write_help_or_version(program, argc, argv, &status)) return status;
   // A write past a file size limit fails with EFBIG and is told like any
   // other failed write, instead of killing the run with the index half made.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -311,10 +322,10 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   IndexReport report;
   if (!load_index(checker.index_parts(), options, &report)) {
     if (report.dict_failed) {
-      dict_failed(program, options.dict_path, checker.dict_stream);
+      return dict_failed(program, options.dict_path, checker.dict_stream);
     }
-    cannot_open(program,
-                report.dict_unopened ? options.dict_path : options.index_path);
+    return cannot_open(
+        program, report.dict_unopened ? options.dict_path : options.index_path);
   }
   if (report.load_refused != 0) report_line(stdout, kLoadRefusedMessage);
   for (std::int64_t i = 0; i < report.build_refused; ++i) {
@@ -331,27 +342,26 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   for (int i = 1; i < argc; ++i) {
     const int fd = open_input_file(argv[i]);
     if (fd < 0) {
-      cannot_open(program, argv[i]);
+      return cannot_open(program, argv[i]);
     }
     ByteReader in(fd);
-    const bool written = check_file(checker, in);
-    const int error = errno;
+    const Status written = check_file(checker, in);
     close(fd);
-    if (!written) write_failed(program, error);
+    if (!written.ok()) return write_failed(program, written.code());
     if (!checker.dict_stream.intact()) {
-      dict_failed(program, options.dict_path, checker.dict_stream);
+      return dict_failed(program, options.dict_path, checker.dict_stream);
     }
     if (in.error() != 0) {
       // A text that could not be read through is told, after what was
       // read of it, as a file that could not be opened.
-      if (std::fflush(stdout) != 0) write_failed(program, errno);
+      if (!flush_before_message(program)) return kCheckerStatus;
       std::fprintf(stderr, "%s: %s: %s\n", program, argv[i],
                    std::strerror(in.error()));
-      std::exit(1);
+      return kCheckerStatus;
     }
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    write_failed(program, errno != 0 ? errno : EIO);
+    return write_failed(program, errno != 0 ? errno : EIO);
   }
-  return 1;
+  return kCheckerStatus;
 }

@@ -136,10 +136,10 @@ std::string check(const std::string& dict, const std::string& text) {
   MemoryStream out;
   Checker checker(CheckerConfig{100, 1}, out.file());
   EXPECT_TRUE(checker.dict_stream.assign(dict));
-  add_index_entry(checker.table, "a", 0);
+  checker.table.add_index_entry("a", 0);
   MemoryFile file(text);
   ByteReader in(file.fd());
-  EXPECT_TRUE(check_file(checker, in));
+  EXPECT_TRUE(check_file(checker, in).ok());
   return out.contents();
 }
 

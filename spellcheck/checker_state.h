@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/word_table.h"
 #include "spellcheck/checker_config.h"
@@ -24,14 +24,8 @@ struct Checker {
 
   CheckerConfig config;
   WordTable table;
-  DictStream dict_stream;  // `dict`, open from load_index to the end
-  std::FILE* out;          // where check_file writes the echo and markers
+  DictBytes dict_stream;  // `dict`, open from load_index to the end
+  std::FILE* out;         // where check_file writes the echo and markers
 };
-
-// check_word on the run's table and dictionary.
-// REQUIRES: word is 1 to kMaxWord letters and digits.
-inline int check_word(Checker& checker, std::string_view word) {
-  return check_word(checker.table, checker.dict_stream, FoldedWord(word));
-}
 
 #endif  // SPELLCHECK_CHECKER_STATE_H_

@@ -15,7 +15,7 @@
 
 #include "base/byte_reader.h"
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
@@ -142,7 +142,7 @@ class DriverDifferential : public ::testing::TestWithParam<DriverCase> {
     }
     for (const auto& [word, offset] : entries) {
       const int added = plain::add_index_entry(model, word, offset);
-      ASSERT_EQ(added, add_index_entry(engine, word, offset));
+      ASSERT_EQ(added, engine.add_index_entry(word, offset));
       if (added == -1) break;
     }
   }
@@ -205,7 +205,7 @@ TEST_P(DriverDifferential, OutputAndTableAsThePlainLookupGives) {
     expected += model_output(text, model, bytes);
     MemoryFile file(text);
     ByteReader in(file.fd());
-    ASSERT_TRUE(check_file(checker, in));
+    ASSERT_TRUE(check_file(checker, in).ok());
   }
   const std::string got = out.contents();
   ASSERT_EQ(expected.size(), got.size());
@@ -296,14 +296,14 @@ TEST(LargeDictionaryTest, EngineAnswersAsThePlainLookup) {
       if (variant == 2 && i % 1000 == 999) bytes += std::string(1, '\0') + "b";
       bytes += '\n';
     }
-    DictStream dict;
+    DictBytes dict;
     ASSERT_TRUE(dict.assign(bytes));
     plain::Table model(capacity);
     WordTable engine(capacity);
     for (const plain::IndexLine& line : plain::sample_index(bytes, kInterval)) {
       if (model.index_count == index_entries) break;
       ASSERT_EQ(1, plain::add_index_entry(model, line.word, line.offset));
-      ASSERT_EQ(1, add_index_entry(engine, line.word, line.offset));
+      ASSERT_EQ(1, engine.add_index_entry(line.word, line.offset));
     }
     // First the last index word, in its own and in other capitals, where
     // the read behind the index starts, and the dictionary's last word;
@@ -322,7 +322,8 @@ TEST(LargeDictionaryTest, EngineAnswersAsThePlainLookup) {
       if (w.empty()) w = "b";
       if (q < 2) w = q == 0 ? last : last_upper;
       if (q == 2) w = list.back();
-      ASSERT_EQ(plain::check_word(model, bytes, w), check_word(engine, dict, w))
+      ASSERT_EQ(plain::check_word(model, bytes, w),
+                engine.check_word(dict, FoldedWord(w)))
           << "variant " << variant << " word " << w;
     }
     std::string why;

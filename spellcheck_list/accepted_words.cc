@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/line_pieces.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "spellcheck_list/case_rules.h"
@@ -138,15 +139,17 @@ int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
                         sizeof block);
     if (n < 0) return errno;
     if (n == 0) break;
-    std::string_view rest(block, static_cast<std::size_t>(n));
-    for (;;) {
-      const std::size_t end = rest.find('\n');
-      line.add(rest.substr(0, end));
-      if (end == std::string_view::npos) break;
-      if (!take_line(++number, line, bad_line, context)) return ENOMEM;
-      line.clear();
-      rest.remove_prefix(end + 1);
-    }
+    const bool held =
+        for_each_line_piece({block, static_cast<std::size_t>(n)},
+                            [&](std::string_view piece, bool ends_line) {
+                              line.add(piece);
+                              if (!ends_line) return true;
+                              if (!take_line(++number, line, bad_line, context))
+                                return false;
+                              line.clear();
+                              return true;
+                            });
+    if (!held) return ENOMEM;
   }
   // The last line, without a line feed.
   if (!take_line(++number, line, bad_line, context)) return ENOMEM;

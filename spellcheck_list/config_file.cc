@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/line_pieces.h"
 #include "base/view_parts.h"
 #include "spellcheck_list/work_tree.h"
 
@@ -90,15 +91,17 @@ int ConfigFile::read() {
   ByteBuffer bytes;
   if (error == 0) error = read_setting_file(AT_FDCWD, path_, true, &bytes);
   if (error == ENOENT || error == ENOTDIR) error = 0;
-  std::string_view text = bytes.view();
-  for (std::uint64_t number = 1; error == 0 && !text.empty(); ++number) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || line[first] == '#') continue;
-    line = view_part(line, first, line.find_last_not_of(" \t\r") + 1 - first);
-    if (!take(line.data(), line.size(), number, folder)) error = ENOMEM;
+  std::uint64_t number = 0;
+  if (error == 0) {
+    for_each_line_piece(bytes.view(), [&](std::string_view line, bool) {
+      ++number;
+      const std::size_t first = line.find_first_not_of(" \t\r");
+      if (first == std::string_view::npos || line[first] == '#') return true;
+      line = view_part(line, first, line.find_last_not_of(" \t\r") + 1 - first);
+      if (take(line.data(), line.size(), number, folder)) return true;
+      error = ENOMEM;
+      return false;
+    });
   }
   std::free(top);
   if (error != 0) {

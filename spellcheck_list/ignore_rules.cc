@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/line_pieces.h"
 #include "base/view_parts.h"
 #include "spellcheck_list/glob_match.h"
 
@@ -11,12 +12,8 @@ IgnoreRules::~IgnoreRules() { std::free(patterns_); }
 bool IgnoreRules::add_text(std::string_view text) {
   // A byte order mark in front of the first line is no part of it.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    if (!add_line(text.substr(0, end))) return false;
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return true;
+  return for_each_line_piece(
+      text, [&](std::string_view line, bool) { return add_line(line); });
 }
 
 bool IgnoreRules::add_line(std::string_view line) {

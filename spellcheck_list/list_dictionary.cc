@@ -11,6 +11,7 @@
 
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
+#include "checker/dict_tokens.h"
 #include "checker/dictionary_files.h"
 #include "checker/index_writer.h"
 #include "spellcheck/checker_config.h"
@@ -68,18 +69,12 @@ constexpr std::size_t kMaxSurveyBytes = std::size_t{64} << 20;
 constexpr std::int64_t kSurveyKeptFrom = 20000;
 
 // Writes the `size` bytes of the dictionary at `offset` to `err`.
-void write_dict_bytes(DictStream& dict, std::uint64_t offset,
-                      std::uint64_t size, std::FILE* err) {
-  char buffer[4096];
-  while (size > 0) {
-    const std::size_t want =
-        size < sizeof buffer ? static_cast<std::size_t>(size) : sizeof buffer;
-    const std::size_t got = dict.read_at(offset, buffer, want);
-    if (got == 0) return;
-    std::fwrite(buffer, 1, got, err);
-    offset += got;
-    size -= got;
-  }
+void write_dict_bytes(DictBytes& dict, std::uint64_t offset, std::uint64_t size,
+                      std::FILE* err) {
+  dict.for_each_piece(offset, size, [&](std::string_view piece) {
+    std::fwrite(piece.data(), 1, piece.size(), err);
+    return true;
+  });
 }
 
 }  // namespace
@@ -410,7 +405,7 @@ int ListDictionary::case_answer(std::string_view word) const {
 
 int ListDictionary::check_word(const FoldedWord& word) {
   int answer = unsorted_ ? (all_words_.contains(word.original) ? 1 : -1)
-                         : ::check_word(table_, dict_, word);
+                         : table_.check_word(dict_, word);
   // Nothing is listed from a dictionary that could not be read on.
   if (!dict_.intact()) return 1;
   if (answer == 1 && case_rules_ && !case_short_) {
@@ -432,6 +427,4 @@ void ListDictionary::tell_failure(std::FILE* err) {
   }
 }
 
-void ListDictionary::prefetch(const FoldedWord& word) {
-  ::prefetch(table_, word);
-}
+void ListDictionary::prefetch(const FoldedWord& word) { table_.prefetch(word); }

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "checker/dictionary_files.h"
 #include "checker/word_table.h"
 #include "spellcheck_list/list_unique.h"
@@ -63,7 +63,7 @@ class ListDictionary final : public WordLookup {
   void tell_failure(std::FILE* err) override;
 
   // The dictionary's words, for the suggestions.
-  DictStream& words() { return dict_; }
+  DictBytes& words() { return dict_; }
 
  private:
   static void survey_word(void* self, const DictToken& token, int order);
@@ -77,7 +77,7 @@ class ListDictionary final : public WordLookup {
   bool load_or_build_index(std::int64_t words);
 
   WordTable table_;
-  DictStream dict_;
+  DictBytes dict_;
   const char* dict_path_ = "";
   bool case_rules_ = false;
   // What the dictionary's survey found.

@@ -19,6 +19,7 @@
 #include "spellcheck_list/list_files.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/list_report.h"
+#include "spellcheck_list/list_status.h"
 #include "spellcheck_list/pipe_protocol.h"
 #include "spellcheck_list/word_suggestions.h"
 

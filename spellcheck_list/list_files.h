@@ -11,14 +11,10 @@
 #include "base/byte_reader.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/list_options.h"
+#include "spellcheck_list/list_status.h"
 #include "spellcheck_list/word_lookup.h"
 
 class WordSuggestions;
-
-// Exit statuses, as grep's.
-inline constexpr int kListNoneFound = 0;  // no unknown word
-inline constexpr int kListSomeFound = 1;  // some unknown words
-inline constexpr int kListTrouble = 2;    // a file, the dictionary, a write
 
 // The name under which standard input is listed.
 inline constexpr char kStandardInputName[] = "(standard input)";

@@ -14,13 +14,13 @@ constexpr std::size_t kMostReservedBuckets = std::size_t{1} << 20;
 
 }  // namespace
 
-UniqueWords::UniqueWords(Allocator allocate, std::size_t chunk_bytes,
+UniqueWords::UniqueWords(const Memory& memory, std::size_t chunk_bytes,
                          Compare compare)
-    : allocate_(allocate != nullptr ? allocate : &std::malloc),
-      nodes_(allocate_, chunk_bytes),
+    : memory_(memory),
+      nodes_(memory, chunk_bytes),
       exact_(compare == Compare::kExact) {}
 
-UniqueWords::~UniqueWords() { std::free(buckets_); }
+UniqueWords::~UniqueWords() { memory_.give_back(buckets_); }
 
 void UniqueWords::grow() {
   grow_to(bucket_count_ == 0 ? kFirstBuckets : bucket_count_ * 2);
@@ -34,7 +34,7 @@ void UniqueWords::reserve(std::size_t words) {
 
 void UniqueWords::grow_to(std::size_t count) {
   if (count > SIZE_MAX / sizeof(Node*)) return;
-  auto** buckets = static_cast<Node**>(allocate_(count * sizeof(Node*)));
+  auto** buckets = static_cast<Node**>(memory_.take(count * sizeof(Node*)));
   if (buckets == nullptr) return;  // the chains only grow longer
   for (std::size_t b = 0; b < count; ++b) buckets[b] = nullptr;
   for (std::size_t b = 0; b < bucket_count_; ++b) {
@@ -46,7 +46,7 @@ void UniqueWords::grow_to(std::size_t count) {
       n = next;
     }
   }
-  std::free(buckets_);
+  memory_.give_back(buckets_);
   buckets_ = buckets;
   bucket_count_ = count;
 }

@@ -18,16 +18,16 @@
 
 class UniqueWords {
  public:
-  // The words are packed into blocks of `chunk_bytes` from `allocate`
-  // (std::malloc when nullptr), which also gives the hash's buckets; with
-  // 0 every word has a block of its own (so that a test can refuse single
-  // words).
+  // The words are packed into blocks of `chunk_bytes` from `memory`,
+  // which also gives the hash's buckets; with 0 every word has a block of
+  // its own (so that a test can refuse single words). They compare as
+  // `compare` says.
   enum class Compare { kFolded, kExact };
-  explicit UniqueWords(Allocator allocate = nullptr,
+  explicit UniqueWords(const Memory& memory = Memory(),
                        std::size_t chunk_bytes = 256 * 1024,
                        Compare compare = Compare::kFolded);
   explicit UniqueWords(Compare compare)
-      : UniqueWords(nullptr, 256 * 1024, compare) {}
+      : UniqueWords(Memory(), 256 * 1024, compare) {}
   ~UniqueWords();
   UniqueWords(const UniqueWords&) = delete;
   UniqueWords& operator=(const UniqueWords&) = delete;
@@ -68,7 +68,7 @@ class UniqueWords {
   void grow_to(std::size_t bucket_count);
   const Node* find(std::string_view word, std::uint64_t hash) const;
 
-  Allocator allocate_;
+  Memory memory_;
   WordArena nodes_;
   bool exact_;
   Node** buckets_ = nullptr;

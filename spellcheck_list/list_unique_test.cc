@@ -52,7 +52,7 @@ TEST(UniqueWordsTest, ManyWordsAcrossTableGrowth) {
 // once g_budget blocks have been given.
 std::size_t g_largest = 0;
 int g_budget = 0;
-void* limited_allocate(std::size_t size) {
+void* limited_allocate(std::size_t size, void*) {
   if (size > g_largest || g_budget <= 0) return nullptr;
   --g_budget;
   return std::malloc(size);
@@ -63,7 +63,7 @@ TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
   // array: the chains grow longer, and every answer stays right.
   g_largest = 256 * sizeof(void*);
   g_budget = 301;
-  UniqueWords words(limited_allocate, 0);
+  UniqueWords words(Memory{limited_allocate}, 0);
   for (int i = 0; i < 300; ++i) {
     ASSERT_EQ(UniqueWords::kAdded, words.insert(numbered('w', i)));
   }
@@ -78,7 +78,7 @@ TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
   // the first stay recorded, and so does a word that fits the chunk's end.
   g_largest = 1 << 20;
   g_budget = 2;  // the bucket array and one chunk
-  UniqueWords packed(limited_allocate, 4096);
+  UniqueWords packed(Memory{limited_allocate}, 4096);
   int added = 0;
   while (packed.insert(numbered('p', added)) == UniqueWords::kAdded) ++added;
   EXPECT_GT(added, 50);
@@ -88,7 +88,7 @@ TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
 
   // Not even the bucket array.
   g_budget = 0;
-  UniqueWords none(limited_allocate, 0);
+  UniqueWords none(Memory{limited_allocate}, 0);
   EXPECT_EQ(UniqueWords::kNoMemory, none.insert("a"));
   EXPECT_EQ(0u, none.size());
 }

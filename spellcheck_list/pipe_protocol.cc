@@ -8,10 +8,12 @@
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
+#include "base/line_pieces.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "checker/folded_word.h"
 #include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/list_status.h"
 #include "spellcheck_list/personal_list.h"
 #include "spellcheck_list/skipping_scanner.h"
 #include "spellcheck_list/word_suggestions.h"
@@ -304,12 +306,12 @@ void Protocol::save() {
 }
 
 // Ends a session whose dictionary could not be read on: what was answered
-// stands, then the dictionary's message; status 2.
+// stands, then the dictionary's message; kListTrouble.
 int dictionary_failed(const PipeSession& session, FdWriter& out,
                       std::FILE* err) {
   out.flush();
   session.lookup->tell_failure(err);
-  return 2;
+  return kListTrouble;
 }
 
 }  // namespace
@@ -340,33 +342,23 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
     // The lookups read the mapped dictionary: one that is cut short under
     // them ends the session with its message.
     const bool read_through = session.lookup->guard([&] {
-      std::string_view rest(reinterpret_cast<const char*>(block),
-                            static_cast<std::size_t>(n));
-      for (std::size_t end;
-           (end = rest.find('\n')) != std::string_view::npos;) {
-        const std::string_view piece = part_of(rest, 0, end);
-        rest.remove_prefix(end + 1);
-        if (partial.size() == 0) {
-          protocol.take_line(piece);
-          continue;
-        }
-        if (!partial.append(piece.data(), piece.size())) {
-          // The line cannot be held whole: it is answered as two.
-          protocol.take_line(partial.view());
-          partial.clear();
-          protocol.take_line(piece);
-          line_cut = true;
-          continue;
-        }
-        protocol.take_line(partial.view());
-        partial.clear();
-      }
-      if (!rest.empty() && !partial.append(rest.data(), rest.size())) {
-        protocol.take_line(partial.view());
-        partial.clear();
-        protocol.take_line(rest);
-        line_cut = true;
-      }
+      for_each_line_piece(
+          {reinterpret_cast<const char*>(block), static_cast<std::size_t>(n)},
+          [&](std::string_view piece, bool ends_line) {
+            if (ends_line && partial.size() == 0) {
+              protocol.take_line(piece);
+            } else if (!partial.append(piece.data(), piece.size())) {
+              // The line cannot be held whole: it is answered as two.
+              protocol.take_line(partial.view());
+              partial.clear();
+              protocol.take_line(piece);
+              line_cut = true;
+            } else if (ends_line) {
+              protocol.take_line(partial.view());
+              partial.clear();
+            }
+            return true;
+          });
     });
     if (!read_through) return dictionary_failed(session, out, err);
   }
@@ -377,7 +369,7 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
   if (!out.flush()) {
     std::fprintf(err, "spellcheck-list: write error: %s\n",
                  std::strerror(out.error()));
-    return 2;
+    return kListTrouble;
   }
   if (line_cut) {
     std::fputs(
@@ -396,9 +388,8 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
         "suggestions\n",
         err);
   }
-  // The exit statuses of spellcheck-list: 2 is trouble.
   return trouble || line_cut || protocol.memory_short() ||
                  protocol.suggestions_short() || protocol.field_cut()
-             ? 2
-             : 0;
+             ? kListTrouble
+             : kListNoneFound;
 }

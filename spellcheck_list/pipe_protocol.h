@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/word_lookup.h"
 
@@ -44,7 +44,7 @@ struct PipeSession {
   AcceptedWords* personal;
   const char* personal_path;
   // The dictionary's words and its name, for the suggestions.
-  DictStream* dict;
+  DictBytes* dict;
   const char* dict_path;
   // --strict: no word skipped.
   bool strict;
@@ -53,8 +53,8 @@ struct PipeSession {
 // Writes the version line to `out_fd`, then answers each line of `in_fd`
 // on it until the input ends; tells of failures on `err`. A personal list
 // that cannot be saved is told and the session goes on. Returns the exit
-// status: 0, or 2 when input could not be read, output not written or
-// memory was short.
+// status (list_status.h): kListNoneFound, or kListTrouble when input could
+// not be read, output not written or memory was short.
 int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
                       std::FILE* err);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "checker/checker_limits.h"
+#include "checker/dict_tokens.h"
 #include "spellcheck_list/file_name.h"
 #include "suggest/word_source.h"
 
@@ -11,16 +12,16 @@ namespace {
 // The tokens of `stream` for the suggester: its bytes when it holds them
 // whole, else read through its window (a token cut there is given empty).
 // The caller reads a mapped stream under its guard.
-WordSource words_of(DictStream& stream) {
+WordSource words_of(DictBytes& stream) {
   if (!stream.windowed()) {
     return WordSource::of_bytes(stream.held_bytes(), stream.may_hold_nul());
   }
   return WordSource::of_function(
       [](void* source, WordSource::Visit visit, void* context) {
-        auto* s = static_cast<DictStream*>(source);
+        auto* s = static_cast<DictBytes*>(source);
         DictToken token;
         std::uint64_t pos = 0;
-        while (s->next_token(&pos, &token)) {
+        while (next_token(*s, &pos, &token)) {
           visit(token.cut ? std::string_view() : token.word, context);
         }
       },
@@ -29,12 +30,12 @@ WordSource words_of(DictStream& stream) {
 
 }  // namespace
 
-WordSuggestions::WordSuggestions(DictStream& dict, const char* dict_path,
+WordSuggestions::WordSuggestions(DictBytes& dict, const char* dict_path,
                                  const AcceptedWords* const* accepted,
                                  int count)
     : dict_(dict),
       dict_path_(dict_path),
-      suggester_(SuggestMemory{&allocate, &release, this}) {
+      suggester_(Memory{&allocate, &release, this}) {
   for (int i = 0; i < count && i < kMaxSets; ++i) accepted_[i] = accepted[i];
   set_count_ = count < kMaxSets ? count : kMaxSets;
 }

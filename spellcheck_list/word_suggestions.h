@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "checker/checker_limits.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
 #include "suggest/suggester.h"
 
@@ -24,7 +24,7 @@ class WordSuggestions {
   // `count` sets of accepted words (count at most kMaxSets). All of them
   // outlive this object.
   static constexpr int kMaxSets = 4;
-  WordSuggestions(DictStream& dict, const char* dict_path,
+  WordSuggestions(DictBytes& dict, const char* dict_path,
                   const AcceptedWords* const* accepted, int count);
   ~WordSuggestions();
   WordSuggestions(const WordSuggestions&) = delete;
@@ -53,11 +53,11 @@ class WordSuggestions {
   // a word to suggest loads as well, and gives no suggestions.
   bool load();
 
-  DictStream& dict_;
+  DictBytes& dict_;
   const char* dict_path_;
   const AcceptedWords* accepted_[kMaxSets] = {};
   int set_count_ = 0;
-  DictStream levels_;
+  DictBytes levels_;
   bool levels_open_ = false;
   bool refused_ = false;  // an allocation of the suggester's failed
   Suggester suggester_;

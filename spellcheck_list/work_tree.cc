@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/byte_reader.h"
+#include "base/line_pieces.h"
 #include "base/view_parts.h"
 
 namespace {
@@ -135,11 +136,9 @@ bool same_name_ignoring_case(std::string_view a, std::string_view b) {
 bool find_excludes_setting(std::string_view text, ByteBuffer* value,
                            bool* found) {
   bool in_core = false;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = trimmed(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+  return for_each_line_piece(text, [&](std::string_view piece, bool) {
+    std::string_view line = trimmed(piece);
+    if (line.empty() || line[0] == '#' || line[0] == ';') return true;
     if (line[0] == '[') {
       const std::size_t close = line.find(']');
       const std::string_view section = trimmed(
@@ -150,19 +149,19 @@ bool find_excludes_setting(std::string_view text, ByteBuffer* value,
       line = close == std::string_view::npos
                  ? std::string_view()
                  : trimmed(view_from(line, close + 1));
-      if (line.empty()) continue;
+      if (line.empty()) return true;
     }
-    if (!in_core) continue;
+    if (!in_core) return true;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
+    if (equals == std::string_view::npos) return true;
     if (!same_name_ignoring_case(trimmed(line.substr(0, equals)),
                                  "excludesfile")) {
-      continue;
+      return true;
     }
     if (!read_config_value(view_from(line, equals + 1), value)) return false;
     *found = true;
-  }
-  return true;
+    return true;
+  });
 }
 
 // `dir` "/" `name` from malloc, or nullptr.

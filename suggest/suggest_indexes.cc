@@ -176,8 +176,7 @@ int deletion_hashes(std::string_view s, int deletions, std::uint64_t* out,
     std::uint64_t h = kHashStart;
     for (std::size_t k = 0; k < n; ++k) {
       if (k == skip1 || k == skip2) continue;
-      h ^= static_cast<unsigned char>(s[k]);
-      h *= kHashFactor;
+      h = hash_byte(h, static_cast<unsigned char>(s[k]));
     }
     h = mix(h);
     if (look) {

@@ -4,23 +4,18 @@
 #include <cstdlib>
 
 #include "base/hash.h"
+#include "base/open_set.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "checker/dict_tokens.h"
 
 namespace {
-
-void* malloc_block(std::size_t bytes, void*) { return std::malloc(bytes); }
-void free_block(void* block, void*) { std::free(block); }
 
 // The accepted words that are looked for one by one among the others when
 // the dictionary is in order; more are looked for by hash.
 constexpr std::size_t kMaxAcceptedScanned = 64;
 
 }  // namespace
-
-SuggestMemory default_suggest_memory() {
-  return SuggestMemory{malloc_block, free_block, nullptr};
-}
 
 std::size_t SuggestWords::suggestable_size(std::string_view word) {
   if (word.empty() || word.size() > static_cast<std::size_t>(kMaxWord)) {
@@ -38,18 +33,18 @@ std::size_t SuggestWords::suggestable_size(std::string_view word) {
 void* SuggestWords::allocate(std::size_t bytes) {
   if (block_count_ == block_capacity_) {
     const int capacity = block_capacity_ == 0 ? 16 : 2 * block_capacity_;
-    auto* grown = static_cast<void**>(memory_.allocate(
-        sizeof(void*) * static_cast<std::size_t>(capacity), memory_.context));
+    auto* grown = static_cast<void**>(
+        memory_.take(sizeof(void*) * static_cast<std::size_t>(capacity)));
     if (grown == nullptr) return nullptr;
     if (blocks_ != nullptr) {
       std::memcpy(grown, blocks_,
                   sizeof(void*) * static_cast<std::size_t>(block_count_));
-      memory_.release(blocks_, memory_.context);
+      memory_.give_back(blocks_);
     }
     blocks_ = grown;
     block_capacity_ = capacity;
   }
-  void* block = memory_.allocate(bytes == 0 ? 1 : bytes, memory_.context);
+  void* block = memory_.take(bytes == 0 ? 1 : bytes);
   if (block == nullptr) return nullptr;
   blocks_[block_count_++] = block;
   memory_bytes_ += bytes;
@@ -61,10 +56,10 @@ void* SuggestWords::reallocate(void* block, std::size_t bytes, std::size_t used,
   int k = 0;
   while (k < block_count_ && blocks_[k] != block) ++k;
   if (k == block_count_) return nullptr;
-  void* grown = memory_.allocate(new_bytes, memory_.context);
+  void* grown = memory_.take(new_bytes);
   if (grown == nullptr) return nullptr;
   std::memcpy(grown, block, used);
-  memory_.release(block, memory_.context);
+  memory_.give_back(block);
   blocks_[k] = grown;
   memory_bytes_ += new_bytes - bytes;
   return grown;
@@ -72,7 +67,7 @@ void* SuggestWords::reallocate(void* block, std::size_t bytes, std::size_t used,
 
 void SuggestWords::release_after(int kept_blocks, std::size_t kept_bytes) {
   for (int i = kept_blocks; i < block_count_; ++i) {
-    memory_.release(blocks_[i], memory_.context);
+    memory_.give_back(blocks_[i]);
   }
   block_count_ = std::min(block_count_, kept_blocks);
   memory_bytes_ = kept_bytes;
@@ -80,9 +75,9 @@ void SuggestWords::release_after(int kept_blocks, std::size_t kept_bytes) {
 
 void SuggestWords::clear() {
   for (int i = 0; i < block_count_; ++i) {
-    memory_.release(blocks_[i], memory_.context);
+    memory_.give_back(blocks_[i]);
   }
-  if (blocks_ != nullptr) memory_.release(blocks_, memory_.context);
+  if (blocks_ != nullptr) memory_.give_back(blocks_);
   blocks_ = nullptr;
   block_count_ = 0;
   block_capacity_ = 0;
@@ -155,13 +150,12 @@ std::size_t SuggestWords::write_record(std::string_view word) {
 // dictionary's words come in its order (compare_words), a repeat can only
 // stand among the words equal to the last one with case folded, and a word
 // is found by binary search; once they come out of order, the words are
-// put in a hash table, open addressing, each cell id + 1 (0: empty).
+// put in a hash table (an OpenSet), each cell id + 1 (0: empty).
 struct SuggestWords::Loading {
   // The ids in the order of loading; room for `most` of them.
   std::uint32_t* order = nullptr;
   std::size_t most = 0;
-  std::uint32_t* by_word = nullptr;
-  std::size_t cell_mask = 0;
+  OpenSet<std::uint32_t> by_word;
   // The first of the words equal to the last, case folded.
   std::size_t run_start = 0;
   // How many of the words loaded are the dictionary's.
@@ -171,18 +165,11 @@ struct SuggestWords::Loading {
   bool failed = false;
 };
 
-inline long SuggestWords::hashed_find(const Loading& l, std::string_view word,
-                                      std::size_t* cell) const {
-  std::size_t c = hash_bytes(word) & l.cell_mask;
-  while (l.by_word[c] != 0) {
-    if (written(l.by_word[c] - 1) == word) {
-      *cell = c;
-      return static_cast<long>(l.by_word[c] - 1);
-    }
-    c = (c + 1) & l.cell_mask;
-  }
-  *cell = c;
-  return -1L;
+inline std::uint32_t& SuggestWords::word_cell(const Loading& l,
+                                              std::string_view word) const {
+  return l.by_word.probe(hash_bytes(word), [&](std::uint32_t cell) {
+    return written(cell - 1) == word;
+  });
 }
 
 inline long SuggestWords::find_in_order(Loading* l,
@@ -218,10 +205,7 @@ inline long SuggestWords::find_in_order(Loading* l,
 }
 
 inline long SuggestWords::find_loaded(Loading* l, std::string_view word) const {
-  if (l->by_word != nullptr) {
-    std::size_t cell;
-    return hashed_find(*l, word, &cell);
-  }
+  if (l->by_word.made()) return static_cast<long>(word_cell(*l, word)) - 1;
   const long id = find_in_order(l, word);
   if (id >= 0) return id;
   for (std::size_t k = l->dict_count; k < word_count_; ++k) {
@@ -233,10 +217,10 @@ inline long SuggestWords::find_loaded(Loading* l, std::string_view word) const {
 inline void SuggestWords::add_written(Loading* l, std::string_view word,
                                       std::size_t size) {
   const auto id = static_cast<std::uint32_t>(record_bytes_);
-  if (l->by_word != nullptr) {
-    std::size_t cell;
-    if (hashed_find(*l, word, &cell) >= 0) return;
-    l->by_word[cell] = id + 1;
+  if (l->by_word.made()) {
+    std::uint32_t& cell = word_cell(*l, word);
+    if (cell != 0) return;
+    cell = id + 1;
   }
   l->order[word_count_++] = id;
   record_bytes_ += size;
@@ -250,13 +234,13 @@ bool SuggestWords::load(const WordSource& dict,
   if (!reserve_records(dict, accepted, count, &l)) return false;
   load_dictionary(dict, &l);
   l.dict_count = word_count_;
-  if (!l.failed && l.by_word == nullptr && count > kMaxAcceptedScanned) {
+  if (!l.failed && !l.by_word.made() && count > kMaxAcceptedScanned) {
     l.failed = !make_word_table(&l);
   }
   load_accepted(accepted, count, &l);
   if (levels != nullptr && !l.failed) load_levels(*levels, &l);
-  if (l.by_word != nullptr) memory_.release(l.by_word, memory_.context);
-  memory_.release(l.order, memory_.context);
+  if (l.by_word.made()) memory_.give_back(l.by_word.cells());
+  memory_.give_back(l.order);
   if (l.failed || word_count_ == 0) {
     clear();
     return false;
@@ -292,11 +276,10 @@ bool SuggestWords::reserve_records(const WordSource& dict,
     if (n == 0 || bytes >= kMostBytes) return false;
   }
   records_ = static_cast<char*>(allocate(bytes));
-  l->order =
-      static_cast<std::uint32_t*>(memory_.allocate(4 * n, memory_.context));
+  l->order = static_cast<std::uint32_t*>(memory_.take(4 * n));
   l->most = n;
   if (records_ == nullptr || l->order == nullptr) {
-    if (l->order != nullptr) memory_.release(l->order, memory_.context);
+    if (l->order != nullptr) memory_.give_back(l->order);
     clear();
     return false;
   }
@@ -308,7 +291,7 @@ void SuggestWords::load_dictionary(const WordSource& dict, Loading* l) {
   dict.for_each([&](std::string_view word) {
     if (l->failed || suggestable_size(word) == 0) return;
     const std::size_t size = write_record(word);
-    if (l->by_word == nullptr && word_count_ > 0) {
+    if (!l->by_word.made() && word_count_ > 0) {
       // The folded words in the order of compare_words.
       const std::string_view mine(records_ + record_bytes_ + kRecordHead,
                                   word.size());
@@ -332,7 +315,7 @@ void SuggestWords::load_accepted(const std::string_view* accepted,
                                  std::size_t count, Loading* l) {
   for (std::size_t i = 0; i < count && !l->failed; ++i) {
     if (suggestable_size(accepted[i]) != 0 &&
-        (l->by_word != nullptr || find_loaded(l, accepted[i]) < 0)) {
+        (l->by_word.made() || find_loaded(l, accepted[i]) < 0)) {
       add_written(l, accepted[i], write_record(accepted[i]));
     }
   }
@@ -373,17 +356,13 @@ void SuggestWords::load_levels(const WordSource& levels, Loading* l) {
 }
 
 bool SuggestWords::make_word_table(Loading* l) {
-  std::size_t cells = 2;
-  while (cells < 2 * l->most) cells *= 2;
-  l->by_word =
-      static_cast<std::uint32_t*>(memory_.allocate(4 * cells, memory_.context));
-  if (l->by_word == nullptr) return false;
-  std::memset(l->by_word, 0, 4 * cells);
-  l->cell_mask = cells - 1;
+  const std::size_t cells = OpenSet<std::uint32_t>::cells_for(l->most);
+  auto* table = static_cast<std::uint32_t*>(memory_.take(4 * cells));
+  if (table == nullptr) return false;
+  std::memset(table, 0, 4 * cells);
+  l->by_word.attach(table, cells);
   for (std::size_t k = 0; k < word_count_; ++k) {
-    std::size_t cell;
-    hashed_find(*l, written(l->order[k]), &cell);
-    l->by_word[cell] = l->order[k] + 1;
+    word_cell(*l, written(l->order[k])) = l->order[k] + 1;
   }
   return true;
 }

@@ -7,9 +7,9 @@
 // block of their own. Words added after the load (add) go after the
 // others, their records and sound entries in blocks grown to hold them.
 //
-// All memory comes from a SuggestMemory (malloc by default), in blocks
-// that are given back together; the indexes over the words take theirs
-// from here too.
+// All memory comes from a Memory (base/allocator.h), in blocks that are
+// given back together; the indexes over the words take theirs from here
+// too.
 #ifndef SUGGEST_SUGGEST_WORDS_H_
 #define SUGGEST_SUGGEST_WORDS_H_
 
@@ -18,24 +18,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/allocator.h"
 #include "checker/checker_limits.h"
 #include "suggest/sound_string.h"
 #include "suggest/word_source.h"
 
-// Where the suggester's memory comes from: allocate returns nullptr when
-// there is none. Tests inject failures through it.
-struct SuggestMemory {
-  void* (*allocate)(std::size_t bytes, void* context);
-  void (*release)(void* block, void* context);
-  void* context;
-};
-
-// malloc and free.
-SuggestMemory default_suggest_memory();
-
 class SuggestWords {
  public:
-  explicit SuggestWords(SuggestMemory memory) : memory_(memory) {}
+  explicit SuggestWords(const Memory& memory) : memory_(memory) {}
   ~SuggestWords() { clear(); }
   SuggestWords(const SuggestWords&) = delete;
   SuggestWords& operator=(const SuggestWords&) = delete;
@@ -178,10 +168,8 @@ class SuggestWords {
   void load_levels(const WordSource& levels, Loading* l);
   // The loaded words in a hash table, from the first one out of order.
   bool make_word_table(Loading* l);
-  // The id of `word` in the table, or -1; `*cell` is where it is or would
-  // go.
-  long hashed_find(const Loading& l, std::string_view word,
-                   std::size_t* cell) const;
+  // The cell of `word` in the table: its id + 1, or 0 where it would go.
+  std::uint32_t& word_cell(const Loading& l, std::string_view word) const;
   // The id of the word written `word` among the dictionary's words in
   // their order, or -1.
   long find_in_order(Loading* l, std::string_view word) const;
@@ -197,7 +185,7 @@ class SuggestWords {
   // keep_unheld_level(), 0 when none.
   int unheld_level(std::string_view word) const;
 
-  SuggestMemory memory_;
+  Memory memory_;
   // Every block allocated, for clear().
   void** blocks_ = nullptr;
   int block_count_ = 0;

@@ -27,7 +27,7 @@ bool SuggestionList::append(std::string_view word) {
   return true;
 }
 
-Suggester::Suggester(SuggestMemory memory) : words_(memory) {}
+Suggester::Suggester(const Memory& memory) : words_(memory) {}
 
 Suggester::~Suggester() = default;
 
@@ -66,19 +66,19 @@ bool Suggester::load(const WordSource& dict, const std::string_view* accepted,
                      std::size_t count, const WordSource* levels) {
   indexes_.clear();
   queries_ = 0;
-  seen_ = nullptr;
+  seen_ = OpenSet<std::uint64_t>();
   further_ = nullptr;
   if (!words_.load(dict, accepted, count, levels)) return false;
-  seen_ = static_cast<std::uint64_t*>(words_.allocate(8 * kSeenSlots));
+  auto* seen = static_cast<std::uint64_t*>(words_.allocate(8 * kSeenSlots));
   further_ =
       static_cast<Further*>(words_.allocate(sizeof(Further) * kMaxFurther));
-  if (seen_ == nullptr || further_ == nullptr) {
+  if (seen == nullptr || further_ == nullptr) {
     words_.clear();
-    seen_ = nullptr;
     further_ = nullptr;
     return false;
   }
-  std::memset(seen_, 0, 8 * kSeenSlots);
+  std::memset(seen, 0, 8 * kSeenSlots);
+  seen_.attach(seen, kSeenSlots);
   query_ = 0;
   seen_count_ = 0;
   return true;
@@ -98,25 +98,22 @@ bool Suggester::add_word(std::string_view word) {
 }
 
 int Suggester::mark_seen(std::uint32_t id, int channels) {
-  constexpr std::size_t kMask = kSeenSlots - 1;
-  std::size_t slot = (id * std::uint64_t{kMix1}) >> (64 - kSeenBits);
-  const std::uint64_t mine = std::uint64_t{query_} << 32;
-  for (;;) {
-    const std::uint64_t v = seen_[slot];
-    if ((v >> 32) != query_) {
-      // Three quarters full: the words past that are not counted.
-      if (seen_count_ >= kSeenSlots / 4 * 3) return 0;
-      ++seen_count_;
-      seen_[slot] = mine | (std::uint64_t{id} << 3) |
-                    static_cast<std::uint64_t>(channels);
-      return 0;
-    }
-    if (((v >> 3) & 0x1FFFFFFFu) == id) {
-      seen_[slot] = v | static_cast<std::uint64_t>(channels);
-      return static_cast<int>(v & 7);
-    }
-    slot = (slot + 1) & kMask;
+  // A cell of an earlier query counts as empty.
+  std::uint64_t& cell = seen_.probe(
+      (id * std::uint64_t{kMix1}) >> (64 - kSeenBits), [&](std::uint64_t v) {
+        return (v >> 32) != query_ || ((v >> 3) & 0x1FFFFFFFu) == id;
+      });
+  const std::uint64_t v = cell;
+  if ((v >> 32) != query_) {
+    // Three quarters full: the words past that are not counted.
+    if (seen_count_ >= kSeenSlots / 4 * 3) return 0;
+    ++seen_count_;
+    cell = (std::uint64_t{query_} << 32) | (std::uint64_t{id} << 3) |
+           static_cast<std::uint64_t>(channels);
+    return 0;
   }
+  cell = v | static_cast<std::uint64_t>(channels);
+  return static_cast<int>(v & 7);
 }
 
 void Suggester::consider(Query* q, std::uint32_t id, int max_cost, int band) {
@@ -216,7 +213,7 @@ void Suggester::start_query(std::string_view typed, int max, Query* q) {
   if (queries_ != ~std::uint32_t{0}) ++queries_;
   q->indexed = indexes_.made();
   if (++query_ == 0) {
-    std::memset(seen_, 0, 8 * kSeenSlots);
+    std::memset(seen_.cells(), 0, 8 * kSeenSlots);
     query_ = 1;
   }
   seen_count_ = 0;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/open_set.h"
 #include "checker/checker_limits.h"
 #include "suggest/edit_cost.h"
 #include "suggest/letter_masks.h"
@@ -55,7 +56,7 @@ class SuggestionList {
 
 class Suggester {
  public:
-  explicit Suggester(SuggestMemory memory = default_suggest_memory());
+  explicit Suggester(const Memory& memory = Memory());
   ~Suggester();
   Suggester(const Suggester&) = delete;
   Suggester& operator=(const Suggester&) = delete;
@@ -177,7 +178,7 @@ class Suggester {
   std::uint32_t queries_ = 0;  // since the load
 
   Further* further_ = nullptr;  // kMaxFurther of them
-  std::uint64_t* seen_ = nullptr;
+  OpenSet<std::uint64_t> seen_;
   std::size_t seen_count_ = 0;
   std::uint32_t query_ = 0;
 };

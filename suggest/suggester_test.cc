@@ -12,7 +12,8 @@
 
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
+#include "checker/dict_tokens.h"
 #include "suggest/testing/plain_suggester.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 struct Loaded {
   explicit Loaded(const std::string& dict, const std::string& levels = "",
                   std::vector<std::string> accepted_words = {},
-                  SuggestMemory memory = default_suggest_memory(),
+                  const Memory& memory = Memory(),
                   bool dict_by_function = false)
       : dict_bytes(dict),
         level_bytes(levels),
@@ -282,13 +283,13 @@ TEST(SuggesterTest, DictionaryThroughTheWindow) {
   ASSERT_EQ(static_cast<ssize_t>(dict.size()),
             write(fd, dict.data(), dict.size()));
   close(fd);
-  DictStream window;
-  ASSERT_TRUE(window.open(name, DictStream::Mode::kWindow, 64));
+  DictBytes window;
+  ASSERT_TRUE(window.open(name, DictBytes::Mode::kWindow, 64));
   const WordSource words = WordSource::of_function(
       [](void* source, WordSource::Visit visit, void* context) {
         DictToken token;
         std::uint64_t pos = 0;
-        while (static_cast<DictStream*>(source)->next_token(&pos, &token)) {
+        while (next_token(*static_cast<DictBytes*>(source), &pos, &token)) {
           visit(token.cut ? std::string_view() : token.word, context);
         }
       },
@@ -320,7 +321,7 @@ struct FailingMemory {
     --static_cast<FailingMemory*>(context)->held;
     std::free(block);
   }
-  SuggestMemory memory() { return SuggestMemory{allocate, release, this}; }
+  Memory memory() { return Memory{allocate, release, this}; }
 };
 
 TEST(SuggesterTest, EveryAllocationFailureGivesNoSuggestions) {
@@ -596,8 +597,7 @@ TEST(SuggesterTest, AddedWordsAnswerAsALoadWithThem) {
       }
     }
     const std::vector<std::string> accepted = {word(3, 6), word(3, 6)};
-    Loaded grown(dict, levels, accepted, default_suggest_memory(),
-                 round % 2 == 1);
+    Loaded grown(dict, levels, accepted, Memory(), round % 2 == 1);
     ASSERT_TRUE(grown.ok);
     grown.suggester.set_index_after(round % 3 == 0   ? ~std::uint32_t{0}
                                     : round % 3 == 1 ? 0

@@ -1,5 +1,6 @@
 // Where the suggester reads its words from: bytes held whole, read as the
-// dictionary's white-space-delimited tokens (read_token), or a function
+// dictionary's white-space-delimited tokens (next_token, the checker's
+// token read), or a function
 // that gives each token in turn, for words kept elsewhere. The suggester
 // keeps the tokens that are words and leaves the others out.
 #ifndef SUGGEST_WORD_SOURCE_H_
@@ -10,7 +11,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "checker/checker_words.h"
+#include "checker/dict_bytes.h"
+#include "checker/dict_tokens.h"
 
 class WordSource {
  public:
@@ -47,11 +49,11 @@ class WordSource {
   template <typename F>
   void for_each(F&& f) const {
     if (each_ == nullptr) {
+      DictBytes bytes;
+      bytes.view(bytes_, may_hold_nul_);
+      DictToken token;
       std::uint64_t pos = 0;
-      std::string_view token;
-      while (read_token(bytes_, &pos, &token)) {
-        f(may_hold_nul_ ? word_of_token(token) : token);
-      }
+      while (next_token(bytes, &pos, &token)) f(token.word);
       return;
     }
     using Call = std::remove_reference_t<F>;

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -483,7 +485,15 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
                                           std::to_string(st.st_ino) + ".dictdx"
                                     : "dictdx";
     const std::string index = folder + "/" + name;
+    const auto started = std::chrono::steady_clock::now();
     run_program(p.path, {"text"}, plain);
+    // The signals are sent within the time that a whole build took, and
+    // within 40 ms (at least 2 ms), so that most come while the index is
+    // written, however fast this machine and build are.
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    const auto spread =
+        static_cast<unsigned>(std::clamp<long long>(took.count(), 2000, 40000));
     const std::string complete = read_file(index);
     ASSERT_GT(complete.size(), 1000000u);
     for (const bool tmpfile : {true, false}) {
@@ -494,7 +504,7 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
           // spellcheck-list reads the whole dictionary again, as the
           // checkers do.
           unlink((index.substr(0, index.size() - 7) + ".survey").c_str());
-          const int delay_us = static_cast<int>(random() % 40000);
+          const int delay_us = static_cast<int>(random() % spread);
           char delay[32];
           std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
                         delay_us % 1000000);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/hash.h"
 #include "checker/checker_limits.h"
 #include "spellcheck_list/testing/list_model.h"
 #include "tests/support/run_program.h"
@@ -29,14 +30,6 @@ using testing_support::TempDir;
 
 const std::string kList = SPELLCHECK_LIST_PATH;
 const std::string kSpellcheck = SPELLCHECK_PATH;
-
-std::uint64_t fnv(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : bytes) {
-    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-  }
-  return h;
-}
 
 // The lines of `text` that spellcheck takes whole: shorter than 99 bytes
 // with their line end, without NUL bytes; every line ends with a line
@@ -71,7 +64,7 @@ std::string dictionary_of(const std::vector<std::string>& texts,
       const std::string word =
           list_model_folded(std::string_view(text).substr(start, size));
       if (word.size() <= static_cast<std::size_t>(kMaxWord) &&
-          fnv(word) % 3 != 0) {
+          hash_bytes(word) % 3 != 0) {
         words.insert(word);
       }
     }

@@ -18,10 +18,9 @@ unsigned char fold(char c) {
 }
 
 bool may_copy(const Table& table, std::size_t size) {
-  void* block =
-      (table.allocate != nullptr ? table.allocate : &std::malloc)(size);
+  void* block = table.memory.take(size);
   if (block == nullptr) return false;
-  std::free(block);
+  table.memory.give_back(block);
   return true;
 }
 

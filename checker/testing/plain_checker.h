@@ -23,13 +23,12 @@ namespace plain {
 // The table of the design: `capacity` slots, the index region and then the
 // unknown words, each slot a word copy (and an offset for index slots).
 struct Table {
-  // `allocate` is asked once for every word copy; nullptr refuses it.
-  // Default: malloc.
-  explicit Table(int capacity, Allocator allocate = nullptr)
-      : capacity(capacity), allocate(allocate) {}
+  // `memory` is asked once for every word copy; nullptr refuses it.
+  explicit Table(int capacity, const Memory& memory = Memory())
+      : capacity(capacity), memory(memory) {}
 
   int capacity;
-  Allocator allocate;
+  Memory memory;
   std::vector<std::string> words;      // entry_count slots in use
   std::vector<std::uint64_t> offsets;  // index_count of them
   int index_count = 0;

@@ -1,4 +1,4 @@
-#include "checker/dict_stream.h"
+#include "checker/dict_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/dict_tokens.h"
+#include "checker/read_forward.h"
 #include "checker/testing/plain_checker.h"
 #include "tests/support/test_files.h"
 
@@ -21,7 +23,7 @@ std::string random_dict(std::mt19937& rng, std::size_t size) {
   std::string bytes;
   while (bytes.size() < size) {
     if (rng() % 200 == 0) {
-      bytes.append(DictStream::kWindowBytes + rng() % 300 - 150, 'q');
+      bytes.append(DictBytes::kWindowBytes + rng() % 300 - 150, 'q');
     }
     bytes.push_back(kBytes[rng() % (sizeof kBytes - 1)]);
   }
@@ -35,11 +37,11 @@ struct Token {
   bool operator==(const Token&) const = default;
 };
 
-std::vector<Token> tokens(DictStream& dict, std::uint64_t pos,
+std::vector<Token> tokens(DictBytes& dict, std::uint64_t pos,
                           std::uint64_t* line_feeds) {
   std::vector<Token> result;
   DictToken t;
-  while (dict.next_token(&pos, &t, line_feeds)) {
+  while (next_token(dict, &pos, &t, line_feeds)) {
     result.push_back({t.start, t.end, t.word_size, std::string(t.word), t.cut});
   }
   EXPECT_EQ(dict.size(), pos);
@@ -49,19 +51,19 @@ std::vector<Token> tokens(DictStream& dict, std::uint64_t pos,
 // Through the window, every token starts, ends and holds its word where it
 // does in the mapped bytes; only a token longer than the window is cut, to
 // its first kPrefixBytes bytes.
-TEST(DictStreamTest, WindowReadsAsTheMappedBytes) {
+TEST(DictBytesTest, WindowReadsAsTheMappedBytes) {
   std::mt19937 rng(5);
   for (int round = 0; round < 16; ++round) {
-    const std::string bytes = random_dict(rng, 3 * DictStream::kWindowBytes);
+    const std::string bytes = random_dict(rng, 3 * DictBytes::kWindowBytes);
     TempDir dir;
     dir.write("file", bytes);
-    DictStream mapped;
-    DictStream window;
+    DictBytes mapped;
+    DictBytes window;
     // The full window, and small ones whose edges many tokens meet.
-    const std::size_t windows[] = {DictStream::kWindowBytes, 64, 65, 200};
+    const std::size_t windows[] = {DictBytes::kWindowBytes, 64, 65, 200};
     const std::size_t window_bytes = windows[round % 4];
     ASSERT_TRUE(mapped.open(dir.file("file").c_str()));
-    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictStream::Mode::kWindow,
+    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictBytes::Mode::kWindow,
                             window_bytes));
     ASSERT_FALSE(mapped.windowed());
     ASSERT_TRUE(window.windowed());
@@ -92,10 +94,11 @@ TEST(DictStreamTest, WindowReadsAsTheMappedBytes) {
   }
 }
 
-// The bytes held whole, read by read_token (eight at a time), give the
-// tokens of the stream: bytes just below and above 0x21 and past 0x7F in
-// tokens of every length, so that their ends fall anywhere in eight bytes.
-TEST(DictStreamTest, HeldBytesReadByReadTokenAsTheStream) {
+// The bytes held whole (mapped, a copy, a view), whose tokens are scanned
+// eight bytes at a time, give the tokens and line feeds of the window:
+// bytes just below and above 0x21 and past 0x7F in tokens of every
+// length, so that their ends fall anywhere in eight bytes.
+TEST(DictBytesTest, HeldBytesReadAsTheWindow) {
   std::mt19937 rng(9);
   static const char kBytes[] = "abcdefgh \n\r\t\x0b\x0c\x01\x1f!\x7f\x80\xff";
   for (int round = 0; round < 40; ++round) {
@@ -109,45 +112,42 @@ TEST(DictStreamTest, HeldBytesReadByReadTokenAsTheStream) {
     TempDir dir;
     dir.write("dict", bytes);
     const std::string path = dir.file("dict");
-    DictStream mapped;
-    DictStream copy;
-    DictStream window;
+    DictBytes mapped;
+    DictBytes copy;
+    DictBytes in_place;
+    DictBytes window;
     ASSERT_TRUE(mapped.open(path.c_str()));
     ASSERT_TRUE(copy.assign(bytes));
-    ASSERT_TRUE(window.open(path.c_str(), DictStream::Mode::kWindow));
+    in_place.view(bytes);
+    ASSERT_TRUE(window.open(path.c_str(), DictBytes::Mode::kWindow));
     EXPECT_TRUE(window.held_bytes().empty());
-    for (DictStream* held : {&mapped, &copy}) {
+    std::uint64_t window_feeds = 0;
+    const std::vector<Token> expected = tokens(window, 0, &window_feeds);
+    EXPECT_EQ(static_cast<std::uint64_t>(
+                  std::count(bytes.begin(), bytes.end(), '\n')),
+              window_feeds);
+    for (DictBytes* held : {&mapped, &copy, &in_place}) {
       ASSERT_EQ(bytes, held->held_bytes());
-      std::vector<Token> got;
-      std::uint64_t pos = 0;
-      std::string_view token;
-      while (read_token(held->held_bytes(), &pos, &token)) {
-        const auto start = static_cast<std::uint64_t>(
-            token.data() - held->held_bytes().data());
-        const std::string_view word = word_of_token(token);
-        got.push_back({start, start + token.size(), word.size(),
-                       std::string(word), false});
-        EXPECT_EQ(start + token.size(), pos);
-      }
-      EXPECT_EQ(bytes.size(), pos);
-      EXPECT_EQ(tokens(window, 0, nullptr), got) << "round " << round;
+      std::uint64_t feeds = 0;
+      EXPECT_EQ(expected, tokens(*held, 0, &feeds)) << "round " << round;
+      EXPECT_EQ(window_feeds, feeds) << "round " << round;
     }
   }
 }
 
 // The read forward of a lookup, from any offset, answers as the plain
 // model's read through the stored bytes, mapped and through the window.
-TEST(DictStreamTest, ReadForwardAsThePlainRead) {
+TEST(DictBytesTest, ReadForwardAsThePlainRead) {
   std::mt19937 rng(9);
   for (int round = 0; round < 6; ++round) {
-    const std::string bytes = random_dict(rng, 2 * DictStream::kWindowBytes);
+    const std::string bytes = random_dict(rng, 2 * DictBytes::kWindowBytes);
     TempDir dir;
     dir.write("file", bytes);
-    DictStream mapped;
-    DictStream window;
+    DictBytes mapped;
+    DictBytes window;
     ASSERT_TRUE(mapped.open(dir.file("file").c_str()));
-    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictStream::Mode::kWindow,
-                            round % 2 == 0 ? DictStream::kWindowBytes : 64));
+    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictBytes::Mode::kWindow,
+                            round % 2 == 0 ? DictBytes::kWindowBytes : 64));
     for (int q = 0; q < 3000; ++q) {
       std::string word;
       const std::size_t len = 1 + rng() % 12;
@@ -161,9 +161,9 @@ TEST(DictStreamTest, ReadForwardAsThePlainRead) {
       ASSERT_EQ(1, plain::add_index_entry(table, "", from));
       const int expected = plain::check_word(table, bytes, word);
       const auto* f = reinterpret_cast<const unsigned char*>(folded.data());
-      ASSERT_EQ(expected, mapped.read_forward(from, f, folded.size()))
+      ASSERT_EQ(expected, read_forward(mapped, from, f, folded.size()))
           << word << " from " << from;
-      ASSERT_EQ(expected, window.read_forward(from, f, folded.size()))
+      ASSERT_EQ(expected, read_forward(window, from, f, folded.size()))
           << word << " from " << from;
     }
   }
