@@ -12,9 +12,9 @@
 //  2. The words with the typed word's sound string, at their edit_cost
 //     without a band, if below kMaxSoundCost.
 //  1a. The typed word cut in two words of the dictionary written in lower
-//     case (or `I`), neither one letter other than `a` and `I`
-//     (`atleast`: `at least`), at kRunTogetherCost, the cost of the blank
-//     left out.
+//     case (or `I`), the second of two letters or more, the first one
+//     letter only when `a` or `I` (`atleast`: `at least`), at
+//     kRunTogetherCost, the cost of the blank left out.
 //  3. If fewer than kEnoughWords words have a score, or none a score
 //     below kCostly: the words of 1 one edit further, as in 1.
 //  4. If then no word has a score below kCostly: the words of 1 from
@@ -27,8 +27,8 @@
 // SCOWL size over kMostCommonLevel when the dictionary has levels
 // (kUnknownLevel for a word they do not name), plus kCapitalsCost when the
 // word has capitals and the typed word none, less kSoundAlikeBonus when it
-// has the typed word's sound string (a pair of words: the rarer word's
-// commonness). The words come by
+// has the typed word's sound string (a pair of words: the commonness of
+// each). The words come by
 // score, then in the order of the dictionary (the accepted words after
 // it). Nothing of this depends on how many words are asked for, so the
 // first N of M suggestions are the N.
@@ -41,9 +41,11 @@ struct SuggestRules {
   static constexpr int kMaxSoundCost = 3000;
   static constexpr int kCostly = 1200;
   static constexpr int kEnoughWords = 10;
-  // A blank left out, cheaper than most edits: words run together are
-  // among the commonest slips.
-  static constexpr int kRunTogetherCost = 300;
+  // A blank left out: a little under the 631 at which the edit tables
+  // cost a byte that is not a letter left out (suggest_costs.inc), chosen
+  // by bench/accuracy.sh and bench/suggest_quality.sh (words run together
+  // against real typos that happen to cut into two words).
+  static constexpr int kRunTogetherCost = 580;
   static constexpr int kMaxFarShift = 5;
   static constexpr int kMaxFarEdits = 6;
   static constexpr int kMaxFarCost = 4000;

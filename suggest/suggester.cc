@@ -421,7 +421,8 @@ void Suggester::gather_run_together(Query* q) {
                                 static_cast<std::size_t>(cut));
     const std::string_view right(q->folded.data() + cut,
                                  static_cast<std::size_t>(n - cut));
-    if (!allowed(left) || !allowed(right)) continue;
+    // A word of one letter begins a run (a lot, I am) and seldom ends one.
+    if (!allowed(left) || right.size() < 2) continue;
     const long a =
         q->indexed ? indexes_.find(words_, spelling(left)) : prefix_id[cut];
     if (a < 0) continue;
@@ -430,14 +431,14 @@ void Suggester::gather_run_together(Query* q) {
     if (b < 0) continue;
     const auto first = static_cast<std::uint32_t>(a);
     const auto second = static_cast<std::uint32_t>(b);
-    // The blank left out, and the rarer word's commonness, as a word's.
+    // The blank left out, and the commonness of each word, as a word's.
     int extra = 0;
     if (words_.has_levels()) {
-      int size = std::max(words_.level(first), words_.level(second));
-      if (words_.level(first) == 0 || words_.level(second) == 0) {
-        size = R::kUnknownLevel;
+      for (const std::uint32_t id : {first, second}) {
+        const int size =
+            words_.level(id) == 0 ? R::kUnknownLevel : words_.level(id);
+        extra += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
       }
-      extra += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
     }
     keep_candidate(q, Candidate{R::kRunTogetherCost + extra, first, second});
   }

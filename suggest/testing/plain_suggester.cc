@@ -236,8 +236,8 @@ std::vector<std::string> PlainSuggester::suggest(std::string_view typed,
     if (sounds[i] == sq) take(i, R::kMaxSoundCost, -1);
   }
   // 1a: the typed word cut in two words written in lower case (or I),
-  // neither one letter but a and I, at kRunTogetherCost and the rarer
-  // word's commonness.
+  // the first one letter only when a or I, the second of two or more, at
+  // kRunTogetherCost and the commonness of each.
   std::vector<std::tuple<int, std::size_t, std::size_t>> pairs;
   const auto index_of = [&](const std::string& part) {
     const std::string spelt = part == "i" ? "I" : part;
@@ -251,16 +251,16 @@ std::vector<std::string> PlainSuggester::suggest(std::string_view typed,
     const auto one_letter_ok = [](const std::string& part) {
       return part.size() > 1 || part == "a" || part == "i";
     };
-    if (!one_letter_ok(left) || !one_letter_ok(right)) continue;
+    if (!one_letter_ok(left) || right.size() < 2) continue;
     const std::size_t a = index_of(left);
     const std::size_t b = index_of(right);
     if (a == n || b == n) continue;
     int cost = R::kRunTogetherCost;
     if (has_levels_) {
-      const int size = levels_[a] == 0 || levels_[b] == 0
-                           ? R::kUnknownLevel
-                           : std::max(levels_[a], levels_[b]);
-      cost += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
+      for (const std::size_t i : {a, b}) {
+        const int size = levels_[i] == 0 ? R::kUnknownLevel : levels_[i];
+        cost += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
+      }
     }
     pairs.emplace_back(cost, a, b);
   }
