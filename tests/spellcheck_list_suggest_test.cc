@@ -323,8 +323,9 @@ TEST_F(SuggestTest, WordsRunTogether) {
     std::string first;
   };
   const Case cases[] = {
-      {"atleast", "at least"},     {"alot", "a lot"},
-      {"eachother", "each other"}, {"Ofcourse", "Of course"},
+      {"atleast", "at least"},
+      {"eachother", "each other"},
+      {"Ofcourse", "Of course"},
       {"THANKYOU", "THANK YOU"},
   };
   RunOptions options;
@@ -340,12 +341,15 @@ TEST_F(SuggestTest, WordsRunTogether) {
                 (r.out[head.size()] == ',' || r.out[head.size()] == '\n'))
         << r.out;
   }
-  // I, the one capital word a part may be.
-  options.input = "iam\n";
-  EXPECT_NE(
-      std::string::npos,
-      run_program(kList, {"-w", "--suggest=3", "--dict=" + kBuiltDict}, options)
-          .out.find(", I am"));
+  // Among the others by their costs: a lot after allot; I, the one
+  // capital word a part may be.
+  options.input = "alot iam\n";
+  const std::string ranked =
+      run_program(kList, {"-w", "--suggest=10", "--dict=" + kBuiltDict},
+                  options)
+          .out;
+  EXPECT_EQ(0u, ranked.find("alot -> allot, alto, a lot, ")) << ranked;
+  EXPECT_NE(std::string::npos, ranked.find(", I am")) << ranked;
   // No first word of one letter but a and I, no last of one letter:
   // "xbox" is not "x box", "boxx" not "box x".
   options.input = "xbox boxx\n";
