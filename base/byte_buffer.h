@@ -15,6 +15,8 @@ class ByteBuffer {
   ByteBuffer& operator=(const ByteBuffer&) = delete;
 
   std::string_view view() const { return {data_, size_}; }
+  // The bytes held, to be changed in place.
+  char* data() { return data_; }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
   // Appends `n` bytes; false, with the bytes held as they were, when the

@@ -24,6 +24,18 @@ int open_input_file(const char* name, int flags) {
   return fd;
 }
 
+int open_stream_file(const char* name) {
+  const int fd = open_input_file(name, O_NONBLOCK);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    // Readable once a writer has written or come and gone.
+    pollfd ready{fd, POLLIN, 0};
+    while (poll(&ready, 1, kFifoWriterWaitMs) < 0 && errno == EINTR) {
+    }
+  }
+  return fd;
+}
+
 long read_retrying(int fd, void* buffer, std::size_t size, long long offset) {
   for (;;) {
     const ssize_t n = offset < 0

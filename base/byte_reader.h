@@ -14,6 +14,16 @@
 // opened like any file; `flags` are added to the open (O_NONBLOCK, say).
 int open_input_file(const char* name, int flags = 0);
 
+// How long open_stream_file waits for a FIFO's writer.
+inline constexpr int kFifoWriterWaitMs = 2000;
+
+// Opens `name` for reading as open_input_file does, without blocking: a
+// FIFO is given kFifoWriterWaitMs for a writer to open it and write, and
+// reads as empty when none has by then (instead of holding the run before
+// its first output). The descriptor is left non-blocking, which
+// read_retrying reads through.
+int open_stream_file(const char* name);
+
 // read(2) of at most `size` bytes into `buffer`, or pread(2) from `offset`
 // when one is given, tried again when a signal interrupts it and, on a
 // non-blocking descriptor with nothing to read yet, once it has. Returns the

@@ -98,15 +98,12 @@ TEST(ByteReaderTest, ANonBlockingPipeIsWaitedOn) {
 }
 
 TEST(OpenInputFileTest, DirectoriesAndMissingFilesCannotBeOpened) {
-  char dir[] = "/tmp/byte-reader-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(dir));
-  EXPECT_EQ(-1, open_input_file(dir));
-  const std::string missing = std::string(dir) + "/missing";
-  EXPECT_EQ(-1, open_input_file(missing.c_str()));
+  const testing_support::TempDir dir;
+  EXPECT_EQ(-1, open_input_file(dir.path().c_str()));
+  EXPECT_EQ(-1, open_input_file(dir.file("missing").c_str()));
   const int fd = open_input_file("/dev/null");
   EXPECT_GE(fd, 0);
   if (fd >= 0) close(fd);
-  rmdir(dir);
 }
 
 }  // namespace

@@ -86,20 +86,20 @@ void DictBytes::view(std::string_view bytes, bool may_hold_nul) {
 }
 
 bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
-  const int fd = open_input_file(name);
+  // A FIFO without a writer reads as empty instead of holding the run.
+  const int fd = open_stream_file(name);
   if (fd < 0) return false;
   release();
   window_bytes_ = window_bytes < kMinWindowBytes ? kMinWindowBytes
                   : window_bytes > kWindowBytes  ? kWindowBytes
                                                  : window_bytes;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  // A regular file whose size reads as 0 may hold bytes all the same (a
+  // file of /proc): it is read to its end as a pipe is.
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && st.st_size > 0) {
     regular_ = true;
     size_ = static_cast<std::uint64_t>(st.st_size);
-    if (size_ == 0) {
-      close(fd);
-      return true;
-    }
     void* map = mode == Mode::kMapped
                     ? mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ,
                            MAP_PRIVATE, fd, 0)
@@ -133,12 +133,20 @@ bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
     data_ = window_;
     return true;
   }
-  // A pipe or a device: read to its end, in a block that doubles.
+  // A pipe or a device: read to its end, in a block that doubles, up to
+  // kMaxStreamBytes (a device such as /dev/zero never ends).
   std::size_t capacity = 0;
   std::size_t used = 0;
   char* bytes = nullptr;
   for (;;) {
     if (used == capacity) {
+      if (capacity >= kMaxStreamBytes) {
+        std::free(bytes);
+        close(fd);
+        read_error_ = EFBIG;
+        errno = EFBIG;
+        return false;
+      }
       const std::size_t grown = capacity == 0 ? 64 * 1024 : capacity * 2;
       char* more = static_cast<char*>(std::realloc(bytes, grown));
       if (more == nullptr) {
@@ -165,6 +173,9 @@ bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
     used += static_cast<std::size_t>(n);
   }
   close(fd);
+  // An empty regular file is the empty dictionary it always was, with its
+  // index file; one that held bytes has its index in memory only.
+  regular_ = regular && used == 0;
   owned_ = bytes;
   data_ = owned_;
   length_ = used;

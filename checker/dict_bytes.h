@@ -1,6 +1,7 @@
 // The stored bytes of the dictionary `dict`, open for the whole run.
 //
-// A regular file is mapped; a pipe or a device is read whole. A file that
+// A regular file is mapped; a pipe, a device or a regular file whose size
+// reads as 0 is read whole, up to kMaxStreamBytes. A file that
 // cannot be mapped (the address space is short, for example) is read
 // through a window of kWindowBytes that moves with the reads, so that any
 // dictionary can be used in a few kilobytes. The readers of its tokens
@@ -21,6 +22,11 @@
 class DictBytes {
  public:
   static constexpr std::size_t kWindowBytes = 16 * 1024;
+  // The most bytes taken from a dictionary that is not a regular file
+  // (a pipe, a device), which is held in memory: 128 MiB, more than a
+  // hundred times a dictionary of every English word form. Past it the
+  // dictionary is refused (EFBIG).
+  static constexpr std::size_t kMaxStreamBytes = std::size_t{128} << 20;
 
   DictBytes() = default;
   ~DictBytes();
@@ -34,10 +40,11 @@ class DictBytes {
   // The smallest window: more than a looked-up word and the byte after it.
   static constexpr std::size_t kMinWindowBytes = 64;
 
-  // Opens the file `name`. Returns false, with errno set, when it cannot be
-  // opened or is a directory (EISDIR), or when a file that is not regular
-  // cannot be held in memory (ENOMEM) or read to its end (read_error() is
-  // then set too). A test may make the window smaller,
+  // Opens the file `name` (a FIFO as open_stream_file opens it). Returns
+  // false, with errno set, when it cannot be opened or is a directory
+  // (EISDIR), or when a file that is not regular cannot be held in memory
+  // (ENOMEM), is longer than kMaxStreamBytes (EFBIG) or cannot be read to
+  // its end (read_error() is then set too). A test may make the window smaller,
   // down to kMinWindowBytes, so that short files meet its edges.
   bool open(const char* name, Mode mode = Mode::kMapped,
             std::size_t window_bytes = kWindowBytes);

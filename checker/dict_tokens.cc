@@ -97,7 +97,7 @@ bool next_token_slowly(DictBytes& dict, std::uint64_t* pos, DictToken* token,
 
 bool names_word_slowly(DictBytes& dict, std::uint64_t offset,
                        std::string_view word) {
-  if (offset >= dict.size() || word.empty()) return false;
+  if (offset >= dict.size()) return false;
   if (offset > 0) {
     char around[2];
     if (dict.read_at(offset - 1, around, 2) != 2) return false;

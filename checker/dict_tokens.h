@@ -119,7 +119,8 @@ bool names_word_slowly(DictBytes& dict, std::uint64_t offset,
 
 // Whether `offset` is not inside a token (it is 0, or has a white-space
 // byte at it or just before it) and the word read from it (up to a NUL
-// byte) compares equal to `word`, as an index line must name it.
+// byte) compares equal to `word`, as an index line must name it (an empty
+// word: the token begins with a NUL byte).
 // `readable` bytes may be read from word.data() on (at least its size).
 inline bool names_word_at(DictBytes& dict, std::uint64_t offset,
                           std::string_view word, std::size_t readable) {
@@ -138,7 +139,9 @@ inline bool names_word_at(DictBytes& dict, std::uint64_t offset,
     return false;
   }
   const std::size_t n = word.size();
-  if (n == 0 || left < n) return false;
+  // An empty word names a token that begins with a NUL byte.
+  if (n == 0) return left > 0 && *p == 0;
+  if (left < n) return false;
   const auto* w = reinterpret_cast<const unsigned char*>(word.data());
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {

@@ -131,7 +131,12 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
         // index file is always complete.
         int added;
         if (!token.cut) {
-          write_index_line(token.word, offset, &writer);
+          // A token that begins with a NUL byte is the empty word: its
+          // line holds the NUL byte, which the next run reads back as it,
+          // where an empty word would leave the line without one.
+          write_index_line(
+              token.word.empty() ? std::string_view("", 1) : token.word, offset,
+              &writer);
           added = table.add_index_entry(token.word, offset);
         } else {
           // A word longer than the dictionary's window is read whole.

@@ -4,8 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,22 +49,9 @@ TEST(IsSampledTest, EveryIntervalthWordFromTheFirst) {
 
 class BuildIndexTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/build-index-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    unlink(index_path().c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string index_path() const { return dir_ + "/dictdx"; }
-  std::string index_contents() const {
-    std::ifstream in(index_path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in),
-                       std::istreambuf_iterator<char>());
-  }
-  std::string dir_;
+  std::string index_path() const { return dir_.file("dictdx"); }
+  std::string index_contents() const { return dir_.read("dictdx"); }
+  testing_support::TempDir dir_;
 };
 
 // A word table and a dictionary stream for one index, with the sample

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "checker/checker_limits.h"
@@ -52,7 +53,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class Differential : public ::testing::TestWithParam<Case> {
+// Each case through the lookup as it is made at first, and with the set of
+// the dictionary's words made early (for a dictionary that ascends).
+class Differential : public ::testing::TestWithParam<std::tuple<Case, bool>> {
  protected:
   std::mt19937 rng{12345};
 
@@ -123,7 +126,8 @@ class Differential : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
-  const Case& c = GetParam();
+  const Case& c = std::get<0>(GetParam());
+  const bool words_early = std::get<1>(GetParam());
   const std::vector<std::string> dict_words = make_dict_words(c);
   std::string bytes = uniform(0, 1) ? "  \n" : "";
   for (const std::string& w : dict_words) {
@@ -155,6 +159,7 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
   }
   if (c.no_speed) memory.speed = Memory{&no_speed_memory};
   WordTable engine(c.capacity, memory);
+  if (words_early) engine.set_words_after(40);
   fill_index(c, bytes, model, engine);
 
   // Earlier words of the stream come back, so that repeats hit the
@@ -191,6 +196,15 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
     if (step % 97 == 0) expect_same_tables(engine, model, step);
   }
   expect_same_tables(engine, model, c.lookups);
+  // The set is made for a dictionary held whole whose words ascend, with
+  // an index that keeps the rule of an index file, and memory for it.
+  if (words_early && c.lookups > 40 && !c.no_speed && !c.windowed &&
+      !c.random_offsets && c.sorted && !c.nul_in_dict && c.dict_words > 0) {
+    EXPECT_TRUE(engine.has_dictionary_words());
+  }
+  if (!c.sorted && c.dict_words > 100) {
+    EXPECT_FALSE(engine.has_dictionary_words());
+  }
 }
 
 // The table fills in every case but the last ones, and the sparse index
@@ -226,11 +240,13 @@ const Case kCases[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(RandomWordStreams, Differential,
-                         ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RandomWordStreams, Differential,
+    ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "WordsEarly" : "");
+    });
 
 // Folding eight bytes at a time, with bytes of any value after the word,
 // gives the key and hash of folding byte by byte; words that differ only in

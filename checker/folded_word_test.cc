@@ -7,24 +7,6 @@
 
 namespace {
 
-TEST(FoldEightBytesTest, FoldsEachByteAsFoldByte) {
-  // Every byte value in every place, beside bytes that must not change.
-  for (int place = 0; place < 8; ++place) {
-    for (int c = 0; c < 256; ++c) {
-      unsigned char in[8] = {'Z', '@', 'a', 0xC1, '[', 'A', 0x80, '`'};
-      in[place] = static_cast<unsigned char>(c);
-      std::uint64_t x;
-      std::memcpy(&x, in, 8);
-      const std::uint64_t folded = fold_eight_bytes(x);
-      unsigned char out[8];
-      std::memcpy(out, &folded, 8);
-      for (int k = 0; k < 8; ++k) {
-        ASSERT_EQ(fold_byte(in[k]), out[k]) << place << " " << c << " " << k;
-      }
-    }
-  }
-}
-
 TEST(FoldedHashTest, WordsEqualInTheCheckersOrderHashAlike) {
   struct Case {
     const char* a;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/fd_writer.h"
+#include "base/file_replacement.h"
 
 // Why an index file was not written where no errno says it.
 enum class IndexRefusal {
@@ -21,17 +22,17 @@ enum class IndexRefusal {
 
 // How the index file is being written.
 enum class TargetKind {
-  kUnnamed,  // O_TMPFILE in the index's directory, named once complete
-  kNamed,    // a named temporary file beside it, renamed over it
-  kInPlace,  // the index file itself, emptied
+  kReplacement,  // a new file beside it that takes its name once complete
+  kInPlace,      // the index file itself, emptied
 };
 
 // Where the index file is being written.
 struct IndexTarget {
   int fd = -1;
   TargetKind kind = TargetKind::kInPlace;
-  const char* path = nullptr;  // the index file's name
-  bool existed = false;        // an index file of that name was there
+  const char* path = nullptr;   // the index file's name
+  bool existed = false;         // an index file of that name was there
+  FileReplacement replacement;  // with kReplacement
 };
 
 // Opens where the index file `path` is written. Nothing of that name is

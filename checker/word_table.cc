@@ -1,7 +1,9 @@
 #include "checker/word_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "checker/index_check.h"
 #include "checker/read_forward.h"
 
 namespace {
@@ -70,14 +72,19 @@ int WordTable::find_unknown(const FoldedWord& word) const {
   return found ? 1 : -1;
 }
 
-void WordTable::add_unknown_word(const FoldedWord& word) {
-  if (entry_count_ >= capacity_) return;
-  if (!unknown_.tried()) {
-    // Made with the first unknown word, for the whole region; without it
-    // find_unknown scans the region.
+bool WordTable::make_unknown_hash() {
+  if (!unknown_.tried() && capacity_ > index_count_) {
     unknown_.make(memory_.speed,
                   static_cast<std::size_t>(capacity_ - index_count_));
   }
+  return unknown_.made() || capacity_ == index_count_;
+}
+
+void WordTable::add_unknown_word(const FoldedWord& word) {
+  if (entry_count_ >= capacity_) return;
+  // Made with the first unknown word, for the whole region; without it
+  // find_unknown scans the region.
+  make_unknown_hash();
   const char* copy = arena_.copy(word.original);
   if (copy == nullptr) return;
   const int slot = entry_count_;
@@ -160,23 +167,41 @@ int WordTable::read_dictionary(DictBytes& dict, const FoldedWord& word,
   return read_forward(dict, from, word);
 }
 
+bool WordTable::make_words(DictBytes& dict) {
+  // The set answers as the read forward does only from an index that
+  // keeps the rule of an index file, as a loaded one does.
+  IndexCheck check(dict);
+  for (int slot = 0; slot < index_count_; ++slot) {
+    const WordEntry& e = entry(slot);
+    if (!check.line(word(slot), e.length, e.offset)) return false;
+  }
+  return words_.make(dict, memory_.speed);
+}
+
 int WordTable::look_up(DictBytes& dict, const FoldedWord& word,
                        AnswerCache::State cached_state) {
   if (cached_state == AnswerCache::kUnknown) {
     add_unknown_word(word);
     return -1;
   }
-  if (lookups_ < kBucketsAfter) {
+  if (words_after_ == 0) {
+    words_after_ = std::max(kWordsAfter, dict.size() / kDictBytesPerLookup);
+  }
+  if (lookups_ < std::max(kBucketsAfter, words_after_)) {
     ++lookups_;
     if (lookups_ == kCacheAfter) make_cache();
     if (lookups_ == kBucketsAfter) make_buckets();
+    // A dictionary that does not ascend, or memory that is short, leaves
+    // the lookup as it is.
+    if (lookups_ == words_after_) make_words(dict);
   }
   if (find_unknown(word) == 1) {
     cache_.store(word, AnswerCache::kRecorded);
     return -1;
   }
-  const int slot = find_block(word);
-  const int answer = read_dictionary(dict, word, slot);
+  const int answer = words_.made() && word.cacheable()
+                         ? (words_.contains(word) ? 1 : -1)
+                         : read_dictionary(dict, word, find_block(word));
   if (answer == 1) {
     cache_.store(word, AnswerCache::kKnown);
     return 1;

@@ -22,7 +22,14 @@
 //  - TailKeys (tail_keys.h), made on the second lookup that has to read
 //    behind the last index entry, and used only when the words there
 //    ascend: a dictionary larger than the index's reach is then searched
-//    by halving instead of the long read forward.
+//    by halving instead of the long read forward;
+//  - DictionaryWords (dictionary_words.h), made after some ten thousand
+//    lookups past the cache (more for a larger dictionary) when the
+//    dictionary's words ascend and each index entry names the word at its
+//    offset (IndexCheck): every word of the dictionary in one hash, which then
+//    answers the lookups that the cache cannot without the index or a read of
+//    the dictionary. (In front of the cache it is slower on prose, whose words
+//    the cache mostly holds.)
 #ifndef CHECKER_WORD_TABLE_H_
 #define CHECKER_WORD_TABLE_H_
 
@@ -38,6 +45,7 @@
 #include "checker/checker_words.h"
 #include "checker/dense_keys.h"
 #include "checker/dict_bytes.h"
+#include "checker/dictionary_words.h"
 #include "checker/folded_word.h"
 #include "checker/index_buckets.h"
 #include "checker/tail_keys.h"
@@ -106,6 +114,12 @@ class WordTable {
   // that a caller that knows the next word can have it fetched while the
   // current one is looked up. Changes nothing.
   void prefetch(const FoldedWord& word) const { cache_.prefetch(word); }
+  // Whether the set of the dictionary's words answers the lookups (for
+  // tests and benchmarks).
+  bool has_dictionary_words() const { return words_.made(); }
+  // After how many lookups past the cache the set of the dictionary's
+  // words is made (by the dictionary's size unless set; for tests).
+  void set_words_after(std::uint64_t lookups) { words_after_ = lookups; }
   // Appends an index entry. Returns 1, or -1 when the table is full, no
   // memory is left for the copy, or the unknown-word region is no longer
   // empty (the table is then unchanged).
@@ -124,6 +138,11 @@ class WordTable {
   // is full or no memory is left.
   // REQUIRES: find_unknown(word) is -1.
   void add_unknown_word(const FoldedWord& word);
+  // Makes the hash of the unknown-word region now rather than with the
+  // first unknown word, for a caller that would rather refuse to run than
+  // scan the region on every lookup. Returns whether it exists.
+  // REQUIRES: the index region is complete.
+  bool make_unknown_hash();
 
  private:
   // The cache is made after this many lookups.
@@ -132,11 +151,23 @@ class WordTable {
   // cache, only those it could not answer): a short text never pays for
   // their table.
   static constexpr std::uint64_t kBucketsAfter = 4096;
+  // The set of the dictionary's words is made after this many lookups
+  // past the cache, and at least one for every kDictBytesPerLookup bytes
+  // of the dictionary: making it costs about 280 instructions a word (a
+  // word and its line feed take about 9 bytes), and it saves about 340 on
+  // each lookup past the cache, the index search and the read of the
+  // dictionary (bench/lookup_rounds.sh, callgrind), so that it is made
+  // about when it has paid for itself.
+  static constexpr std::uint64_t kWordsAfter = 20000;
+  static constexpr std::uint64_t kDictBytesPerLookup = 11;
 
   // check_word past the cache, which knew `cached_state` of the word.
   int look_up(DictBytes& dict, const FoldedWord& word,
               AnswerCache::State cached_state);
   void make_cache();
+  // The set of the dictionary's words, when the dictionary ascends and the
+  // index keeps the rule of an index file; false when it is not made.
+  bool make_words(DictBytes& dict);
   // The buckets, when the index ascends strictly.
   void make_buckets();
   // The answer of the read forward from the block of `slot`.
@@ -155,6 +186,8 @@ class WordTable {
   IndexBuckets buckets_;
   BlockWords block_words_;  // index_count_ of them
   TailKeys tail_;
+  DictionaryWords words_;
+  std::uint64_t words_after_ = 0;  // 0: by the dictionary's size
   std::uint64_t lookups_ = 0;
 };
 

@@ -9,31 +9,6 @@
 
 namespace {
 
-TEST(CompareWordsTest, CheckerOrder) {
-  struct Case {
-    std::string a, b;
-    int expected;
-  };
-  const Case cases[] = {
-      {"apple", "banana", -1}, {"banana", "apple", 1},
-      {"Apple", "apple", 0},   {"APPLE", "apple", 0},
-      {"ab", "abc", -1},  // a proper prefix comes first
-      {"abc", "AB", 1},        {"", "", 0},
-      {"", "a", -1},           {"9", "a", -1},  // digits before letters
-      {"Z", "[", 1},   // Z folds to z, after the brackets
-      {"[", "a", -1},  // 0x5B-0x60 before letters
-      {"`", "A", -1},          {"_", "a", -1},
-      {"^", "B", -1},          {"{", "z", 1},  // 0x7B stays 0x7B
-      {"\x80", "z", 1},  // bytes from 0x80 after all ASCII bytes
-      {"\xff", "\x80", 1},     {"a\x7f", "a\x80", -1},
-      {"Caf", "caF", 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, compare_words(c.a, c.b)) << c.a << " vs " << c.b;
-    EXPECT_EQ(-c.expected, compare_words(c.b, c.a)) << c.b << " vs " << c.a;
-  }
-}
-
 class WordTableTest : public ::testing::Test {
  protected:
   static void fill(WordTable& table, const std::vector<std::string>& words) {

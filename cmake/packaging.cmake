@@ -13,7 +13,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "spellcheck and spellcheck-small copy text files to standard output and"
   "mark, under each line, the words missing from a sorted word list;"
   "spellcheck-list lists those words as FILE:LINE:COLUMN lines for scripts,"
-  "editors and CI; dictsort sorts a word list into the order they need."
+  "editors and CI; spellcheck-lsp is a language server that marks them in"
+  "editors as diagnostics with suggestions and additions as code actions;"
+  "dictsort sorts a word list into the order they need."
   "hyphenate writes each word of its input on a line of its own with its"
   "hyphenation points.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
@@ -32,7 +34,7 @@ find_program(SPELLTOOLS_FILE file)
 if(SPELLTOOLS_DPKG_SHLIBDEPS AND SPELLTOOLS_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libcjson1")
 endif()
 
 include(CPack)

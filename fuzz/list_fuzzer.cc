@@ -10,7 +10,9 @@
 // (checker/testing/list_model.h): with --strict every maximal run of ASCII
 // letters and digits, by default the words left when numbers, URLs, e-mail
 // addresses and words touching letters outside ASCII (the text read as
-// UTF-8) are skipped; each with its line (counted by line feeds) and 1-based
+// UTF-8) are skipped, read as a text file is read (the name ends in .txt;
+// names cut into parts, random runs and directives as the model reads
+// them); each with its line (counted by line feeds) and 1-based
 // byte column, unknown when it is longer than 29 bytes or the dictionary
 // lacks it, each distinct one (A-Z folded) once with --unique; the exit
 // status 1 when some word is unknown, else 0, and nothing on standard
@@ -56,7 +58,7 @@ void check_run(const ListOptions& options, ByteReader::ReadFunction read,
   const int out = memory_file("");
   MemoryStream err;
   const int status =
-      list_text(options, lookup, read, context, "t", out, err.file());
+      list_text(options, lookup, read, context, "t.txt", out, err.file());
   const std::string listed = read_all(out);
   close(out);
   if (listed != expected) fuzz_fail("the list differs from the model");
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   options.strict = (flags & 4) != 0;
   bool found = false;
   const std::string expected = model_list(
-      text, "t", options.words, options.unique,
+      text, "t.txt", options.words, options.unique,
       [](std::string_view word) { return !stand_in_knows(word); }, &found,
       options.strict);
   const int expected_status = found ? 1 : 0;

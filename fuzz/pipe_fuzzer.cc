@@ -1,10 +1,12 @@
 // Fuzz target for what spellcheck-list -a reads: any bytes as the lines of
 // a session, commands among them, with any line lengths.
 //
-// The first byte of an input chooses --strict (bit 0); the rest is the
-// session. The words are looked up in a stand-in dictionary that knows a
-// word when a hash of its folded bytes says so; the suggestions come from a
-// small dictionary of real words. What must hold of every session:
+// The first byte of an input chooses --strict (bit 0) and, with the
+// input's length, the sizes of the chunks in which the session is read a
+// second time; the rest is the session. The words are looked up in a stand-in
+// dictionary that knows a word when a hash of its folded bytes says so; the
+// suggestions come from a small dictionary of real words. What must hold of
+// every session:
 //   - the output is the version line and then answers only: each line of
 //     text (every line that is not a command) gets lines of `*`,
 //     `& WORD COUNT OFFSET: S1, ...` or `# WORD OFFSET` and one empty line,
@@ -14,7 +16,9 @@
 //     number of suggestions, at most 10, each a word of the small
 //     dictionary or accepted in the session, put in the WORD's place;
 //   - the exit status is 0, and standard error holds nothing but what the
-//     session's `#` says when there is no personal list to save.
+//     session's `#` says when there is no personal list to save;
+//   - read in chunks, lines cut at any byte, the session gives the same
+//     output, status and messages as read whole.
 #include <unistd.h>
 
 #include <cstddef>
@@ -166,6 +170,42 @@ void check_session(std::string_view input, const std::string& output) {
   if (!out.empty()) fuzz_fail("output past the answers");
 }
 
+// What a session gave.
+struct Session {
+  int status;
+  std::string output;
+  std::string messages;
+};
+
+// Runs the session `input`, read whole from a file or, with `chunked`, in
+// chunks of sizes drawn from `seed`, in a fresh state.
+Session run_session(std::string_view input, bool strict, bool chunked,
+                    std::size_t seed) {
+  StandInLookup lookup;
+  DictBytes dict;
+  if (!dict.assign(kSuggestionWords)) fuzz_fail("no suggestion words");
+  AcceptedWords accepted;
+  AcceptedWords personal;
+  const PipeSession session{&lookup, &accepted,   &personal, nullptr,
+                            &dict,   "fuzz-dict", strict};
+  const int out = memory_file("");
+  MemoryStream err;
+  Session result;
+  if (chunked) {
+    ChunkedInput chunks(input, seed);
+    result.status = run_pipe_protocol(session, ChunkedInput::read, &chunks, out,
+                                      err.file());
+  } else {
+    const int in = memory_file(input);
+    result.status = run_pipe_protocol(session, in, out, err.file());
+    close(in);
+  }
+  result.output = read_all(out);
+  close(out);
+  result.messages = err.contents();
+  return result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -173,30 +213,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1,
                                size - 1);
-  StandInLookup lookup;
-  DictBytes dict;
-  if (!dict.assign(kSuggestionWords)) return 0;
-  AcceptedWords accepted;
-  AcceptedWords personal;
-  const PipeSession session{&lookup, &accepted,   &personal,         nullptr,
-                            &dict,   "fuzz-dict", (data[0] & 1) != 0};
-  const int in = memory_file(input);
-  const int out = memory_file("");
-  MemoryStream err;
-  const int status = run_pipe_protocol(session, in, out, err.file());
-  close(in);
-  const std::string output = read_all(out);
-  close(out);
-  if (status != 0) fuzz_fail("wrong exit status");
-  const std::string messages = err.contents();
-  std::string_view told = messages;
-  static constexpr std::string_view kNoList =
-      "spellcheck-list: personal list not saved: no home directory (HOME) and "
-      "no -p FILE\n";
-  while (told.substr(0, kNoList.size()) == kNoList) {
-    told.remove_prefix(kNoList.size());
+  const bool strict = (data[0] & 1) != 0;
+  const Session whole = run_session(input, strict, false, 0);
+  // The same session in chunks, which cut lines anywhere, the chunk sizes
+  // drawn from the input's first byte and length.
+  const Session chunked =
+      run_session(input, strict, true, (data[0] >> 1) * 131u + size);
+  if (chunked.output != whole.output) {
+    fuzz_fail("another output when the session arrives in chunks");
+  }
+  if (chunked.status != whole.status || chunked.messages != whole.messages) {
+    fuzz_fail("another status or message when the session arrives in chunks");
+  }
+  if (whole.status != 0) fuzz_fail("wrong exit status");
+  std::string_view told = whole.messages;
+  // Under --strict no list but that of -p is used, HOME or not.
+  const std::string_view no_list =
+      strict ? "spellcheck-list: personal list not saved: --strict and no -p "
+               "FILE\n"
+             : "spellcheck-list: personal list not saved: no home directory "
+               "(HOME) and no -p FILE\n";
+  while (told.substr(0, no_list.size()) == no_list) {
+    told.remove_prefix(no_list.size());
   }
   if (!told.empty()) fuzz_fail("a message on standard error");
-  check_session(input, output);
+  check_session(input, whole.output);
   return 0;
 }

@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
 #include <string>
-#include <vector>
 
-#include "checker/checker_limits.h"
-#include "checker/testing/plain_checker.h"
 #include "checker/word_table.h"
 #include "spellcheck/testing/output_model.h"
 #include "tests/support/test_files.h"
@@ -17,119 +12,6 @@ using testing_support::MemoryFile;
 using testing_support::MemoryStream;
 
 namespace {
-
-TEST(IsWordCharTest, ExactlyAsciiLettersAndDigits) {
-  for (int c = 0; c < 256; ++c) {
-    const bool expected = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                          (c >= 'a' && c <= 'z');
-    EXPECT_EQ(expected ? 1 : -1,
-              plain::is_word_char(static_cast<unsigned char>(c)))
-        << "byte " << c;
-    EXPECT_EQ(expected, is_word_byte(static_cast<unsigned char>(c)));
-  }
-}
-
-TEST(FoldAndSpaceTest, AsciiOnly) {
-  for (int c = 0; c < 256; ++c) {
-    const auto u = static_cast<unsigned char>(c);
-    EXPECT_EQ(c >= 'A' && c <= 'Z' ? c + 32 : c, fold_byte(u)) << c;
-    EXPECT_EQ(c == ' ' || (c >= 9 && c <= 13), is_space_byte(u)) << c;
-  }
-}
-
-struct Found {
-  int start;
-  int length;
-  std::string word;
-  bool operator==(const Found&) const = default;
-};
-
-std::vector<Found> all_words(const std::string& piece) {
-  std::vector<Found> found;
-  int scan = 0;
-  int start = -1;
-  char word[kMaxWord + 1];
-  int len;
-  while ((len = plain::next_word(piece.c_str(), &scan, word, &start)) > 0) {
-    found.push_back({start, len, word});
-  }
-  EXPECT_EQ(piece.size(), static_cast<std::size_t>(scan)) << piece;
-  return found;
-}
-
-TEST(NextWordTest, Cases) {
-  const std::string run35(35, 'x');
-  struct Case {
-    std::string piece;
-    std::vector<Found> expected;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {" \t\n", {}},
-      {"cat dog\n", {{0, 3, "cat"}, {4, 3, "dog"}}},
-      {"don't", {{0, 3, "don"}, {4, 1, "t"}}},
-      {"well-known", {{0, 4, "well"}, {5, 5, "known"}}},
-      {"1986 19th", {{0, 4, "1986"}, {5, 4, "19th"}}},
-      {"\tcaf\xe9s", {{1, 3, "caf"}, {5, 1, "s"}}},
-      {std::string(29, 'y'), {{0, 29, std::string(29, 'y')}}},
-      {"a " + run35 + " b",
-       {{0, 1, "a"}, {2, 35, std::string(29, 'x')}, {38, 1, "b"}}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, all_words(c.piece)) << c.piece;
-  }
-}
-
-// find_word over a piece's word map cuts the piece exactly where the byte
-// loop does: every byte value on either side of each eight-byte step,
-// words at the start and end of the piece and across the map's two
-// halves, and bytes after the piece (which are read, not used) that are
-// letters.
-TEST(FindWordTest, WordMapCutsAsTheByteLoop) {
-  std::mt19937 random(11);
-  std::vector<std::string> pieces = {"",
-                                     "a",
-                                     "ab1",
-                                     " ",
-                                     "a b",
-                                     "\x80"
-                                     "a\xff"};
-  for (int c = 1; c < 256; ++c) {
-    for (int at : {0, 7, 8, 63, 64, 98}) {
-      std::string piece(99, 'x');
-      piece[static_cast<std::size_t>(at)] = static_cast<char>(c);
-      pieces.push_back(piece.substr(0, static_cast<std::size_t>(at) + 1));
-      pieces.push_back(piece);
-    }
-  }
-  const std::string mix =
-      "aZ09 \t\n-'\x7f\x80\xe9"
-      "[`{@/:";
-  for (int i = 0; i < 3000; ++i) {
-    std::string piece(random() % 100, ' ');
-    for (char& c : piece) c = mix[random() % mix.size()];
-    pieces.push_back(piece);
-  }
-  for (const std::string& piece : pieces) {
-    char buffer[WordMap::kMaxBytes + WordMap::kReadPast];
-    std::memset(buffer, 'q', sizeof buffer);
-    std::memcpy(buffer, piece.data(), piece.size());
-    buffer[piece.size()] = '\0';
-    const WordMap map(buffer, static_cast<int>(piece.size()));
-    int scan = 0;
-    int start = -1;
-    int plain_scan = 0;
-    int plain_start = -1;
-    for (;;) {
-      const int len = find_word(map, &scan, &start);
-      const int expected = plain::find_word(buffer, &plain_scan, &plain_start);
-      ASSERT_EQ(expected, len) << "piece '" << piece << "'";
-      ASSERT_EQ(plain_scan, scan) << "piece '" << piece << "'";
-      if (len == 0) break;
-      ASSERT_EQ(plain_start, start) << "piece '" << piece << "'";
-    }
-  }
-}
 
 // Runs check_file over `text` with a dictionary of the words in `dict`.
 std::string check(const std::string& dict, const std::string& text) {

@@ -39,6 +39,16 @@ void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
 
 bool load_accepted_list(const char* path, bool personal, bool quiet,
                         AcceptedWords* accepted, std::FILE* err) {
+  // The personal list is a file that `#` writes back: a FIFO or a socket
+  // in its place is told and left out, never waited on.
+  struct stat st;
+  if (personal && stat(path, &st) == 0 &&
+      (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    if (!quiet) {
+      std::fprintf(err, "spellcheck-list: %s: not a regular file\n", path);
+    }
+    return true;
+  }
   ListMessages where{quiet ? nullptr : err, path};
   const int error = accepted->load(path, tell_skipped_line, &where);
   if (error == 0) return true;
@@ -110,4 +120,25 @@ char* personal_list_path(const ListOptions& options, bool* no_memory) {
   if (!slash) path[dir_length] = '/';
   std::memcpy(path + dir_length + (slash ? 0 : 1), name, name_length + 1);
   return path;
+}
+
+bool load_code_words(const char* dict_path, AcceptedWords* words,
+                     std::FILE* err) {
+  static constexpr char kCodeWords[] = "code.words";
+  const char* slash = std::strrchr(dict_path, '/');
+  const std::size_t dir_length =
+      slash == nullptr ? 0 : static_cast<std::size_t>(slash - dict_path) + 1;
+  char* path = static_cast<char*>(std::malloc(dir_length + sizeof kCodeWords));
+  if (path == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return false;
+  }
+  std::memcpy(path, dict_path, dir_length);
+  std::memcpy(path + dir_length, kCodeWords, sizeof kCodeWords);
+  ListMessages where{err, path};
+  const int error = words->load(path, tell_skipped_line, &where);
+  const bool absent = error == ENOENT || error == ENOTDIR;
+  if (error != 0 && !absent) report(err, path, error);
+  std::free(path);
+  return error == 0 || absent;
 }

@@ -31,6 +31,12 @@ int load_folder_list(int dir_fd, const char* name, const char* shown,
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
                          std::FILE* err);
 
+// The words of code, from the file code.words beside the dictionary
+// `dict_path`, when there is one. Returns false, having told why, when it
+// is there but cannot be read.
+bool load_code_words(const char* dict_path, AcceptedWords* words,
+                     std::FILE* err);
+
 // The personal list: the file of -p, else ~/.spellcheck-words (none under
 // --strict, or without a home). Returns it malloc'ed, or nullptr; sets
 // *no_memory when it could not be had.

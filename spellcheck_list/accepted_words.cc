@@ -158,7 +158,8 @@ int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
 
 namespace {
 
-// The bytes of a device that a list may take, past which it is refused.
+// The bytes of a device or a pipe that a list may take, past which it is
+// refused.
 constexpr std::uint64_t kMaxDeviceBytes = std::uint64_t{64} << 20;
 
 struct DeviceRead {
@@ -183,7 +184,7 @@ long read_device(void* context, unsigned char* buffer, std::size_t size) {
 int AcceptedWords::load(const char* path, LineFunction bad_line,
                         void* context) {
   DeviceRead device;
-  device.fd = open_input_file(path);
+  device.fd = open_stream_file(path);
   if (device.fd < 0) return errno;
   struct stat st;
   const bool known = fstat(device.fd, &st) == 0;
@@ -193,10 +194,10 @@ int AcceptedWords::load(const char* path, LineFunction bad_line,
     words_.reserve(words_.size() + static_cast<std::size_t>(st.st_size) / 8);
     folded_.reserve(folded_.size() + static_cast<std::size_t>(st.st_size) / 8);
   }
-  // A device may never end (/dev/zero): it is read up to a bound that no
-  // list of words reaches (/dev/null, which ends at once, serves as an
-  // empty list).
-  const bool is_device = known && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+  // A device or a pipe may never end (/dev/zero): it is read up to a bound
+  // that no list of words reaches (/dev/null, which ends at once, serves
+  // as an empty list).
+  const bool is_device = known && !S_ISREG(st.st_mode);
   const int error = is_device ? load(read_device, &device, bad_line, context)
                               : load(read_fd, &device.fd, bad_line, context);
   close(device.fd);

@@ -39,8 +39,9 @@ class AcceptedWords {
   // Adds the words of the list in the file `path`, handing every line
   // that is not a word to `bad_line` (given `context`). Returns 0, or the
   // errno when the file cannot be opened or read (EISDIR for a directory),
-  // or ENOMEM when its words cannot all be held; the words taken before
-  // stay.
+  // or ENOMEM when its words cannot all be held, or EFBIG for a device or
+  // a pipe that gives more than 64 MiB; the words taken before stay. A
+  // FIFO is opened as open_stream_file opens it.
   int load(const char* path, LineFunction bad_line, void* context);
   // The same for the list that `read` delivers (given `read_context`).
   int load(ByteReader::ReadFunction read, void* read_context,

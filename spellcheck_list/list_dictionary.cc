@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_buffer.h"
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "checker/dict_tokens.h"
@@ -134,6 +135,17 @@ bool ListDictionary::open(const char* dict_path, bool case_rules,
     tell_failure(err);
     return false;
   }
+  if (!table_.make_unknown_hash()) {
+    // No room for the hash of the unknown words: every one would be
+    // looked for again, and a text would take minutes. Refused, as a
+    // dictionary that cannot be read.
+    std::free(survey_path);
+    std::fprintf(err,
+                 "spellcheck-list: %s: memory exhausted: the dictionary's "
+                 "index and tables cannot be held\n",
+                 dict_path);
+    return false;
+  }
   if (save) save_survey(survey_path, st);
   std::free(survey_path);
   return true;
@@ -227,7 +239,6 @@ bool ListDictionary::load_survey(const char* path, const struct stat& st) {
       const std::string_view word(text.data() + line + 2, end - line - 2);
       if (pass == 1 &&
           (forms_.insert(word) == UniqueWords::kNoMemory ||
-           capitals_.insert(word) == UniqueWords::kNoMemory ||
            (text[line] == '1' &&
             capitals_and_lower_.insert(word) == UniqueWords::kNoMemory))) {
         case_short_ = true;
@@ -287,9 +298,8 @@ void ListDictionary::survey_word(void* self, const DictToken& token,
 void ListDictionary::end_group() {
   if (group_size_ > 0 && group_capital_) {
     const std::string_view word(group_word_, group_size_);
-    if (capitals_.insert(word) == UniqueWords::kNoMemory ||
-        (group_lower_ &&
-         capitals_and_lower_.insert(word) == UniqueWords::kNoMemory)) {
+    if (group_lower_ &&
+        capitals_and_lower_.insert(word) == UniqueWords::kNoMemory) {
       case_short_ = true;
     }
   }
@@ -310,7 +320,7 @@ void ListDictionary::add_unsorted_word(void* self, const DictToken& token,
   // Without room for every word, the lookup goes by the order after all.
   if (d.all_words_.insert(word) == UniqueWords::kNoMemory) d.unsorted_ = false;
   // Out of order, the spellings of a word need not stand together.
-  if (d.case_rules_ && !has_capital(word) && d.capitals_.contains(word) &&
+  if (d.case_rules_ && !has_capital(word) && d.forms_.contains_folded(word) &&
       d.capitals_and_lower_.insert(word) == UniqueWords::kNoMemory) {
     d.case_short_ = true;
   }
@@ -398,7 +408,7 @@ int ListDictionary::case_answer(std::string_view word) const {
   const WordCase typed = word_case(word);
   if (typed == WordCase::kUpper) return 1;
   const bool lower_entry =
-      !capitals_.contains(word) || capitals_and_lower_.contains(word);
+      !forms_.contains_folded(word) || capitals_and_lower_.contains(word);
   const bool exact_entry = typed != WordCase::kLower && forms_.contains(word);
   return case_accepts(typed, lower_entry, exact_entry) ? 1 : -1;
 }

@@ -84,13 +84,12 @@ class ListDictionary final : public WordLookup {
   std::int64_t words_ = 0;
   IndexReport order_;
   // The case rules' view of the dictionary: the words that it spells with
-  // a capital (forms_, byte for byte), and folded, those it holds with a
-  // capital (capitals_) and among them those it holds in lower case too
-  // (capitals_and_lower_). A word of the dictionary without a capital
-  // spelling is held in lower case.
+  // a capital (forms_, byte for byte; folded, the words it holds with a
+  // capital), and among them those it holds in lower case too
+  // (capitals_and_lower_, in small blocks: they are few). A word of the
+  // dictionary without a capital spelling is held in lower case.
   UniqueWords forms_{UniqueWords::Compare::kExact};
-  UniqueWords capitals_;
-  UniqueWords capitals_and_lower_;
+  UniqueWords capitals_and_lower_{Memory(), 16 * 1024};
   // The run of words of the survey that compare equal (folded), while it
   // lasts: the first of them and what cases it holds.
   char group_word_[kMaxWord] = {};

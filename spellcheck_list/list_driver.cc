@@ -15,6 +15,7 @@
 #include "spellcheck_list/accepted_lists.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/config_file.h"
+#include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/list_dictionary.h"
 #include "spellcheck_list/list_files.h"
 #include "spellcheck_list/list_options.h"
@@ -46,8 +47,25 @@ constexpr char kHelp[] =
     "written with capitals (Oder, NATO) as written and in capitals.\n"
     "Not listed but with --strict: a word that holds a digit, the parts of\n"
     "a URL (from scheme:// or www. to the next blank) or of an e-mail\n"
-    "address, and a word that touches a letter outside ASCII (read as\n"
-    "UTF-8; other UTF-8 punctuation and spaces separate words).\n"
+    "address, a word that touches a letter outside ASCII (read as\n"
+    "UTF-8; other UTF-8 punctuation and spaces separate words), and, in\n"
+    "names and outside text, a run of letters that looks random (a hash,\n"
+    "a key).\n"
+    "\n"
+    "Each file is read in a mode, from its name (extension, or Makefile,\n"
+    "Dockerfile, CMakeLists.txt, ...) or else its #! line; standard input\n"
+    "and anything else is text. markdown, tex, html (xml, svg) and roff skip\n"
+    "markup, commands, math, code and attributes but alt, title,\n"
+    "placeholder and aria-label; code checks comments, strings and names.\n"
+    "A name is cut into its words (getElementById, in code also HTTPServer\n"
+    "and snake_case), each listed at its own column; parts of three letters\n"
+    "or fewer are not listed, nor a part that is known words run together\n"
+    "(getmalloc). In names, and in every mode but text, the words of code\n"
+    "(code.words beside the dictionary) are known, and outside text no word\n"
+    "of three letters or fewer is listed. In the checked text,\n"
+    "spellcheck:ignore WORD... accepts words in the file from there on,\n"
+    "spellcheck:disable ... spellcheck:enable skips the lines between, and\n"
+    "spellcheck:disable-next-line the next line.\n"
     "\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
@@ -68,16 +86,17 @@ constexpr char kHelp[] =
     "      --no-ignore    under -r, read what git ignores too\n"
     "      --no-config    read neither .spellcheckrc nor the folders'\n"
     "                     .spellcheck-words\n"
-    "      --mode=MODE:GLOB  the files GLOB matches are in MODE (text,\n"
-    "                     markdown, tex, html, roff, code); for now all\n"
-    "                     files are read as text\n"
+    "      --mode=MODE    read every file in MODE: text, markdown, tex,\n"
+    "                     html (for XML and SVG too), roff or code\n"
+    "      --mode=MODE:GLOB  read the files that GLOB matches in MODE; the\n"
+    "                     last that matches wins, and --mode=MODE over all\n"
     "      --dict=FILE    use the dictionary FILE (its index FILEdx is read\n"
     "                     when it matches; else an index is kept in\n"
     "                     ~/.cache/spelltools, or $XDG_CACHE_HOME's)\n"
     "      --accept=FILE  accept the words of FILE too, one a line (# begins\n"
     "                     a comment line); may be repeated\n"
-    "      --strict       list every occurrence that spellcheck marks:\n"
-    "                     skip nothing, and leave ~/.spellcheck-words,\n"
+    "      --strict       list every occurrence that spellcheck marks: no\n"
+    "                     modes, skip nothing, and leave ~/.spellcheck-words,\n"
     "                     .spellcheckrc and folders' lists unread\n"
     "      --column-unit=byte  count COLUMN in bytes (a tab is one byte)\n"
     "  -s, --suggest[=N]  follow each word listed by ' -> ' and up to N words\n"
@@ -88,7 +107,8 @@ constexpr char kHelp[] =
     "For editors, as ispell (Emacs: set ispell-program-name to\n"
     "spellcheck-list):\n"
     "  -a                 answer standard input line by line in ispell's\n"
-    "                     pipe protocol, with suggestions\n"
+    "                     pipe protocol, with suggestions (the lines read as\n"
+    "                     text, or in the MODE of a --mode=MODE)\n"
     "  -l                 list the unknown words one a line, as -w; status 0\n"
     "  -v                 write the version line that editors read\n"
     "  -d DICT            the dictionary file DICT, or the installed one of\n"
@@ -228,6 +248,7 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   int status = kListTrouble;
   ListDictionary dictionary;
   AcceptedWords accepted;
+  AcceptedWords code_words;
   // The personal list, kept apart in the protocol, which saves it.
   AcceptedWords personal;
   AcceptedWords* personal_words = options.pipe ? &personal : &accepted;
@@ -240,17 +261,22 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
     if (load_accepted_words(options, &accepted, err) &&
         (personal_path == nullptr ||
          load_accepted_list(personal_path, true, options.pipe, personal_words,
-                            err))) {
+                            err)) &&
+        (options.strict || load_code_words(dict_path, &code_words, err))) {
       if (options.pipe) {
-        const PipeSession session{&dictionary,   &accepted,           &personal,
-                                  personal_path, &dictionary.words(), dict_path,
-                                  options.strict};
+        PipeSession session{&dictionary,   &accepted,           &personal,
+                            personal_path, &dictionary.words(), dict_path,
+                            options.strict};
+        // The protocol reads its lines in a mode only when --mode=MODE
+        // names one (a glob names no standard input).
+        session.use_mode = !options.strict && !options.mode.empty() &&
+                           parse_mode_name(options.mode, &session.mode.mode);
         status = run_pipe_protocol(session, 0, out_fd, err);
       } else {
         WordSuggestions suggestions(dictionary.words(), dict_path,
                                     &personal_words, 1);
         status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
-                                    &suggestions);
+                                    &suggestions, &code_words);
         // As ispell -l: flyspell takes any other status than 0 for a
         // failure.
         if (options.list_words && status == kListSomeFound) {

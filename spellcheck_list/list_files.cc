@@ -4,47 +4,62 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
+#include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/file_walk.h"
 #include "spellcheck_list/folder_words.h"
 #include "spellcheck_list/list_report.h"
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/lister.h"
+#include "spellcheck_list/mode_words.h"
+#include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/skipping_scanner.h"
 #include "spellcheck_list/walk_filter.h"
 
 namespace {
 
-// Lists the words of the text that `read` delivers under `name`. Returns
-// 0, or the errno of a read that failed (what was read before it is
-// listed), or -1 when the dictionary could not be read through (what was
-// listed before it stands).
-template <typename Scanner>
+// The blocks of a text as they are read; the filter of a mode rewrites
+// them in place.
+unsigned char g_block[kIoBlockSize];
+
+// Lists the words of the text that `read` delivers under `name`; calls
+// prepare(first_block) once, before the words of the first block are
+// scanned, and then filter(block, size), which returns the bytes to scan
+// (the block itself, rewritten or not).
+// Returns 0, or the errno of a read that failed (what was read before it
+// is listed), or -1 when the dictionary could not be read through (what
+// was listed before it stands).
+template <typename Scanner, typename Sink, typename Prepare, typename Filter>
 int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
-                WordLookup& lookup, Lister& lister, FdWriter& out) {
-  static unsigned char block[kIoBlockSize];
+                Sink& sink, Prepare prepare, Filter filter, WordLookup& lookup,
+                Lister& lister, FdWriter& out) {
   int error = 0;
+  bool first = true;
   for (;;) {
-    const long n = read(context, block, sizeof block);
+    const long n = read(context, g_block, sizeof g_block);
     if (n < 0) {
       error = errno;
       break;
     }
-    if (n == 0) break;
-    if (!lookup.guard([&] {
-          scanner.scan(reinterpret_cast<const char*>(block),
-                       static_cast<std::size_t>(n), lister);
-        })) {
-      return -1;
+    const auto size = static_cast<std::size_t>(n);
+    if (first) {
+      prepare(std::string_view(reinterpret_cast<const char*>(g_block), size));
+      first = false;
     }
+    if (n == 0) break;
+    const char* bytes = filter(g_block, size);
+    if (!lookup.guard([&] { scanner.scan(bytes, size, sink); })) return -1;
     if (out.failed()) return 0;
   }
+  if (first) prepare(std::string_view());
   if (!lookup.guard([&] {
-        scanner.finish(lister);
+        scanner.finish(sink);
         lister.flush();
       })) {
     return -1;
@@ -52,18 +67,72 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
   return error;
 }
 
+// What is read of every text in the modes: the filter, and the words'
+// sink.
+struct ModeReading {
+  explicit ModeReading(Lister& lister) : words(lister) {}
+  RegionFilter filter;
+  ModeWords words;
+};
+
+// A ModeReading in memory of malloc's, or nullptr (told on `err`).
+ModeReading* new_reading(Lister& lister, std::FILE* err) {
+  void* room = std::malloc(sizeof(ModeReading));
+  if (room == nullptr) {
+    std::fputs("spellcheck-list: memory exhausted\n", err);
+    return nullptr;
+  }
+  return ::new (room) ModeReading(lister);
+}
+
+void delete_reading(ModeReading* reading) {
+  reading->~ModeReading();
+  std::free(reading);
+}
+
 int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, WordLookup& lookup, Lister& lister,
-                FdWriter& out, const AcceptedChain* folder_words = nullptr) {
+                std::string_view name, bool standard_input,
+                const ListOptions& options, ModeReading& reading,
+                WordLookup& lookup, Lister& lister, FdWriter& out,
+                const AcceptedChain* folder_words = nullptr) {
   lister.start_file(name, folder_words);
   const ColumnUnit unit =
       lister.byte_columns() ? ColumnUnit::kByte : ColumnUnit::kGnu;
   if (lister.strict()) {
     WordScanner scanner(unit);
-    return scan_source(read, context, scanner, lookup, lister, out);
+    return scan_source(
+        read, context, scanner, lister, [](std::string_view) {},
+        [](unsigned char* block, std::size_t) {
+          return reinterpret_cast<const char*>(block);
+        },
+        lookup, lister, out);
   }
+  ReadingMode mode;
   SkippingScanner scanner(unit);
-  const int error = scan_source(read, context, scanner, lookup, lister, out);
+  const int error = scan_source(
+      read, context, scanner, reading.words,
+      [&](std::string_view start) {
+        // --mode=MODE for every file; else the last --mode=MODE:GLOB that
+        // matches the name; else the name's own.
+        std::string_view forced = options.mode;
+        if (forced.empty() && !standard_input) {
+          forced = mode_for_name(options, name);
+        }
+        mode = choose_mode(forced, name, start, standard_input);
+        reading.filter.start(mode);
+        reading.words.start_file(mode, mode.mode == FileMode::kText
+                                           ? nullptr
+                                           : &reading.filter.names());
+      },
+      [&](unsigned char* block, std::size_t size) {
+        if (mode.mode == FileMode::kText) {
+          return reinterpret_cast<const char*>(block);
+        }
+        char* bytes = reinterpret_cast<char*>(block);
+        reading.filter.filter(bytes, size, bytes);
+        return static_cast<const char*>(bytes);
+      },
+      lookup, lister, out);
   if (scanner.memory_short()) lister.note_field_cut();
   return error;
 }
@@ -90,6 +159,12 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
         err);
     trouble = true;
   }
+  if (lister.suggestion_indexes_short() && !lister.suggestions_short()) {
+    // The list is whole: told, and the status stays what it is.
+    std::fputs(
+        "spellcheck-list: memory short: suggestions without their indexes\n",
+        err);
+  }
   if (lister.suggestions_short()) {
     std::fputs(
         "spellcheck-list: memory exhausted: words listed without "
@@ -110,6 +185,8 @@ int finish(FdWriter& out, const Lister& lister, bool trouble, std::FILE* err) {
 
 // A run over files, as the callbacks of a walk see it.
 struct FileRun {
+  const ListOptions& options;
+  ModeReading& reading;
   WordLookup& lookup;
   Lister& lister;
   FdWriter& out;
@@ -123,10 +200,11 @@ struct FileRun {
 
 // Lists the open file `fd` under `shown`, accepting the words of
 // `folder_words` too.
-void list_open_file(FileRun& run, std::string_view shown, int fd,
-                    const AcceptedChain* folder_words) {
-  const int error = list_source(read_fd, &fd, shown, run.lookup, run.lister,
-                                run.out, folder_words);
+void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
+                    int fd, const AcceptedChain* folder_words) {
+  const int error =
+      list_source(read_fd, &fd, shown, standard_input, run.options, run.reading,
+                  run.lookup, run.lister, run.out, folder_words);
   if (error < 0) {
     run.out.flush();
     run.lookup.tell_failure(run.err);
@@ -157,7 +235,7 @@ void list_directory(FileRun& run, WalkFilter& filter, const char* dir) {
   visitor.context = &walk;
   visitor.file = [](void* context, const char* path, int fd) {
     FileRun& r = static_cast<Walk*>(context)->run;
-    list_open_file(r, path, fd,
+    list_open_file(r, path, false, fd,
                    r.folders == nullptr ? nullptr : r.folders->current());
   };
   visitor.trouble = [](void* context, const char* path, int error) {
@@ -190,18 +268,15 @@ bool is_directory(const char* name) {
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-int list_unknown_words(const ListOptions& options, WordLookup& lookup,
-                       int out_fd, std::FILE* err,
-                       const AcceptedWords* accepted,
-                       WordSuggestions* suggestions) {
-  FdWriter out(out_fd);
-  Lister lister(options, lookup, accepted, out, suggestions);
+int list_files(const ListOptions& options, ModeReading& reading,
+               WordLookup& lookup, Lister& lister, FdWriter& out,
+               std::FILE* err) {
   // The lists of the folders apply unless the settings are turned off or
   // spellcheck's answers are asked for.
   FolderWords folders(err);
-  FileRun run{lookup,
+  FileRun run{options,
+              reading,
+              lookup,
               lister,
               out,
               err,
@@ -236,7 +311,7 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
     const AcceptedChain* folder_words = is_stdin || run.folders == nullptr
                                             ? nullptr
                                             : run.folders->for_file(name);
-    list_open_file(run, shown, fd, folder_words);
+    list_open_file(run, shown, is_stdin, fd, folder_words);
     if (!is_stdin) close(fd);
     if (run.dictionary_failed) break;
     if (out.failed()) break;
@@ -245,13 +320,36 @@ int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                 run.trouble || run.dictionary_failed || folders.trouble(), err);
 }
 
+}  // namespace
+
+int list_unknown_words(const ListOptions& options, WordLookup& lookup,
+                       int out_fd, std::FILE* err,
+                       const AcceptedWords* accepted,
+                       WordSuggestions* suggestions,
+                       const AcceptedWords* code_words) {
+  FdWriter out(out_fd);
+  Lister lister(options, lookup, accepted, out, suggestions);
+  lister.set_code_words(code_words);
+  ModeReading* reading = new_reading(lister, err);
+  if (reading == nullptr) return kListTrouble;
+  const int status = list_files(options, *reading, lookup, lister, out, err);
+  delete_reading(reading);
+  return status;
+}
+
 int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
               std::string_view name, int out_fd, std::FILE* err,
-              const AcceptedWords* accepted, WordSuggestions* suggestions) {
+              const AcceptedWords* accepted, WordSuggestions* suggestions,
+              const AcceptedWords* code_words) {
   FdWriter out(out_fd);
   Lister lister(options, lookup, accepted, out, suggestions);
-  const int error = list_source(read, context, name, lookup, lister, out);
+  lister.set_code_words(code_words);
+  ModeReading* reading = new_reading(lister, err);
+  if (reading == nullptr) return kListTrouble;
+  const int error = list_source(read, context, name, false, options, *reading,
+                                lookup, lister, out);
+  delete_reading(reading);
   if (error < 0) {
     out.flush();
     lookup.tell_failure(err);

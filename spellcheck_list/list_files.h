@@ -22,12 +22,15 @@ inline constexpr char kStandardInputName[] = "(standard input)";
 // Lists the unknown words of the files of `options` on `out_fd` and tells
 // of files that cannot be read on `err`; a word that `lookup` lacks is
 // known all the same when `accepted` holds it; with options.suggest, each
-// word listed is followed by what `suggestions` gives for it. Returns the
-// exit status.
+// word listed is followed by what `suggestions` gives for it; the words
+// of `code_words` are known in names and in every mode but text. Each file
+// is read in the mode that --mode or its name chooses (choose_mode).
+// Returns the exit status.
 int list_unknown_words(const ListOptions& options, WordLookup& lookup,
                        int out_fd, std::FILE* err,
                        const AcceptedWords* accepted = nullptr,
-                       WordSuggestions* suggestions = nullptr);
+                       WordSuggestions* suggestions = nullptr,
+                       const AcceptedWords* code_words = nullptr);
 
 // Lists the one text that `read` delivers (given `context` on every
 // call) under `name`, as list_unknown_words lists a file: for tests and
@@ -36,6 +39,7 @@ int list_text(const ListOptions& options, WordLookup& lookup,
               ByteReader::ReadFunction read, void* context,
               std::string_view name, int out_fd, std::FILE* err,
               const AcceptedWords* accepted = nullptr,
-              WordSuggestions* suggestions = nullptr);
+              WordSuggestions* suggestions = nullptr,
+              const AcceptedWords* code_words = nullptr);
 
 #endif  // SPELLCHECK_LIST_LIST_FILES_H_

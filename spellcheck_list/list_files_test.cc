@@ -15,6 +15,7 @@
 #include "tests/support/test_files.h"
 
 using testing_support::MemoryStream;
+using testing_support::TempDir;
 
 namespace {
 
@@ -34,32 +35,6 @@ class SetLookup : public WordLookup {
 
  private:
   std::vector<std::string> known_;
-};
-
-// A directory of files that is removed with them.
-class Files {
- public:
-  Files() {
-    char pattern[] = "/tmp/list-driver-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~Files() {
-    for (const std::string& f : made_) unlink(f.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string add(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    made_.push_back(path);
-    return path;
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-  std::vector<std::string> made_;
 };
 
 struct Listed {
@@ -88,7 +63,7 @@ Listed list(const std::vector<std::string>& files, bool words, bool unique,
 }
 
 TEST(ListDriverTest, FormatsAndStatuses) {
-  Files files;
+  const TempDir files;
   const std::string a = files.add("a", "The cat sat\nteh Teh dog teh\n");
   const std::string b = files.add("b", "cat\n\tbird Teh\n");
   const std::string clean = files.add("clean", "the cat, THE CAT.\n");
@@ -131,7 +106,7 @@ TEST(ListDriverTest, FormatsAndStatuses) {
 }
 
 TEST(ListDriverTest, AcceptedWordsAreKnownAfterTheDictionary) {
-  Files files;
+  const TempDir files;
   const std::string a = files.add("a", "The cat sat\nteh Teh dog TEH\n");
   AcceptedWords accepted;
   struct Step {
@@ -162,7 +137,7 @@ TEST(ListDriverTest, AcceptedWordsAreKnownAfterTheDictionary) {
 }
 
 TEST(ListDriverTest, LongWordsAreUnknownWholeWithoutALookup) {
-  Files files;
+  const TempDir files;
   const std::string w29(29, 'k');
   const std::string w30(30, 'k');
   const std::string huge(300000, 'q');
@@ -239,11 +214,11 @@ TEST(ListDriverTest, WordsAcrossReadsOfAnySize) {
 }
 
 TEST(ListDriverTest, FilesThatCannotBeReadAreToldAndSkipped) {
-  Files files;
+  const TempDir files;
   const std::string a = files.add("a", "sat\n");
   const std::string c = files.add("c", "mat\n");
-  const std::string missing = files.path("missing");
-  const std::string dir = files.path("");
+  const std::string missing = files.file("missing");
+  const std::string dir = files.file("");
   SetLookup lookup({"the"});
   const Listed r = list({a, missing, dir, c}, false, false, lookup);
   EXPECT_EQ(a + ":1:1: sat\n" + c + ":1:1: mat\n", r.out);
@@ -258,7 +233,7 @@ TEST(ListDriverTest, FilesThatCannotBeReadAreToldAndSkipped) {
 }
 
 TEST(ListDriverTest, AWriteErrorIsToldAndStopsTheRun) {
-  Files files;
+  const TempDir files;
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "unknown words here\n";
   const std::string a = files.add("a", text);

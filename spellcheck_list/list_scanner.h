@@ -9,11 +9,14 @@
 #ifndef SPELLCHECK_LIST_LIST_SCANNER_H_
 #define SPELLCHECK_LIST_LIST_SCANNER_H_
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "checker/block_masks.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "spellcheck_list/text_columns.h"
@@ -112,11 +115,14 @@ void WordScanner::extend(const char* data, std::size_t size, Sink& sink) {
 
 // Kept out of line: inlined into its caller, the word loop takes about 4 %
 // more instructions (g++ 12, measured with cachegrind on prose).
+//
+// The words and line feeds are found by the masks of each 64 bytes
+// (block_masks.h): the line feeds before a word are counted by their bits,
+// and a word's end is the first clear bit of the word mask after it.
 template <typename Sink>
 [[gnu::noinline]] void WordScanner::scan(const char* block, std::size_t size,
                                          Sink& sink) {
   using list_scanner_internal::class_of;
-  using list_scanner_internal::kLineFeed;
   using list_scanner_internal::kWordByte;
   std::size_t i = 0;
   if (in_word_) {
@@ -124,20 +130,61 @@ template <typename Sink>
     extend(block, i, sink);
     if (i < size) end_carried_word(sink);
   }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+  const ClassifyBlock classify = block_classifier();
+  // The masks of the 64 bytes from `base` on; bytes past the block's end
+  // are classed as neither word bytes nor line feeds.
+  std::size_t base = ~std::size_t{0};
+  BlockMasks m;
+  const auto masks_at = [&](std::size_t at) {
+    const std::size_t b = at & ~std::size_t{63};
+    if (b == base) return b;
+    base = b;
+    if (size - b >= 64) {
+      m = classify(bytes + b);
+    } else {
+      unsigned char tail[64] = {};
+      std::memcpy(tail, bytes + b, size - b);
+      m = classify(tail);
+    }
+    return b;
+  };
   while (i < size) {
-    unsigned char cls = class_of(block[i]);
-    while (cls != kWordByte) {
-      if (cls == kLineFeed) {
-        ++line_;
-        columns_.line_starts(offset_ + i + 1);
+    // The next word byte, the line feeds before it counted.
+    std::size_t start = size;
+    while (i < size) {
+      const std::size_t b = masks_at(i);
+      const std::uint64_t from = ~std::uint64_t{0} << (i - b);
+      const std::uint64_t words = m.word & from;
+      const std::uint64_t before =
+          words != 0 ? (words & (~words + 1)) - 1 : ~std::uint64_t{0};
+      const std::uint64_t line_feeds = m.line_feed & from & before;
+      if (line_feeds != 0) {
+        line_ += static_cast<std::uint64_t>(std::popcount(line_feeds));
+        columns_.line_starts(
+            offset_ + b +
+            static_cast<std::size_t>(63 - std::countl_zero(line_feeds)) + 1);
       }
-      if (++i == size) break;
-      cls = class_of(block[i]);
+      if (words != 0) {
+        start = b + static_cast<std::size_t>(std::countr_zero(words));
+        break;
+      }
+      i = b + 64;
     }
-    if (i == size) break;
-    const std::size_t start = i;
-    while (++i < size && class_of(block[i]) == kWordByte) {
+    if (start >= size) break;
+    // Its end: the first byte after it that is not a word byte.
+    i = start + 1;
+    while (i < size) {
+      const std::size_t b = masks_at(i);
+      const std::uint64_t others = ~m.word & (~std::uint64_t{0} << (i - b));
+      if (others != 0) {
+        i = std::min(size,
+                     b + static_cast<std::size_t>(std::countr_zero(others)));
+        break;
+      }
+      i = b + 64;
     }
+    if (i > size) i = size;
     const WordPlace place{line_,
                           columns_.column_of(offset_ + start, block, offset_)};
     const std::size_t length = i - start;

@@ -71,7 +71,7 @@ std::string model_default(std::string_view text) {
   bool found = false;
   return model_list(
       text, "t", false, false, [](std::string_view) { return true; }, &found,
-      false);
+      false, false);
 }
 
 // Scans `text` in blocks of `block` bytes; each block is a copy of its own,
@@ -272,11 +272,13 @@ TEST(SkippingScannerTest, RandomTextsInRandomBlocks) {
     // The columns of the GNU standards, by both scanners.
     bool found = false;
     const auto all = [](std::string_view) { return true; };
-    ASSERT_EQ(model_list(text, "t", false, false, all, &found, false, true),
-              scan_in_blocks<SkippingScanner>(text, block, ColumnUnit::kGnu))
+    ASSERT_EQ(
+        model_list(text, "t", false, false, all, &found, false, false, true),
+        scan_in_blocks<SkippingScanner>(text, block, ColumnUnit::kGnu))
         << "round " << round << " block " << block;
-    ASSERT_EQ(model_list(text, "t", false, false, all, &found, true, true),
-              scan_in_blocks(text, block, ColumnUnit::kGnu))
+    ASSERT_EQ(
+        model_list(text, "t", false, false, all, &found, true, false, true),
+        scan_in_blocks(text, block, ColumnUnit::kGnu))
         << "round " << round << " block " << block;
   }
 }

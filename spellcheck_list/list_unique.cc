@@ -66,6 +66,19 @@ const UniqueWords::Node* UniqueWords::find(std::string_view word,
   return nullptr;
 }
 
+bool UniqueWords::contains_folded(std::string_view word) const {
+  const std::uint64_t hash = folded_hash(word);
+  if (bucket_count_ == 0) return false;
+  for (const Node* n = buckets_[hash & (bucket_count_ - 1)]; n != nullptr;
+       n = n->next) {
+    if (n->hash == hash && n->size == word.size() &&
+        compare_words(n->word(), word) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool UniqueWords::contains(std::string_view word) const {
   return find(word, folded_hash(word)) != nullptr;
 }

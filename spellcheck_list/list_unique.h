@@ -43,6 +43,9 @@ class UniqueWords {
   void reserve(std::size_t words);
   // Whether a word equal to `word` is recorded.
   bool contains(std::string_view word) const;
+  // Whether a word equal to `word` as the checker compares (A-Z folded) is
+  // recorded, whichever way the set compares.
+  bool contains_folded(std::string_view word) const;
 
   std::size_t size() const { return count_; }
 

@@ -18,6 +18,7 @@
 #include "checker/checker_limits.h"
 #include "checker/folded_word.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/known_word.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/list_unique.h"
@@ -49,11 +50,18 @@ class Lister {
     name_ = name;
     folder_words_ = folder_words;
   }
+  // The words of code, known in the words handed over as code, or none.
+  void set_code_words(const AcceptedWords* words) { code_words_ = words; }
+  // The words that the file at hand accepts, or none.
+  void set_file_words(const AcceptedWords* words) { file_words_ = words; }
   bool found() const { return found_; }
   // Whether --unique missed a word for lack of memory, so that a word may
   // have been listed twice.
   bool memory_short() const { return memory_short_; }
   // Whether the words to suggest could not be loaded for lack of memory.
+  bool suggestion_indexes_short() const {
+    return suggestions_ != nullptr && suggestions_->indexes_short();
+  }
   bool suggestions_short() const {
     return suggestions_ != nullptr && suggestions_->memory_short();
   }
@@ -69,10 +77,23 @@ class Lister {
   // copied, so that it outlasts the block it came in.
   void word(const char* data, std::size_t size, std::size_t readable,
             WordPlace place) {
+    word_of(data, size, readable, place, 0);
+  }
+  // How a word handed over by word_of is judged besides the dictionary.
+  enum WordFlags : unsigned {
+    kCodeWords = 1,  // the words of code (set_code_words) make it known
+    // A part of a name: known too when it is two or three known words
+    // run together (getmalloc: get, malloc; see run_together).
+    kNamePart = 2,
+  };
+  // The same, judged with `flags` (WordFlags).
+  void word_of(const char* data, std::size_t size, std::size_t readable,
+               WordPlace place, unsigned flags) {
     Pending& next = pending_[next_slot_];
     std::memcpy(next.bytes, data, std::min(readable, sizeof next.bytes));
     next.folded.emplace(std::string_view(next.bytes, size), sizeof next.bytes);
     next.place = place;
+    next.flags = flags;
     lookup_.prefetch(*next.folded);
     if (has_pending_) settle(pending_[next_slot_ ^ 1]);
     has_pending_ = true;
@@ -123,23 +144,61 @@ class Lister {
     char bytes[WordScanner::kCarryRoom] = {};
     std::optional<FoldedWord> folded;
     WordPlace place{};
+    unsigned flags = 0;
   };
 
   void settle(const Pending& p) {
-    if (lookup_.check_word(*p.folded) == 1) return;
-    if (accepted_ != nullptr &&
-        (options_.strict ? accepted_->contains(p.folded->original)
-                         : accepted_->accepts(p.folded->original))) {
+    if (is_known_word(lookup_, *p.folded, accepted_, folder_words_,
+                      options_.strict)) {
       return;
     }
-    if (folder_words_ != nullptr &&
-        folder_words_->accepts(p.folded->original)) {
+    const std::string_view original = p.folded->original;
+    if ((p.flags & kCodeWords) != 0 && code_words_ != nullptr &&
+        code_words_->contains(original)) {
+      return;
+    }
+    if (file_words_ != nullptr && file_words_->contains(original)) return;
+    if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
       return;
     }
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
     write_line(p.place, word);
+  }
+
+  // Whether `word` (a word of a name, unknown) is known when it is judged
+  // as `flags` say (the dictionary, the accepted words, the words of code).
+  bool known(std::string_view word, unsigned flags) {
+    char bytes[WordScanner::kCarryRoom] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    const FoldedWord folded(std::string_view(bytes, word.size()), sizeof bytes);
+    if (lookup_.check_word(folded) == 1) return true;
+    if (accepted_ != nullptr && (options_.strict ? accepted_->contains(word)
+                                                 : accepted_->accepts(word))) {
+      return true;
+    }
+    if (file_words_ != nullptr && file_words_->contains(word)) return true;
+    if (folder_words_ != nullptr && folder_words_->accepts(word)) return true;
+    return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
+           code_words_->contains(word);
+  }
+  // Whether `word` is two or three known words run together: each of two
+  // letters or more, the last of four or more (so that an ending such as
+  // -ion or -ing makes no word known: funcion).
+  bool run_together(std::string_view word, unsigned flags) {
+    const std::size_t n = word.size();
+    const auto piece = [&](std::size_t from, std::size_t to) {
+      return known(std::string_view(word.data() + from, to - from), flags);
+    };
+    for (std::size_t cut = 2; cut + 4 <= n; ++cut) {
+      if (!piece(0, cut)) continue;
+      if (piece(cut, n)) return true;
+      for (std::size_t second = cut + 2; second + 4 <= n; ++second) {
+        if (piece(cut, second) && piece(second, n)) return true;
+      }
+    }
+    return false;
   }
 
   // Writes the line of a word of at most kMaxWord bytes, in one piece
@@ -213,6 +272,8 @@ class Lister {
   const ListOptions& options_;
   WordLookup& lookup_;
   const AcceptedWords* accepted_;
+  const AcceptedWords* code_words_ = nullptr;
+  const AcceptedWords* file_words_ = nullptr;
   const AcceptedChain* folder_words_ = nullptr;
   Pending pending_[2];
   int next_slot_ = 0;

@@ -15,6 +15,7 @@
 #include "spellcheck_list/list_scanner.h"
 #include "spellcheck_list/list_status.h"
 #include "spellcheck_list/personal_list.h"
+#include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/skipping_scanner.h"
 #include "spellcheck_list/word_suggestions.h"
 #include "suggest/suggester.h"
@@ -52,7 +53,9 @@ class Protocol {
         err_(err),
         sets_{session.accepted, session.personal, &session_words_},
         suggestions_(*session.dict, session.dict_path, sets_, 3),
-        personal_first_(session.personal->size()) {}
+        personal_first_(session.personal->size()) {
+    filter_.start(session.mode);
+  }
   Protocol(const Protocol&) = delete;
   Protocol& operator=(const Protocol&) = delete;
 
@@ -62,9 +65,12 @@ class Protocol {
   // suggest from.
   bool memory_short() const { return memory_short_; }
   bool suggestions_short() const { return suggestions_.memory_short(); }
+  bool suggestion_indexes_short() const { return suggestions_.indexes_short(); }
   // Whether a run of text without white space too long for the memory
   // left was checked in parts.
   bool field_cut() const { return field_cut_; }
+  // Whether a line was read as text for lack of memory, not in the mode.
+  bool line_as_text() const { return line_as_text_; }
 
   // The scanner's sink, for the words of a line of text.
   void word(const char* /*data*/, std::size_t size, std::size_t /*readable*/,
@@ -118,7 +124,11 @@ class Protocol {
   bool terse_ = false;
   bool memory_short_ = false;
   bool field_cut_ = false;
+  bool line_as_text_ = false;
 
+  // The filter of the mode, and the line at hand as it leaves it.
+  RegionFilter filter_;
+  ByteBuffer filtered_;
   // The line of text at hand and its word at hand.
   std::string_view line_;
   Part parts_[kMaxParts];
@@ -176,8 +186,21 @@ void Protocol::check_line(std::string_view line) {
     scanner.scan(line.data(), line.size(), *this);
     scanner.finish(*this);
   } else {
+    std::string_view text = line;
+    if (session_.use_mode) {
+      // The line and its line feed through the filter; a line that cannot
+      // be copied is read as text.
+      filtered_.clear();
+      if (filtered_.append(line.data(), line.size()) &&
+          filtered_.append("\n", 1)) {
+        filter_.filter(filtered_.data(), filtered_.size(), filtered_.data());
+        text = std::string_view(filtered_.data(), line.size());
+      } else {
+        line_as_text_ = true;
+      }
+    }
     SkippingScanner scanner;
-    scanner.scan(line.data(), line.size(), *this);
+    scanner.scan(text.data(), text.size(), *this);
     scanner.finish(*this);
     if (scanner.memory_short()) field_cut_ = true;
   }
@@ -290,16 +313,26 @@ void Protocol::accept_words(std::string_view text, AcceptedWords* words,
 void Protocol::save() {
   if (session_.personal_path == nullptr) {
     if (session_.personal->size() > personal_first_) {
-      std::fputs(
-          "spellcheck-list: personal list not saved: no home directory "
-          "(HOME) and no -p FILE\n",
-          err_);
+      // Under --strict ~/.spellcheck-words is not used, HOME or not.
+      std::fputs(session_.strict
+                     ? "spellcheck-list: personal list not saved: --strict "
+                       "and no -p FILE\n"
+                     : "spellcheck-list: personal list not saved: no home "
+                       "directory (HOME) and no -p FILE\n",
+                 err_);
     }
     return;
   }
   const int error = save_personal_list(session_.personal_path,
-                                       *session_.personal, personal_first_);
-  if (error != 0) {
+                                       *session_.personal, personal_first_)
+                        .code();
+  if (error == kPersonalListLocked) {
+    // The words stay added: the next `#` saves them.
+    std::fprintf(err_,
+                 "spellcheck-list: %s: personal list not saved: locked by "
+                 "another program for %d s; kept for the next #\n",
+                 session_.personal_path, kPersonalListLockWaitMs / 1000);
+  } else if (error != 0) {
     std::fprintf(err_, "spellcheck-list: %s: personal list not saved: %s\n",
                  session_.personal_path, std::strerror(error));
   }
@@ -320,6 +353,11 @@ std::string_view pipe_version_line() { return kVersionLine; }
 
 int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
                       std::FILE* err) {
+  return run_pipe_protocol(session, &read_fd, &in_fd, out_fd, err);
+}
+
+int run_pipe_protocol(const PipeSession& session, ByteReader::ReadFunction read,
+                      void* context, int out_fd, std::FILE* err) {
   FdWriter out(out_fd);
   Protocol protocol(session, out, err);
   out.put(kVersionLine);
@@ -331,7 +369,7 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
   for (;;) {
     // Everything answered is written out before more input is waited for.
     if (!out.flush()) break;
-    const long n = read_retrying(in_fd, block, sizeof block);
+    const long n = read(context, block, sizeof block);
     if (n < 0) {
       std::fprintf(err, "spellcheck-list: %s: %s\n", "(standard input)",
                    std::strerror(errno));
@@ -382,14 +420,27 @@ int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
         "was checked in parts\n",
         err);
   }
+  if (protocol.suggestion_indexes_short() && !protocol.suggestions_short()) {
+    // After the session, as every message: the answers were whole.
+    std::fputs(
+        "spellcheck-list: memory short: suggestions without their indexes\n",
+        err);
+  }
   if (protocol.suggestions_short()) {
     std::fputs(
         "spellcheck-list: memory exhausted: words answered without "
         "suggestions\n",
         err);
   }
+  if (protocol.line_as_text()) {
+    std::fputs(
+        "spellcheck-list: memory exhausted: a line read as text, not in its "
+        "mode\n",
+        err);
+  }
   return trouble || line_cut || protocol.memory_short() ||
-                 protocol.suggestions_short() || protocol.field_cut()
+                 protocol.suggestions_short() || protocol.field_cut() ||
+                 protocol.line_as_text()
              ? kListTrouble
              : kListNoneFound;
 }

@@ -25,8 +25,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/word_lookup.h"
 
 // The line that starts the protocol, and that -v writes: ispell.el reads
@@ -48,6 +50,11 @@ struct PipeSession {
   const char* dict_path;
   // --strict: no word skipped.
   bool strict;
+  // With `use_mode` (-a with --mode), the lines are read as the lines of
+  // a file in `mode`, one after the other: only the words that the mode
+  // checks are answered.
+  bool use_mode = false;
+  ReadingMode mode{};
 };
 
 // Writes the version line to `out_fd`, then answers each line of `in_fd`
@@ -57,5 +64,9 @@ struct PipeSession {
 // not be read, output not written or memory was short.
 int run_pipe_protocol(const PipeSession& session, int in_fd, int out_fd,
                       std::FILE* err);
+// The same, with the session's lines read through `read` (given `context`),
+// which may hand them out in pieces of any size.
+int run_pipe_protocol(const PipeSession& session, ByteReader::ReadFunction read,
+                      void* context, int out_fd, std::FILE* err);
 
 #endif  // SPELLCHECK_LIST_PIPE_PROTOCOL_H_

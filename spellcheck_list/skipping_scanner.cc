@@ -1,5 +1,6 @@
 #include "spellcheck_list/skipping_scanner.h"
 
+#include "base/utf8.h"
 #include "spellcheck_list/separating_code_points.h"
 
 namespace skipping_scanner_internal {
@@ -70,40 +71,10 @@ std::size_t address_start(std::string_view field) {
 }
 
 std::size_t utf8_unit(std::string_view field, std::size_t at, bool* separates) {
-  *separates = false;
-  const auto lead = static_cast<unsigned char>(field[at]);
-  std::size_t length;
-  char32_t code_point;
-  // The range of the first continuation byte, narrower after some leads
-  // (no overlong form, no surrogate, nothing above U+10FFFF).
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code_point = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code_point = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code_point = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 1;
-  }
-  if (field.size() - at < length) return 1;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto c = static_cast<unsigned char>(field[at + k]);
-    if (c < low || c > high) return 1;
-    low = 0x80;
-    high = 0xBF;
-    code_point = (code_point << 6) | (c & 0x3F);
-  }
-  *separates = separates_words(code_point);
-  return length;
+  char32_t code_point = 0;
+  const std::size_t length = utf8_sequence(field, at, &code_point);
+  *separates = length != 0 && separates_words(code_point);
+  return length != 0 ? length : 1;
 }
 
 }  // namespace skipping_scanner_internal

@@ -1,7 +1,9 @@
 #include "spellcheck_list/word_suggestions.h"
 
 #include <cstdlib>
+#include <type_traits>
 
+#include "base/mapping_guard.h"
 #include "checker/checker_limits.h"
 #include "checker/dict_tokens.h"
 #include "spellcheck_list/file_name.h"
@@ -58,14 +60,47 @@ std::size_t WordSuggestions::accepted_count() const {
   return n;
 }
 
+void WordSuggestions::map_image() {
+  // Only bytes held whole can be checked against the file.
+  if (dict_.windowed() || (levels_open_ && levels_.windowed()) ||
+      !catch_mapping_faults()) {
+    return;
+  }
+  char* path = name_with_suffix(dict_path_, ".suggest");
+  if (path == nullptr) return;
+  image_.map(path, SuggestSources{dict_.held_bytes(), levels_.held_bytes(),
+                                  levels_open_});
+  std::free(path);
+}
+
+template <typename Fn>
+bool WordSuggestions::guard_image(Fn&& fn) {
+  using Call = std::remove_reference_t<Fn>;
+  if (!image_.mapped()) {
+    fn();
+    return true;
+  }
+  if (call_guarding_mapping(
+          image_.data(), image_.size(),
+          [](void* f) { (*static_cast<Call*>(f))(); }, &fn)) {
+    return true;
+  }
+  image_.unmap();
+  reload_ = true;
+  return false;
+}
+
 bool WordSuggestions::load() {
   if (!loaded_) {
     // The levels beside the dictionary, when they are there: without
     // them the words have no commonness.
     char* path = name_with_suffix(dict_path_, ".levels");
     if (path == nullptr) return false;
-    levels_open_ = levels_.open(path);
+    // Read through the window rather than mapped: a levels file cut short
+    // while it is read then ends the read instead of the run.
+    levels_open_ = levels_.open(path, DictBytes::Mode::kWindow);
     std::free(path);
+    map_image();
   }
   const std::size_t count = accepted_count();
   std::string_view* words = nullptr;
@@ -81,12 +116,24 @@ bool WordSuggestions::load() {
     }
   }
   refused_ = false;
-  const WordSource dict_words = words_of(dict_);
-  const WordSource level_words = words_of(levels_);
-  suggester_.load(dict_words, words, count,
-                  levels_open_ ? &level_words : nullptr);
+  bool adopted = false;
+  if (image_.mapped() && guard_image([&] {
+        adopted =
+            image_.intact() && suggester_.adopt(image_.image(), words, count);
+      }) &&
+      !adopted && !refused_) {
+    // Not an image that the words could have made.
+    image_.unmap();
+  }
+  if (!adopted && !refused_) {
+    const WordSource dict_words = words_of(dict_);
+    const WordSource level_words = words_of(levels_);
+    suggester_.load(dict_words, words, count,
+                    levels_open_ ? &level_words : nullptr);
+  }
   std::free(words);
   loaded_ = true;
+  reload_ = false;
   loaded_accepted_ = count;
   return !refused_;
 }
@@ -95,9 +142,13 @@ void WordSuggestions::add_accepted(std::string_view word) {
   // Before the load, and once memory has run short, the load takes the
   // word (or none is suggested); a suggester that could not take it is
   // loaded again at the next suggestion.
-  if (!loaded_ || memory_short_ || !suggester_.loaded()) return;
+  if (!loaded_ || reload_ || memory_short_ || !suggester_.loaded()) return;
+  // The word may be a suggestion for a word asked for before.
+  cache_.clear();
   refused_ = false;
-  if (suggester_.add_word(word) && !refused_) ++loaded_accepted_;
+  bool added = false;
+  guard_image([&] { added = suggester_.add_word(word); });
+  if (added && !refused_) ++loaded_accepted_;
 }
 
 int WordSuggestions::suggest(std::string_view typed, int max,
@@ -107,9 +158,24 @@ int WordSuggestions::suggest(std::string_view typed, int max,
       typed.size() > static_cast<std::size_t>(kMaxWord)) {
     return 0;
   }
-  if ((!loaded_ || accepted_count() != loaded_accepted_) && !load()) {
-    memory_short_ = true;
-    return 0;
+  for (;;) {
+    if (!loaded_ || reload_ || accepted_count() != loaded_accepted_) {
+      // New words to suggest from: what was kept may lack them.
+      cache_.clear();
+      if (!load()) {
+        memory_short_ = true;
+        return 0;
+      }
+    }
+    if (cache_.find(typed, max, out)) return out->count();
+    if (!suggester_.loaded()) return 0;
+    int n = 0;
+    // Once the image is left, the words are loaded from the text.
+    if (guard_image([&] { n = suggester_.suggest(typed, max, out); })) {
+      if (suggester_.index_refused()) indexes_short_ = true;
+      cache_.add(typed, max, *out);
+      return n;
+    }
+    out->clear();
   }
-  return suggester_.loaded() ? suggester_.suggest(typed, max, out) : 0;
 }

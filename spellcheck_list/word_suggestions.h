@@ -6,7 +6,15 @@
 // accepted after the load (the protocol's `*WORD`, `@WORD`) is added to the
 // suggester in place when told to add_accepted(); when words have been
 // accepted that it was not told of, the next suggestion loads again, so
-// that they are suggested too.
+// that they are suggested too. A word asked for again is answered from the
+// suggestions made for it before.
+//
+// The words come from FILE.suggest beside the dictionary when it was made
+// from the dictionary's bytes and its levels' (make_suggest_image; the
+// installed dictionary has one): mapped, not loaded, with the accepted
+// words added. Its reads are guarded; a file that does not match, does
+// not hold a sound image, or is cut short under the mapping is left, and
+// the words are loaded from the dictionary's text, with the same answers.
 #ifndef SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 #define SPELLCHECK_LIST_WORD_SUGGESTIONS_H_
 
@@ -16,6 +24,8 @@
 #include "checker/checker_limits.h"
 #include "checker/dict_bytes.h"
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/suggestion_cache.h"
+#include "suggest/suggest_image_file.h"
 #include "suggest/suggester.h"
 
 class WordSuggestions {
@@ -37,6 +47,9 @@ class WordSuggestions {
   int suggest(std::string_view typed, int max, SuggestionList* out);
 
   bool memory_short() const { return memory_short_; }
+  // Whether the suggester's indexes could not be had: the suggestions are
+  // the same, found by a slower pass over the words.
+  bool indexes_short() const { return indexes_short_; }
 
   // Tells that `word` has just been added to one of the sets, so that it
   // is suggested too without a load.
@@ -52,6 +65,13 @@ class WordSuggestions {
   // Loads the suggester; false when memory is short. A dictionary without
   // a word to suggest loads as well, and gives no suggestions.
   bool load();
+  // Maps FILE.suggest when it names the dictionary and the levels.
+  void map_image();
+  // Calls fn() with the reads of the mapped image guarded; when they
+  // fault, leaves the image (the words are to be loaded again) and
+  // returns false.
+  template <typename Fn>
+  bool guard_image(Fn&& fn);
 
   DictBytes& dict_;
   const char* dict_path_;
@@ -61,9 +81,15 @@ class WordSuggestions {
   bool levels_open_ = false;
   bool refused_ = false;  // an allocation of the suggester's failed
   Suggester suggester_;
+  MappedSuggestImage image_;
   bool loaded_ = false;
+  // The suggester's words lay in an image that has been left.
+  bool reload_ = false;
   bool memory_short_ = false;
+  bool indexes_short_ = false;
   std::size_t loaded_accepted_ = 0;  // accepted_count() at the load
+  // The suggestions made since the load, each word searched for once.
+  SuggestionCache cache_;
 };
 
 #endif  // SPELLCHECK_LIST_WORD_SUGGESTIONS_H_

@@ -87,6 +87,11 @@ void SuggestWords::clear() {
   record_bytes_ = 0;
   record_capacity_ = 0;
   has_levels_ = false;
+  records_adopted_ = false;
+  sounds_adopted_ = false;
+  cell_bytes_ = nullptr;
+  cells_ = 0;
+  adopted_bytes_ = 0;
   sounds_made_ = false;
   sounds_tried_ = false;
   sound_block_ = nullptr;
@@ -413,30 +418,40 @@ long SuggestWords::find_by_pass(std::string_view word) const {
   return -1L;
 }
 
+bool SuggestWords::grow(char** block, bool* adopted, std::size_t* capacity,
+                        std::size_t used, std::size_t new_capacity) {
+  char* grown;
+  if (*adopted) {
+    grown = static_cast<char*>(allocate(new_capacity));
+    if (grown != nullptr) std::memcpy(grown, *block, used);
+  } else {
+    grown =
+        static_cast<char*>(reallocate(*block, *capacity, used, new_capacity));
+  }
+  if (grown == nullptr) return false;
+  *block = grown;
+  *adopted = false;
+  *capacity = new_capacity;
+  return true;
+}
+
 bool SuggestWords::add(std::string_view word, std::uint32_t* id) {
   constexpr std::size_t kMostBytes = std::size_t{1} << kMaxIdBits;
   const std::size_t size = suggestable_size(word);
   const std::size_t need = record_bytes_ + size;
   if (need >= kMostBytes) return false;
-  if (need > record_capacity_) {
-    const std::size_t capacity =
-        std::min(kMostBytes, std::max(need, 2 * record_capacity_));
-    char* grown = static_cast<char*>(
-        reallocate(records_, record_capacity_, record_bytes_, capacity));
-    if (grown == nullptr) return false;
-    records_ = grown;
-    record_capacity_ = capacity;
+  if (need > record_capacity_ &&
+      !grow(&records_, &records_adopted_, &record_capacity_, record_bytes_,
+            std::min(kMostBytes, std::max(need, 2 * record_capacity_)))) {
+    return false;
   }
   if (sounds_made_ &&
       sound_bytes_ + most_sound_entry(static_cast<int>(word.size())) >
-          sound_capacity_) {
-    const std::size_t capacity = std::max(
-        sound_bytes_ + most_sound_entry(kMaxWord), 2 * sound_capacity_);
-    char* grown = static_cast<char*>(
-        reallocate(sound_block_, sound_capacity_, sound_bytes_, capacity));
-    if (grown == nullptr) return false;
-    sound_block_ = grown;
-    sound_capacity_ = capacity;
+          sound_capacity_ &&
+      !grow(&sound_block_, &sounds_adopted_, &sound_capacity_, sound_bytes_,
+            std::max(sound_bytes_ + most_sound_entry(kMaxWord),
+                     2 * sound_capacity_))) {
+    return false;
   }
   *id = static_cast<std::uint32_t>(record_bytes_);
   write_record(word);
@@ -445,4 +460,138 @@ bool SuggestWords::add(std::string_view word, std::uint32_t* id) {
   record_bytes_ = need;
   ++word_count_;
   return true;
+}
+
+bool SuggestWords::make_image(SuggestWordsImage* image) {
+  if (!make_sounds()) return false;
+  const std::size_t cells = OpenSet<std::uint32_t>::cells_for(word_count_);
+  auto* table = static_cast<std::uint32_t*>(allocate(4 * cells));
+  if (table == nullptr) return false;
+  std::memset(table, 0, 4 * cells);
+  OpenSet<std::uint32_t> by_word;
+  by_word.attach(table, cells);
+  for (std::uint32_t id = 0; id < record_bytes_; id = next_record(id)) {
+    by_word.probe(hash_bytes(written(id)),
+                  [](std::uint32_t) { return false; }) = id + 1;
+  }
+  image->records = std::string_view(records_, record_bytes_);
+  image->sounds = std::string_view(sound_block_, sound_bytes_);
+  image->unheld_levels = std::string_view(unheld_levels_, unheld_bytes_);
+  image->cells =
+      std::string_view(reinterpret_cast<const char*>(table), 4 * cells);
+  image->word_count = word_count_;
+  image->has_levels = has_levels_;
+  return true;
+}
+
+bool SuggestWords::adopt(const SuggestWordsImage& image) {
+  clear();
+  constexpr std::size_t kMostBytes = std::size_t{1} << kMaxIdBits;
+  const std::string_view r = image.records;
+  const std::string_view s = image.sounds;
+  const std::size_t cells = image.cells.size() / 4;
+  if (r.empty() || r.size() >= kMostBytes || s.size() >= kMostBytes ||
+      image.cells.size() % 4 != 0 || cells < 2 || (cells & (cells - 1)) != 0) {
+    return false;
+  }
+  // Every record and sound entry lies within its part, so that each
+  // accessor reads within the image.
+  std::uint64_t count = 0;
+  for (std::size_t id = 0; id < r.size(); ++count) {
+    if (r.size() - id < kRecordHead) return false;
+    const int n = static_cast<unsigned char>(r[id]);
+    const unsigned char capitals = static_cast<unsigned char>(r[id + 2]);
+    if (n < 1 || n > kMaxWord || capitals > 1) return false;
+    const std::size_t size = record_size(n, capitals != 0);
+    if (r.size() - id < size) return false;
+    std::uint32_t offset;
+    std::memcpy(&offset, r.data() + id + 3, sizeof offset);
+    if (offset >= s.size()) return false;
+    const auto sound_size =
+        static_cast<std::size_t>(static_cast<unsigned char>(s[offset]));
+    if (sound_size > static_cast<std::size_t>(kMaxSoundString) ||
+        sound_size > 2 * static_cast<std::size_t>(n) ||
+        s.size() - offset - kSoundHead < sound_size) {
+      return false;
+    }
+    id += size;
+  }
+  const std::string_view u = image.unheld_levels;
+  for (std::size_t at = 0; at < u.size();) {
+    if (u.size() - at < 2) return false;
+    const auto n =
+        static_cast<std::size_t>(static_cast<unsigned char>(u[at + 1]));
+    if (u.size() - at - 2 < n) return false;
+    at += 2 + n;
+  }
+  if (count != image.word_count || count * 2 > cells) return false;
+  // Read only: adding a word copies what it writes to first.
+  records_ = const_cast<char*>(r.data());
+  record_bytes_ = record_capacity_ = adopted_bytes_ = r.size();
+  records_adopted_ = true;
+  sound_block_ = const_cast<char*>(s.data());
+  sound_bytes_ = sound_capacity_ = s.size();
+  sounds_adopted_ = true;
+  sounds_made_ = sounds_tried_ = true;
+  unheld_levels_ = const_cast<char*>(u.data());
+  unheld_bytes_ = unheld_capacity_ = u.size();
+  cell_bytes_ = image.cells.data();
+  cells_ = cells;
+  word_count_ = static_cast<std::size_t>(count);
+  has_levels_ = image.has_levels;
+  return true;
+}
+
+long SuggestWords::find_adopted(std::string_view word) const {
+  // Not an OpenSet's probe: the cells of an image may all be full, and
+  // each is checked before it is read.
+  std::size_t c = hash_bytes(word) & (cells_ - 1);
+  for (std::size_t probes = 0; probes < cells_; ++probes) {
+    std::uint32_t cell;
+    std::memcpy(&cell, cell_bytes_ + 4 * c, sizeof cell);
+    if (cell == 0) return -1L;
+    const std::size_t id = cell - 1;
+    // A cell of a hostile image may name any byte: its record is read only
+    // when it lies within the records.
+    if (id < adopted_bytes_ && adopted_bytes_ - id >= kRecordHead) {
+      const int n = static_cast<unsigned char>(records_[id]);
+      const bool capitals = records_[id + 2] != 0;
+      if (n <= kMaxWord && adopted_bytes_ - id >= record_size(n, capitals) &&
+          written(static_cast<std::uint32_t>(id)) == word) {
+        return static_cast<long>(id);
+      }
+    }
+    c = (c + 1) & (cells_ - 1);
+  }
+  return -1L;
+}
+
+bool SuggestWords::add_accepted(const std::string_view* accepted,
+                                std::size_t count) {
+  // The words added here are found again by a table of their own.
+  OpenSet<std::uint32_t> added;
+  const std::size_t cells = OpenSet<std::uint32_t>::cells_for(count);
+  if (count != 0) {
+    auto* table = static_cast<std::uint32_t*>(memory_.take_zeroed(cells, 4));
+    if (table == nullptr) {
+      clear();
+      return false;
+    }
+    added.attach(table, cells);
+  }
+  bool ok = true;
+  for (std::size_t i = 0; i < count && ok; ++i) {
+    const std::string_view word = accepted[i];
+    if (suggestable_size(word) == 0 || find_adopted(word) >= 0) continue;
+    std::uint32_t& cell = added.probe(hash_bytes(word), [&](std::uint32_t c) {
+      return written(c - 1) == word;
+    });
+    if (cell != 0) continue;
+    std::uint32_t id;
+    ok = add(word, &id);
+    if (ok) cell = id + 1;
+  }
+  memory_.give_back(added.cells());
+  if (!ok) clear();
+  return ok;
 }

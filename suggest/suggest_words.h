@@ -23,6 +23,20 @@
 #include "suggest/sound_string.h"
 #include "suggest/word_source.h"
 
+// The words held, laid out to be kept in a file made ahead of time and
+// used where it lies (mapped): the records, the sound entries, the
+// commonness of the words the levels name but the words lack, and a hash
+// table of the words as written (`cell_count` cells of 4 bytes, each a
+// word's id + 1, 0 when empty; a power of two), found by hash_bytes.
+struct SuggestWordsImage {
+  std::string_view records;
+  std::string_view sounds;
+  std::string_view unheld_levels;
+  std::string_view cells;
+  std::uint64_t word_count = 0;
+  bool has_levels = false;
+};
+
 class SuggestWords {
  public:
   explicit SuggestWords(const Memory& memory) : memory_(memory) {}
@@ -54,6 +68,22 @@ class SuggestWords {
   bool add(std::string_view word, std::uint32_t* id);
   // Gives back every block; no words are held after.
   void clear();
+
+  // The words held as an image, its table of words made in a block of
+  // this memory (valid while the words are held and not added to); false
+  // when memory is short or the sounds cannot be made.
+  bool make_image(SuggestWordsImage* image);
+  // Holds, in place of the words held, the words of `image` where they lie
+  // (the bytes outlive the words or the next load), as load() held them;
+  // they are copied to memory of their own when a word is added. Returns
+  // false, with no words held, when the image is not one that make_image()
+  // could have made: any bytes are read within it.
+  bool adopt(const SuggestWordsImage& image);
+  // Adds the `count` words of `accepted` after the words held, each once
+  // and only when not held, as load() adds them after the dictionary's;
+  // false, with no words held, when memory is short or the records would
+  // take 2^kMaxIdBits bytes or more.
+  bool add_accepted(const std::string_view* accepted, std::size_t count);
 
   // A block of `bytes` from the memory, given back by clear(); nullptr
   // when there is none.
@@ -175,6 +205,15 @@ class SuggestWords {
   long find_in_order(Loading* l, std::string_view word) const;
   // The id of `word` among all words loaded, or -1.
   long find_loaded(Loading* l, std::string_view word) const;
+  // The id of the word written `word` in the table of an adopted image,
+  // or -1.
+  long find_adopted(std::string_view word) const;
+  // Moves the first `used` bytes of the block `*block` of `*capacity`
+  // bytes into a block of `new_capacity`; a block that lies in an adopted
+  // image (`*adopted`) is copied and left where it lies. False, with the
+  // block as it was, when memory is short.
+  bool grow(char** block, bool* adopted, std::size_t* capacity,
+            std::size_t used, std::size_t new_capacity);
   // Counts the record written at the end (`size` bytes, of `word`) as
   // loaded unless the table holds the word.
   void add_written(Loading* l, std::string_view word, std::size_t size);
@@ -198,6 +237,14 @@ class SuggestWords {
   std::size_t record_bytes_ = 0;
   std::size_t record_capacity_ = 0;
   bool has_levels_ = false;
+  // Whether the records and the sound entries lie in an adopted image.
+  bool records_adopted_ = false;
+  bool sounds_adopted_ = false;
+  // The table of words of an adopted image: cells_ cells at cell_bytes_.
+  const char* cell_bytes_ = nullptr;
+  std::size_t cells_ = 0;
+  // The bytes of the adopted records: the words added after start there.
+  std::size_t adopted_bytes_ = 0;
   bool sounds_made_ = false;
   bool sounds_tried_ = false;
   // The sound entries, when made.

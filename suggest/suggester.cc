@@ -62,13 +62,14 @@ struct Suggester::Query {
   int keep = kKept;
 };
 
-bool Suggester::load(const WordSource& dict, const std::string_view* accepted,
-                     std::size_t count, const WordSource* levels) {
+void Suggester::start_load() {
   indexes_.clear();
   queries_ = 0;
   seen_ = OpenSet<std::uint64_t>();
   further_ = nullptr;
-  if (!words_.load(dict, accepted, count, levels)) return false;
+}
+
+bool Suggester::finish_load() {
   auto* seen = static_cast<std::uint64_t*>(words_.allocate(8 * kSeenSlots));
   further_ =
       static_cast<Further*>(words_.allocate(sizeof(Further) * kMaxFurther));
@@ -82,6 +83,19 @@ bool Suggester::load(const WordSource& dict, const std::string_view* accepted,
   query_ = 0;
   seen_count_ = 0;
   return true;
+}
+
+bool Suggester::load(const WordSource& dict, const std::string_view* accepted,
+                     std::size_t count, const WordSource* levels) {
+  start_load();
+  return words_.load(dict, accepted, count, levels) && finish_load();
+}
+
+bool Suggester::adopt(const SuggestWordsImage& image,
+                      const std::string_view* accepted, std::size_t count) {
+  start_load();
+  return words_.adopt(image) && words_.add_accepted(accepted, count) &&
+         finish_load();
 }
 
 bool Suggester::add_word(std::string_view word) {

@@ -70,6 +70,14 @@ class Suggester {
   // and a half words).
   bool load(const WordSource& dict, const std::string_view* accepted,
             std::size_t count, const WordSource* levels);
+  // Loads the words of `image` (made by SuggestWords::make_image after a
+  // load of a dictionary and its levels without accepted words) where they
+  // lie, then the `count` words of `accepted`, with the answers of that
+  // load with them. The image's bytes outlive the suggester or its next
+  // load. Returns false, with no words loaded, when memory is short or the
+  // image is not one that make_image could have made.
+  bool adopt(const SuggestWordsImage& image, const std::string_view* accepted,
+             std::size_t count);
   // Adds `word` in place, as if it had been loaded after the accepted
   // words (a word already held, or not 1 to kMaxWord letters and digits,
   // is left as it is): the suggestions are then those of a load with
@@ -88,6 +96,9 @@ class Suggester {
   void set_index_after(std::uint32_t queries) { index_after_ = queries; }
   // Whether the indexes have been made.
   bool indexed() const { return indexes_.made(); }
+  // Whether the indexes were tried and could not be had for want of
+  // memory: the queries are answered by the slower pass.
+  bool index_refused() const { return indexes_.tried() && !indexes_.made(); }
   std::size_t word_count() const { return words_.word_count(); }
   // The bytes held, for measurements.
   std::size_t memory_bytes() const { return words_.memory_bytes(); }
@@ -125,6 +136,12 @@ class Suggester {
 
   // The state of one query, which the stages of suggest() share.
   struct Query;
+
+  // Forgets the indexes and the queries before a load.
+  void start_load();
+  // Takes the memory of the queries after a load; false, with no words
+  // loaded, when it cannot be had.
+  bool finish_load();
 
   // The stages of suggest(), in their order (SuggestRules numbers them).
   // Folds the typed word and works out what the stages compare with it.

@@ -5,6 +5,8 @@
 // has its exact outcome: standard output, standard error, the exit status
 // and, for the checker, the index file left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -16,6 +18,7 @@
 
 namespace {
 
+using testing_support::lines_of;
 using testing_support::numbered_words;
 using testing_support::run_program;
 using testing_support::RunOptions;
@@ -70,12 +73,6 @@ std::string index_of(const std::vector<std::string>& words, int interval) {
     start += words[i].size() + 1;
   }
   return index;
-}
-
-std::string lines_of(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) text += w + "\n";
-  return text;
 }
 
 // --- The checker ------------------------------------------------------------
@@ -550,6 +547,155 @@ TEST(BadInput, ListDictionaries) {
     }
     if (c.files.empty()) {
       EXPECT_FALSE(dir.exists("dictdx")) << c.name;
+    }
+  }
+}
+
+// --- Pipes, devices and /proc files in place of files -----------------------
+
+// A dictionary or a list that is a FIFO without a writer, a device that
+// never ends, or a /proc file whose size reads as 0: every run gives its
+// output and ends (each is run under a time limit, `timeout`, whose status
+// 124 would show a run that hung), with its message. A device is read up
+// to a bound (64 MiB for a list, 128 MiB for a dictionary) and refused
+// past it; a FIFO's writer is waited for for a moment, and one that never
+// comes leaves it empty; the personal list is a file `#` writes back, so a
+// FIFO there is told and left out.
+TEST(BadInput, PipesAndDevicesInPlaceOfFiles) {
+  const std::string version =
+      "@(#) International Ispell Version 3.1.20 (but really spellcheck-list " +
+      std::string(PROJECT_VERSION) + ")\n";
+  struct Case {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;  // after `timeout 20 PROGRAM`
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+    bool index;  // an index written (in the cache folder of HOME)
+  };
+  const std::vector<Case> cases = {
+      {"--dict a FIFO",
+       kList,
+       {"--dict=fifo", "text"},
+       "",
+       "text:1:1: Linux\n",
+       "spellcheck-list: fifo: the dictionary holds no words\n",
+       1,
+       false},
+      {"--dict=/dev/zero",
+       kList,
+       {"--dict=/dev/zero", "text"},
+       "",
+       "",
+       "spellcheck-list: /dev/zero: File too large\n",
+       2,
+       false},
+      {"SPELLCHECK_DICT=/dev/urandom",
+       "/usr/bin/env",
+       {"SPELLCHECK_DICT=/dev/urandom", kList, "text"},
+       "",
+       "",
+       "spellcheck-list: /dev/urandom: File too large\n",
+       2,
+       false},
+      {"--dict a /proc file",
+       kList,
+       {"--dict=/proc/sys/kernel/ostype", "text"},
+       "",
+       "",
+       "",
+       0,
+       false},
+      {"--accept a FIFO",
+       kList,
+       {"--accept=fifo", "text", "-"},
+       "qiuck\n",
+       "(standard input):1:1: qiuck\n",
+       "",
+       1,
+       true},
+      {"--accept=/dev/zero",
+       kList,
+       {"--accept=/dev/zero", "text"},
+       "",
+       "",
+       "spellcheck-list: /dev/zero: File too large\n",
+       2,
+       true},
+      {"-p a FIFO",
+       kList,
+       {"-a", "-p", "fifo"},
+       "*qiuck\n#\nLinux\n",
+       version + "*\n\n",
+       // (Left out without a word in the pipe protocol; the save is told.)
+       "spellcheck-list: fifo: personal list not saved: Invalid argument\n",
+       0,
+       true},
+      {"~/.spellcheck-words a FIFO",
+       kList,
+       {"-a"},
+       "Linux\n",
+       version + "*\n\n",
+       "",
+       0,
+       true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    // SPELLCHECK_DICT is read where there is no ./dict.
+    if (c.program == kList) dir.write("dict", "linux\n");
+    dir.write("text", "Linux\n");
+    mkdir(dir.file("home").c_str(), 0755);
+    ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
+    if (c.name[0] == '~') {
+      ASSERT_EQ(0, mkfifo(dir.file("home/.spellcheck-words").c_str(), 0600));
+    }
+    RunOptions options;
+    options.cwd = dir.path();
+    options.input = c.input;
+    options.environment = {"HOME=home", "SPELLCHECK_DICT"};
+    std::vector<std::string> args = {"20", c.program};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = run_program("/usr/bin/timeout", args, options);
+    EXPECT_EQ(c.out, r.out) << c.name;
+    EXPECT_EQ(c.err, r.err) << c.name;
+    EXPECT_EQ(c.status, r.status) << c.name;
+    EXPECT_FALSE(dir.exists("dictdx")) << c.name;
+    EXPECT_EQ(c.index, dir.exists("home/.cache/spelltools")) << c.name;
+  }
+  // The checkers, with `dict` a link to a device, a FIFO or a /proc file.
+  struct CheckerCase {
+    std::string name;
+    std::string target;  // of the link `dict`; "" for a FIFO
+    std::string out;
+    std::string err;  // after the program's name
+  };
+  const CheckerCase checker_cases[] = {
+      {"a device", "/dev/zero", "", ": dict: File too large\n"},
+      {"a FIFO", "", "Linux\n*****\n", ""},
+      {"a /proc file", "/proc/sys/kernel/ostype", "Linux\n", ""},
+  };
+  for (const std::string& program : {kSpellcheck, kSmall}) {
+    const std::string name = program.substr(program.rfind('/') + 1);
+    for (const CheckerCase& c : checker_cases) {
+      TempDir dir;
+      dir.write("text", "Linux\n");
+      if (c.target.empty()) {
+        ASSERT_EQ(0, mkfifo(dir.file("dict").c_str(), 0600));
+      } else {
+        ASSERT_EQ(0, symlink(c.target.c_str(), dir.file("dict").c_str()));
+      }
+      RunOptions options;
+      options.cwd = dir.path();
+      const RunResult r =
+          run_program("/usr/bin/timeout", {"20", program, "text"}, options);
+      EXPECT_EQ(c.out, r.out) << name << ", " << c.name;
+      EXPECT_EQ(c.err.empty() ? "" : name + c.err, r.err)
+          << name << ", " << c.name;
+      EXPECT_EQ(1, r.status) << name << ", " << c.name;
+      EXPECT_FALSE(dir.exists("dictdx")) << name << ", " << c.name;
     }
   }
 }

@@ -43,6 +43,8 @@ for typo in mispelt unknwon; do
 done
 mkdir "$work/fresh"
 cp "$share/en_US.dict" "$work/fresh/"
+# The words of code beside it too, so that only the index differs.
+cp "$share/code.words" "$work/fresh/"
 "$bin/spellcheck-list" -u -w --dict="$work/fresh/en_US.dict" "$work/text" \
   >"$work/fresh.out" 2>/dev/null || true
 cmp -s "$work/built" "$work/fresh.out" ||

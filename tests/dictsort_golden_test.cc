@@ -15,6 +15,8 @@
 
 namespace {
 
+using testing_support::lines_of;
+using testing_support::numbered_words;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -81,24 +83,6 @@ std::string sorted_lines(const std::vector<std::string>& words, bool unique) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (unique && i > 0 && keys[i].first == keys[i - 1].first) continue;
     lines += words[keys[i].second] + "\n";
-  }
-  return lines;
-}
-
-std::string lines_of(const std::vector<std::string>& words) {
-  std::string lines;
-  for (const std::string& w : words) lines += w + "\n";
-  return lines;
-}
-
-// "w0000000" to "w<count-1>", in order, one to a line: 9 bytes a word.
-std::string numbered_words(std::size_t first, std::size_t count) {
-  std::string lines;
-  lines.reserve(count * 9);
-  char word[16];
-  for (std::size_t i = first; i < first + count; ++i) {
-    std::snprintf(word, sizeof word, "w%07zu\n", i);
-    lines += word;
   }
   return lines;
 }
@@ -274,7 +258,7 @@ TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
 
   // The help, the version and a list larger than any buffer, to a full
   // device or to a standard output that is closed.
-  write("words", numbered_words(0, 150000));
+  write("words", numbered_words(150000, 0));
   const std::vector<std::vector<std::string>> cases = {
       {"--help"}, {"--version"}, {"words"}, {"-u", "words"}};
   for (const std::vector<std::string>& args : cases) {
@@ -297,7 +281,7 @@ TEST_F(DictsortGoldenTest, FailedWriteIsAnError) {
 // not end the program), after the bytes up to the limit; a reader that
 // closes the pipe ends the program quietly (SIGPIPE's default action).
 TEST_F(DictsortGoldenTest, FileSizeLimitAndClosedPipe) {
-  const std::string words = numbered_words(0, 150000);
+  const std::string words = numbered_words(150000, 0);
   write("words", words);
   RunOptions limits;
   limits.file_size_limit = 100000;
@@ -353,7 +337,7 @@ TEST_F(DictsortGoldenTest, MemoryTooShortForTheListIsTold) {
   if (testing_support::under_address_sanitizer())
     GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
   write("small", "b a\n");
-  write("big", numbered_words(0, 3000000));  // 27 MB, 72 MB of records
+  write("big", numbered_words(3000000, 0));  // 27 MB, 72 MB of records
   struct Case {
     std::vector<std::string> args;
     std::uint64_t address_space;
@@ -452,10 +436,10 @@ TEST_F(DictsortGoldenTest, ListUnderTightLimitsIsSortedExactlyOrTold) {
 TEST_F(DictsortGoldenTest, CheckHoldsOneFileAtATime) {
   if (testing_support::under_address_sanitizer())
     GTEST_SKIP() << "RLIMIT_AS cannot be used under ASan";
-  write("one", numbered_words(0, 1000000));
+  write("one", numbered_words(1000000, 0));
   write("blank", std::string(9000000, ' '));
   write("two", numbered_words(1000000, 1000000));
-  write("three", numbered_words(2000000, 1000000));
+  write("three", numbered_words(1000000, 2000000));
   RunOptions limits;
   limits.address_space_limit = 28 * kMiB;
   RunResult r = run_limited({kDictsort, "-c", "one", "blank", "two", "three"},

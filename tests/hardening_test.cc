@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -453,12 +453,62 @@ TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
   }
 }
 
+// `dict` cut to nothing at random moments of start-up (the index read or
+// built, the order checked, the first word looked for), as when a
+// dictionary is rewritten (`dictsort -u ... > dict`) while an editor starts
+// the speller: every run ends with its output and messages, never by a
+// signal; one that was cut under its reads says so.
+TEST(ChangedDictionaryTest, ADictionaryCutAtStartUpIsToldNeverASignal) {
+  // Two words out of order, so that the message that quotes them is made.
+  std::string dict = numbered_words(40000);
+  std::swap_ranges(dict.begin() + 9 * 5, dict.begin() + 9 * 6,
+                   dict.begin() + 9 * 6);
+  std::mt19937 random(20270105);
+  for (const Program& p : kCheckers) {
+    int cut_told = 0;
+    for (int round = 0; round < 60; ++round) {
+      TempDir dir;
+      dir.write("dict", dict);
+      dir.write("text", "w0000001 zz\n");
+      if (round % 2 == 1) {
+        RunOptions plain;
+        plain.cwd = dir.path();
+        run_program(p.path, text_args(p), plain);
+      }
+      const int delay_us = static_cast<int>(random() % 6000);
+      char delay[32];
+      std::snprintf(delay, sizeof delay, "0.%06d", delay_us);
+      std::string command = "ulimit -c 0; '" + p.path + "'";
+      for (const std::string& a : text_args(p)) command += " " + a;
+      command += " >/dev/null 2>err & pid=$!; sleep ";
+      command += delay;
+      command += "; : >dict; wait $pid; echo $?";
+      RunOptions options;
+      options.cwd = dir.path();
+      const RunResult r = run_program("/bin/sh", {"-c", command}, options);
+      const std::string what = p.name +
+                               (round % 2 == 1 ? ", with an index" : "") +
+                               " cut after " + delay + " s";
+      const int status = std::atoi(r.out.c_str());
+      EXPECT_TRUE(status == 0 || status == 1 || status == 2)
+          << what << ": " << r.out << dir.read("err");
+      const std::string err = dir.read("err");
+      cut_told +=
+          err.find("dict changed while it was read\n") != std::string::npos;
+    }
+    // Some of the cuts came while the program read the dictionary.
+    EXPECT_GT(cut_told, 0) << p.name;
+  }
+}
+
 // --- Signals while the index is built ---------------------------------------
 
 // Each signal that ends a run, sent at random moments of a large build:
 // what is left is `dict` and the complete index or none, whether the index
 // is written unnamed (O_TMPFILE) or, where there is none, through a named
-// temporary file.
+// temporary file. The moments are drawn within the time an undisturbed
+// build takes here; a round whose signal came after the program had ended
+// (a busy machine) is tried again sooner, so that every round ends a run.
 TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
   std::string dict;
   char word[40];
@@ -467,13 +517,16 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     dict += word + std::string(600, 'x') + "\n";
   }
   const std::string signals[] = {"HUP", "INT", "QUIT", "TERM"};
+  constexpr int kRounds = 4;
+  constexpr int kTries = 6;
   std::mt19937 random(20261224);
   for (const Program& p : kCheckers) {
     TempDir dir;
     dir.write("dict", dict);
     dir.write("text", "w0000001\n");
     // spellcheck-list writes its index into its cache folder, here `cache`
-    // in `dir`, as DEVICE-INODE.dictdx.
+    // in `dir`, as DEVICE-INODE.dictdx, and its survey of the dictionary
+    // beside it.
     RunOptions plain;
     plain.cwd = dir.path();
     plain.environment = {"XDG_CACHE_HOME=" + dir.file("cache")};
@@ -481,66 +534,72 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     ASSERT_EQ(0, stat(dir.file("dict").c_str(), &st));
     const std::string folder =
         p.list ? dir.file("cache/spelltools") : dir.path();
-    const std::string name = p.list ? std::to_string(st.st_dev) + "-" +
-                                          std::to_string(st.st_ino) + ".dictdx"
-                                    : "dictdx";
+    const std::string stem =
+        std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+    const std::string name = p.list ? stem + ".dictdx" : "dictdx";
     const std::string index = folder + "/" + name;
-    const auto started = std::chrono::steady_clock::now();
+    const std::string survey = folder + "/" + stem + ".survey";
+    const auto start = std::chrono::steady_clock::now();
     run_program(p.path, {"text"}, plain);
-    // The signals are sent within the time that a whole build took, and
-    // within 40 ms (at least 2 ms), so that most come while the index is
-    // written, however fast this machine and build are.
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - started);
-    const auto spread =
-        static_cast<unsigned>(std::clamp<long long>(took.count(), 2000, 40000));
+    const auto build_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
     const std::string complete = read_file(index);
     ASSERT_GT(complete.size(), 1000000u);
+    const auto span_us =
+        static_cast<unsigned>(build_us > 1000 ? build_us : 1000);
     for (const bool tmpfile : {true, false}) {
-      int killed = 0;
       for (const std::string& s : signals) {
-        for (int round = 0; round < 4; ++round) {
-          unlink(index.c_str());
-          // spellcheck-list reads the whole dictionary again, as the
-          // checkers do.
-          unlink((index.substr(0, index.size() - 7) + ".survey").c_str());
-          const int delay_us = static_cast<int>(random() % spread);
-          char delay[32];
-          std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
-                        delay_us % 1000000);
-          const std::string command =
-              // A shell starts a command in the background with SIGINT and
-              // SIGQUIT ignored; env gives them back their default.
-              "ulimit -c 0; " +
-              std::string(tmpfile ? "" : "FAULT_NO_TMPFILE=1 ") +
-              "env --default-signal=INT,QUIT '" + p.path +
-              "' text >/dev/null & pid=$!; sleep " + delay + "; kill -" + s +
-              " $pid; wait $pid; echo $?";
-          const RunResult r = run_program(
-              "/usr/bin/env", {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command},
-              plain);
-          const std::string what = p.name + " SIG" + s + " after " + delay +
-                                   (tmpfile ? " s" : " s, named");
-          killed += r.out != "1\n" && r.out != "0\n";
-          const bool exists = access(index.c_str(), F_OK) == 0;
-          const std::string left = read_file(index);
-          EXPECT_TRUE(!exists || left == complete) << what;
-          EXPECT_TRUE(
-              others(dir.path(), {"dict", "dictdx", "text", "cache"}).empty())
-              << what;
-          // (spellcheck-list's survey of the dictionary, complete or none,
-          // lies beside its index.)
-          const std::vector<std::string> left_over =
-              others(folder, {"dict", name, "text", "cache"});
-          EXPECT_TRUE(
-              left_over.empty() ||
-              (p.list && left_over.size() == 1 &&
-               left_over[0] == name.substr(0, name.size() - 7) + ".survey"))
-              << what;
+        int killed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+          // Each try's moment within half the span of the one before; the
+          // last one at once.
+          int delay_us = static_cast<int>(random() % span_us);
+          for (int attempt = 0; attempt < kTries; ++attempt) {
+            if (attempt == kTries - 1) delay_us = 0;
+            unlink(index.c_str());
+            // spellcheck-list reads the whole dictionary again, as the
+            // checkers do.
+            if (p.list) unlink(survey.c_str());
+            char delay[32];
+            std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
+                          delay_us % 1000000);
+            const std::string command =
+                // A shell starts a command in the background with SIGINT and
+                // SIGQUIT ignored; env gives them back their default.
+                "ulimit -c 0; " +
+                std::string(tmpfile ? "" : "FAULT_NO_TMPFILE=1 ") +
+                "env --default-signal=INT,QUIT '" + p.path +
+                "' text >/dev/null & pid=$!; sleep " + delay + "; kill -" + s +
+                " $pid; wait $pid; echo $?";
+            const RunResult r = run_program(
+                "/usr/bin/env",
+                {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command}, plain);
+            const std::string what = p.name + " SIG" + s + " after " + delay +
+                                     (tmpfile ? " s" : " s, named");
+            const bool exists = access(index.c_str(), F_OK) == 0;
+            const std::string left = read_file(index);
+            EXPECT_TRUE(!exists || left == complete) << what;
+            EXPECT_TRUE(
+                others(dir.path(), {"dict", "dictdx", "text", "cache"}).empty())
+                << what;
+            // (The survey, complete or none, may lie beside the index.)
+            EXPECT_TRUE(others(folder, {"dict", name, "text", "cache",
+                                        stem + ".survey"})
+                            .empty())
+                << what;
+            // 0 or 1: the program ended before the signal came.
+            if (r.out != "1\n" && r.out != "0\n") {
+              ++killed;
+              break;
+            }
+            delay_us /= 2;
+          }
         }
+        // Every round's signal ended a run.
+        EXPECT_EQ(kRounds, killed)
+            << p.name << " SIG" << s << (tmpfile ? "" : ", named");
       }
-      // Most signals came while the program ran.
-      EXPECT_GT(killed, 4) << p.name;
     }
   }
 }

@@ -226,6 +226,51 @@ std::string link_target(const std::string& path) {
   return n < 0 ? "" : std::string(buffer, static_cast<std::size_t>(n));
 }
 
+// A sampled word that begins with a NUL byte (the empty word, as the
+// lookup reads it) gets the line of a NUL byte and its offset, which the
+// next run reads back as naming it: the second run is silent and leaves
+// the index as the first wrote it, and both answer alike.
+TEST(IndexCheckTest, ASampledWordBeginningWithANulByteReadsBackAsMatching) {
+  // Six such words, which sort first, then two more.
+  std::string dict;
+  for (const char c : {'a', 'b', 'c', 'd', 'e', 'f'}) {
+    dict += '\0';
+    dict += c;
+    dict += '\n';
+  }
+  dict += "bat\ngnu\n";
+  for (const Program& p : kPrograms) {
+    TempDir dir;
+    dir.write("dict", dict);
+    dir.write("text", "bat gnu zz\n");
+    const RunResult first = run_in(p, dir.path());
+    const std::string index = dir.read("dictdx");
+    const RunResult second = run_in(p, dir.path());
+    EXPECT_EQ("", first.err) << p.name;
+    EXPECT_EQ("", second.err) << p.name;
+    EXPECT_EQ(first.out, second.out) << p.name;
+    EXPECT_EQ(p.list ? "text:1:9: zz\n" : "bat gnu zz\n        **\n",
+              second.out)
+        << p.name;
+    EXPECT_EQ(index, dir.read("dictdx")) << p.name;
+    // spellcheck samples words 1 and 6, spellcheck-small word 1;
+    // spellcheck-list writes its own index in its cache folder (the test's
+    // folder here), as spellcheck does for this small dictionary.
+    std::string own = index;
+    if (p.list) {
+      struct stat st;
+      ASSERT_EQ(0, stat(dir.file("dict").c_str(), &st));
+      own = dir.read(".cache/spelltools/" + std::to_string(st.st_dev) + "-" +
+                     std::to_string(st.st_ino) + ".dictdx");
+    }
+    EXPECT_EQ(p.name == "spellcheck-small"
+                  ? std::string("\0 0\n", 4)
+                  : std::string("\0 0\n", 4) + std::string("\0 e\n", 4),
+              own)
+        << p.name;
+  }
+}
+
 TEST(IndexWriteTest, ADanglingLinkIsAnIndexThatCannotBeCreated) {
   for (const Program& p : kPrograms) {
     TempDir dir;

@@ -507,9 +507,9 @@ TEST_F(ListGoldenTest, TheSurveyOfALargeDictionaryIsKeptWhileItIsTheSame) {
   const std::string words = "Polish\npolish\n" + numbered_words(30000);
   dir_.write("dict", words);
   const auto listed = [&] {
-    return run({"-w"}, "polish Polish POLISH pOlish\n").out;
+    return run({"-w"}, "polish Polish POLISH POlish\n").out;
   };
-  EXPECT_EQ("pOlish\n", listed());
+  EXPECT_EQ("POlish\n", listed());
   const std::string index = cached_index(dir_.file("dict"), cache());
   const std::string survey =
       index.substr(0, index.size() - std::string(".dictdx").size()) + ".survey";
@@ -521,15 +521,15 @@ TEST_F(ListGoldenTest, TheSurveyOfALargeDictionaryIsKeptWhileItIsTheSame) {
   // holds Polish alone lists polish.
   const std::string capital_only = kept.substr(0, form) + "\n0 Polish\n.\n";
   write_file(survey, capital_only);
-  EXPECT_EQ("polish\npOlish\n", listed());
+  EXPECT_EQ("polish\nPOlish\n", listed());
   // A survey cut short is none: the dictionary is read again.
   write_file(survey, capital_only.substr(0, capital_only.size() - 2));
-  EXPECT_EQ("pOlish\n", listed());
+  EXPECT_EQ("POlish\n", listed());
   EXPECT_EQ(kept, read_file(survey));
   // The dictionary written again (its times with it): surveyed anew.
   write_file(survey, capital_only);
   dir_.write("dict", words);
-  EXPECT_EQ("pOlish\n", listed());
+  EXPECT_EQ("POlish\n", listed());
 }
 
 TEST_F(ListGoldenTest, TwoDictionariesOfOneNameHaveAnIndexEach) {

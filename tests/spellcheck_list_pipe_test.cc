@@ -130,6 +130,40 @@ TEST_F(PipeTest, AnswersLineByLine) {
   }
 }
 
+// A line that reaches the program in two reads, its writer pausing between
+// the parts, is answered whole, as when it comes in one: cut in a word,
+// before its line feed, between CR and LF, after the `^`, in a command and
+// at an apostrophe.
+TEST_F(PipeTest, ALineSentInTwoPartsIsAnsweredWhole) {
+  struct Case {
+    std::string first;
+    std::string second;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"^te", "h cat\n", "& teh 1 1: the\n*\n\n"},
+      {"^the qiuck", "\n^teh\n", "*\n& qiuck 1 5: quick\n\n& teh 1 1: the\n\n"},
+      {"^teh\r", "\n", "& teh 1 1: the\n\n"},
+      {"^", "teh\n", "& teh 1 1: the\n\n"},
+      {"@qiu", "ck\n^qiuck\n", "*\n\n"},
+      {"@s\n^cxt'", "s\n", "& cxt's 4 1: cat's, cot's, cut's, fox's\n\n"},
+      {"^teh cat\n^c", "xt",
+       "& teh 1 1: the\n*\n\n& cxt 4 1: cat, cot, cut, fox\n\n"},
+  };
+  // sh -c SCRIPT PROGRAM FIRST SECOND: the two parts a pause apart.
+  const std::string script =
+      "(printf '%s' \"$1\"; sleep 0.2; printf '%s' \"$2\") | \"$0\" -a";
+  for (const Case& c : cases) {
+    const std::string what = c.first + "|" + c.second;
+    EXPECT_EQ(c.out, session(c.first + c.second)) << what;
+    const RunResult r = run_program(
+        "/bin/sh", {"-c", script, kList, c.first, c.second}, options(""));
+    EXPECT_EQ(kVersionLine + c.out, r.out) << what;
+    EXPECT_EQ("", r.err) << what;
+    EXPECT_EQ(0, r.status) << what;
+  }
+}
+
 TEST_F(PipeTest, WordsAcceptedBetweenSuggestionsAreSuggestedNext) {
   // Each kind of accept after the suggestions have begun: the next answer
   // suggests the word, in the typed case, ranked by its cost and its level
@@ -338,6 +372,38 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
                 ": personal list not saved: Permission denied\n",
             r.err);
   EXPECT_EQ("foo\n", dir_.read("locked/words"));
+}
+
+// Words added where there is no list to save them to: what is missing is
+// told at each `#`, and the session goes on.
+TEST_F(PipeTest, NoListToSaveToSaysWhatIsMissing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"-a"},
+       {"HOME"},
+       "spellcheck-list: personal list not saved: no home directory (HOME) "
+       "and no -p FILE\n"},
+      {{"-a", "--strict"},
+       {"HOME=" + dir_.path()},
+       "spellcheck-list: personal list not saved: --strict and no -p FILE\n"},
+      {{"-a", "--strict"},
+       {"HOME"},
+       "spellcheck-list: personal list not saved: --strict and no -p FILE\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o = options("*qiuck\n#\n^qiuck\n#\n");
+    o.environment = c.environment;
+    o.environment.push_back("SPELLCHECK_DICT");
+    const RunResult r = run_program(kList, c.args, o);
+    EXPECT_EQ(kVersionLine + "*\n\n", r.out) << c.told;
+    EXPECT_EQ(c.told + c.told, r.err);
+    EXPECT_EQ(0, r.status) << c.told;
+  }
+  EXPECT_FALSE(dir_.exists(".spellcheck-words"));
 }
 
 // A session held as an editor holds it: the program started with pipes,

@@ -138,6 +138,28 @@ TEST_F(SuggestTest, AcceptedWordsAreSuggested) {
   EXPECT_EQ("sepltools\n", run({"-sw", "--strict"}, "sepltools\n").out);
 }
 
+// A typo met again is answered as it was the first time, with and
+// without -u, in the list and in the protocol; a word accepted in a
+// session is suggested from then on, for a typo suggested before too.
+TEST_F(SuggestTest, RepeatedTyposGetTheirSuggestionsEachTime) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += i % 3 == 0 ? "cxt " : "teh Teh ";
+  line += "\n";
+  std::string each;
+  for (int i = 0; i < 300; ++i) {
+    each +=
+        i % 3 == 0 ? "cxt -> cat, cot, cut, fox\n" : "teh -> the\nTeh -> The\n";
+  }
+  EXPECT_TRUE(each == run({"-sw"}, line).out);
+  EXPECT_EQ("cxt -> cat, cot, cut, fox\nteh -> the\n", run({"-swu"}, line).out);
+  const RunResult r = run({"-a"}, "^cxt dogg\n*dogo\n^cxt dogg\n");
+  EXPECT_EQ(0u, r.out.find('@'));
+  EXPECT_EQ(
+      "& cxt 4 1: cat, cot, cut, fox\n& dogg 1 5: dog\n\n"
+      "& cxt 4 1: cat, cot, cut, fox\n& dogg 2 5: dog, dogo\n\n",
+      r.out.substr(r.out.find('\n') + 1));
+}
+
 // Where memory runs short (address space limits from 4 to 40 MiB), the
 // words are listed (and answered) all the same, without suggestions, and
 // that is told; nothing else gives way.
@@ -166,6 +188,11 @@ TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
     const RunResult r =
         run_program(kList, {"-sw", "--dict=" + kBuiltDict}, options);
     if (r.status == 2 && r.out.empty()) continue;  // too short to start
+    // Too short for the whole index as well (told first): below the limits
+    // this test is about.
+    if (r.err.find("memory short: loading stopped\n") != std::string::npos) {
+      continue;
+    }
     if (r.out == listed) {
       EXPECT_EQ(
           "spellcheck-list: memory exhausted: words listed without "
@@ -192,6 +219,108 @@ TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
   EXPECT_GT(full_runs, 0);
 }
 
+// A 10 MB text of the built dictionary's words with one typo in a
+// hundred, under the address space limits of 6, 12 and 24 MiB: each run
+// ends (within the time limit of `timeout`, whose status 124 would show a
+// run that went on for minutes) with every word listed, each with the
+// suggestions of a run with all the memory it wants or, where they could
+// not be had, none, and with what gave way said once.
+TEST_F(SuggestTest, MemoryShortCostsBoundedTime) {
+  if (under_address_sanitizer()) {
+    GTEST_SKIP() << "an address space limit cannot be set under ASan";
+  }
+  std::vector<std::string> words;
+  {
+    const std::string dict = testing_support::read_file(kBuiltDict);
+    std::size_t at = 0;
+    while (words.size() < 20000 && at < dict.size()) {
+      const std::size_t end = dict.find('\n', at);
+      const std::string w = dict.substr(at, end - at);
+      if (w.size() > 3 && w.find_first_not_of("abcdefghijklmnopqrstuvwxyz") ==
+                              std::string::npos) {
+        words.push_back(w);
+      }
+      at = end + 1;
+    }
+  }
+  ASSERT_EQ(20000u, words.size());
+  std::uint64_t seed = 20270104;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>(seed >> 33);
+  };
+  std::string text;
+  for (int n = 0; text.size() < 10'000'000; ++n) {
+    std::string w = words[next() % words.size()];
+    if (next() % 100 == 0) w[next() % w.size()] = 'a' + next() % 26;
+    text += w;
+    text += n % 12 == 11 ? '\n' : ' ';
+  }
+  dir_.write("ten", text);
+  RunOptions unlimited;
+  unlimited.cwd = dir_.path();
+  unlimited.environment = {"HOME=" + dir_.path()};
+  const std::vector<std::string> args = {"300", kList, "-s",
+                                         "--dict=" + kBuiltDict, "ten"};
+  const RunResult full = run_program("/usr/bin/timeout", args, unlimited);
+  ASSERT_EQ(1, full.status);
+  ASSERT_EQ("", full.err);
+  // The lines without their suggestions.
+  const auto bare = [](const std::string& out) {
+    std::string lines;
+    for (std::size_t at = 0; at < out.size();) {
+      const std::size_t end = out.find('\n', at);
+      const std::string line = out.substr(at, end - at);
+      lines += line.substr(0, line.find(" -> ")) + "\n";
+      at = end + 1;
+    }
+    return lines;
+  };
+  const std::string listed = bare(full.out);
+  for (const std::uint64_t mib : {6, 12, 24}) {
+    RunOptions options = unlimited;
+    options.address_space_limit = mib << 20;
+    const RunResult r = run_program("/usr/bin/timeout", args, options);
+    ASSERT_EQ("", r.setup_error) << mib;
+    if (r.err ==
+        "spellcheck-list: memory exhausted: words listed without "
+        "suggestions\n") {
+      EXPECT_EQ(2, r.status) << mib;
+      EXPECT_TRUE(listed == r.out) << mib;
+    } else {
+      EXPECT_TRUE(r.err == "" ||
+                  r.err ==
+                      "spellcheck-list: memory short: suggestions without "
+                      "their indexes\n")
+          << mib << ": " << r.err;
+      EXPECT_EQ(1, r.status) << mib;
+      EXPECT_TRUE(full.out == r.out) << mib;
+    }
+  }
+  // Below what the lookup needs (and above what lets the program start at
+  // all), a run is refused at once with status 2 and its reason, and
+  // lists nothing; never a run of minutes.
+  for (std::uint64_t kib = 2048; kib <= 6144; kib += 256) {
+    RunOptions options = unlimited;
+    options.address_space_limit = kib << 10;
+    const RunResult r =
+        run_program("/usr/bin/timeout",
+                    {"300", kList, "--dict=" + kBuiltDict, "ten"}, options);
+    if (r.status == 127 || !r.setup_error.empty()) continue;  // no start
+    if (r.status == 1) {
+      EXPECT_TRUE(listed == r.out) << kib;
+      continue;
+    }
+    EXPECT_EQ(2, r.status) << kib << ": " << r.err;
+    EXPECT_EQ("", r.out) << kib;
+    // The dictionary's index and tables that cannot be held, or, lower, a
+    // file read at the start (a list of words) that finds no memory.
+    EXPECT_TRUE(r.err.find("memory exhausted") != std::string::npos ||
+                r.err.find("Cannot allocate memory") != std::string::npos)
+        << kib << ": " << r.err;
+  }
+}
+
 TEST_F(SuggestTest, BadCounts) {
   for (const std::string count : {"0", "21", "", "-1", "5x", "99999999999"}) {
     const RunResult r = run({"--suggest=" + count, "text"});
@@ -206,6 +335,59 @@ TEST_F(SuggestTest, BadCounts) {
 }
 
 }  // namespace
+
+TEST_F(SuggestTest, TheWordsMappedFromTheirFileAnswerAsTheirText) {
+  // A pipe session with accepted words between suggestions, over the
+  // default dictionary and its levels: with the file of their words made
+  // by make_suggest_image beside them, without it, with one made from
+  // other bytes (the dictionary changed since, the levels gone) and with
+  // one whose bytes were changed since: the same answers each time.
+  TempDir dir;
+  const std::string dict = dir.file("en_US.dict");
+  const std::string dict_bytes = testing_support::read_file(kBuiltDict);
+  const std::string level_bytes =
+      testing_support::read_file(kBuiltDict + ".levels");
+  ASSERT_FALSE(dict_bytes.empty());
+  dir.write("en_US.dict", dict_bytes);
+  dir.write("en_US.dict.levels", level_bytes);
+  dir.write("en_US.dictdx", testing_support::read_file(kBuiltDict + "dx"));
+  dir.write("personal", "wrodl\nZqxFoo\n");
+  const std::string session =
+      "^teh wrold recieve\n*wroldly\n^wrldly Teh TEHM\n@Qxzzy\n^qxzy qxzzie\n"
+      "#\n^langauge definately\n";
+  const auto answers = [&] {
+    RunOptions options;
+    options.cwd = dir.path();
+    options.input = session;
+    options.environment = {"HOME=" + dir.path()};
+    RunResult r = run_program(
+        kList, {"-a", "--dict=" + dict, "-p", dir.file("personal")}, options);
+    dir.write("personal", "wrodl\nZqxFoo\n");
+    return r.out + "status " + std::to_string(r.status) + "\n" + r.err;
+  };
+  const std::string from_text = answers();
+  ASSERT_NE(std::string::npos, from_text.find("& teh ")) << from_text;
+  const auto make = [&](const std::string& levels) {
+    RunOptions options;
+    const RunResult r = run_program(MAKE_SUGGEST_IMAGE_PATH,
+                                    {dict, levels, dict + ".suggest"}, options);
+    ASSERT_EQ(0, r.status) << r.err;
+  };
+  make(dict + ".levels");
+  EXPECT_EQ(from_text, answers()) << "mapped";
+  const std::string image = dir.read("en_US.dict.suggest");
+  std::string changed = image;
+  changed[image.size() / 3] ^= 0x20;
+  dir.write("en_US.dict.suggest", changed);
+  EXPECT_EQ(from_text, answers()) << "its bytes changed";
+  make("-");
+  EXPECT_EQ(from_text, answers()) << "made without the levels";
+  dir.write("en_US.dict.suggest", image);
+  dir.write("en_US.dict", dict_bytes + "zqxwords\n");
+  const std::string longer = answers();
+  dir.write("en_US.dict.suggest", "");
+  EXPECT_EQ(answers(), longer) << "the dictionary changed since";
+}
 
 namespace {
 

@@ -140,7 +140,9 @@ std::string index_file(const std::vector<IndexLine>& lines) {
   for (const IndexLine& line : lines) {
     std::snprintf(hex, sizeof hex, " %llx\n",
                   static_cast<unsigned long long>(line.offset));
-    file += line.word + hex;
+    // The empty word (a token that begins with a NUL byte) as a NUL byte.
+    file += line.word.empty() ? std::string(1, '\0') : line.word;
+    file += hex;
   }
   return file;
 }
@@ -192,7 +194,8 @@ bool index_matches(std::string_view dict, std::string_view dictdx,
     while (at < dict.size() && !is_space(dict[at])) ++at;
     std::string found(dict.substr(word_start, at - word_start));
     found.resize(std::strlen(found.c_str()));
-    if (word.empty() || compare_words(found, word) != 0) return false;
+    // (An empty word names a token that begins with a NUL byte.)
+    if (at == word_start || compare_words(found, word) != 0) return false;
   }
   return lines > 0 || !dict_has_word;
 }

@@ -4,6 +4,7 @@
 #ifndef SPELLCHECK_LIST_TESTING_LIST_MODEL_H_
 #define SPELLCHECK_LIST_TESTING_LIST_MODEL_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -241,6 +242,75 @@ inline std::uint64_t model_gnu_column(std::string_view text,
   return column + 1;
 }
 
+// Whether the run of ASCII letters `word` looks random: of seven letters
+// or more, four or more of them distinct (A-Z folded); and a-f alone in any
+// case from 12 letters, or a part (list_model_parts with capital runs)
+// with a small letter and a run of seven letters other than a e i o u y,
+// or such a part of 16 letters or more with under one vowel in five
+// letters, or from 10
+// letters four or more parts of under three letters on average.
+inline bool list_model_looks_random(std::string_view word);
+
+// The parts of the ASCII letters `word`: cut before a capital after a small
+// letter, and with `capital_runs` before the last capital of a run of two or
+// more capitals that a small letter follows; as (offset, length).
+inline std::vector<std::pair<std::size_t, std::size_t>> list_model_parts(
+    std::string_view word, bool capital_runs) {
+  const auto upper = [&](std::size_t i) {
+    return word[i] >= 'A' && word[i] <= 'Z';
+  };
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 1; i < word.size(); ++i) {
+    if (upper(i) && !upper(i - 1)) cuts.push_back(i);
+  }
+  if (capital_runs) {
+    for (std::size_t i = 2; i < word.size(); ++i) {
+      if (!upper(i) && upper(i - 1) && upper(i - 2)) cuts.push_back(i - 1);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<std::pair<std::size_t, std::size_t>> parts;
+  std::size_t start = 0;
+  for (const std::size_t cut : cuts) {
+    if (cut == start) continue;
+    parts.emplace_back(start, cut - start);
+    start = cut;
+  }
+  parts.emplace_back(start, word.size() - start);
+  return parts;
+}
+
+inline bool list_model_looks_random(std::string_view word) {
+  const std::string vowels = "aeiouyAEIOUY";
+  const std::string hex = "abcdefABCDEF";
+  const std::size_t n = word.size();
+  if (n < 7) return false;
+  std::set<char> letters;  // distinct, folded
+  for (const char c : word) letters.insert(list_model_folded({&c, 1})[0]);
+  if (letters.size() < 4) return false;
+  std::size_t hex_count = 0;
+  for (const char c : word) hex_count += hex.find(c) != std::string::npos;
+  if (n >= 12 && hex_count == n) return true;
+  const auto parts = list_model_parts(word, true);
+  for (const auto& [at, size] : parts) {
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    std::size_t vowel_count = 0;
+    bool small = false;
+    for (std::size_t i = at; i < at + size; ++i) {
+      const bool vowel = vowels.find(word[i]) != std::string::npos;
+      run = vowel ? 0 : run + 1;
+      longest = std::max(longest, run);
+      if (vowel) ++vowel_count;
+      if (word[i] >= 'a' && word[i] <= 'z') small = true;
+    }
+    if (small && (longest >= 7 || (size >= 16 && vowel_count * 5 < size))) {
+      return true;
+    }
+  }
+  return n >= 10 && parts.size() >= 4 && n < 3 * parts.size();
+}
+
 // The list for `text` under `name`, when is_unknown(word) tells whether a
 // run of 1 to kMaxWord letters and digits is unknown: every word of
 // model_strict_words (`strict`) or model_default_words, with its line (a
@@ -249,16 +319,49 @@ inline std::uint64_t model_gnu_column(std::string_view text,
 // bytes or unknown; with `words` the
 // words alone; with `unique` each distinct one (A-Z folded) once. Sets
 // *found to whether any word is unknown.
+//
+// By default and `as_text`, read as a text file is read (without
+// `as_text`, the words of the default scanner are listed as they come): the
+// words "spellcheck" followed by ':' and a directive (ignore, disable, enable,
+// disable-next-line: the words after "spellcheck" on its line) are no words;
+// ignore accepts the words after it on its line from there on, disable skips
+// the words up to an enable, disable-next-line those of the next line; a word
+// of more than kMaxWord letters takes no part in a directive. A word that looks
+// random (by its first 256 letters) is no word; a word of more than 256 letters
+// is listed whole; any other is cut into its parts (list_model_parts
+// without capital runs), and a word of two or more parts is a name whose
+// parts of three letters or fewer are not listed, nor a part that is two
+// or three known words run together (each of two letters or more, the last
+// of four or more); each other part is listed at its own column when
+// unknown, not accepted by an ignore, or longer than kMaxWord.
 template <typename IsUnknown>
 std::string model_list(std::string_view text, std::string_view name, bool words,
                        bool unique, IsUnknown is_unknown, bool* found,
-                       bool strict = true, bool gnu_columns = false) {
+                       bool strict = true, bool as_text = true,
+                       bool gnu_columns = false) {
   std::string out;
   std::set<std::string> seen;
   std::uint64_t line = 1;
   std::size_t line_start = 0;
   std::size_t counted = 0;  // the line feeds before it are counted
   *found = false;
+  const auto list = [&](std::string_view word, std::size_t column) {
+    *found = true;
+    if (unique && !seen.insert(list_model_folded(word)).second) return;
+    if (!words) {
+      out += std::string(name) + ":" + std::to_string(line) + ":" +
+             std::to_string(column) + ": ";
+    }
+    out += std::string(word) + "\n";
+  };
+  const std::size_t most = static_cast<std::size_t>(kMaxWord);
+  // The directives: 0 none, 1 after "spellcheck:", 2 ignoring, 3 after
+  // "disable-", 4 after "disable-next-".
+  int directive = 0;
+  std::uint64_t directive_line = 0;
+  bool disabled = false;
+  std::uint64_t skipped_line = 0;
+  std::set<std::string> ignored;
   for (const auto& [offset, length] :
        strict ? model_strict_words(text) : model_default_words(text)) {
     for (; counted < offset; ++counted) {
@@ -268,20 +371,95 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
       }
     }
     const std::string_view word = text.substr(offset, length);
-    if (word.size() <= static_cast<std::size_t>(kMaxWord) &&
-        !is_unknown(word)) {
+    const std::size_t column = gnu_columns
+                                   ? static_cast<std::size_t>(model_gnu_column(
+                                         text, line_start, offset))
+                                   : offset - line_start + 1;
+    if (strict || !as_text) {
+      if (word.size() > most || is_unknown(word)) list(word, column);
       continue;
     }
-    *found = true;
-    if (unique && !seen.insert(list_model_folded(word)).second) continue;
-    if (!words) {
-      const std::uint64_t column =
-          gnu_columns ? model_gnu_column(text, line_start, offset)
-                      : offset - line_start + 1;
-      out += std::string(name) + ":" + std::to_string(line) + ":" +
-             std::to_string(column) + ": ";
+    const char after =
+        offset + length < text.size() ? text[offset + length] : '\0';
+    if (word.size() <= most) {
+      if (directive != 0 && line != directive_line) directive = 0;
+      bool taken = true;
+      if (directive == 1) {
+        directive = 0;
+        if (word == "ignore") {
+          directive = 2;
+        } else if (word == "enable") {
+          disabled = false;
+        } else if (word == "disable") {
+          if (after == '-') {
+            directive = 3;
+          } else {
+            disabled = true;
+          }
+        } else {
+          taken = false;
+        }
+      } else if (directive == 2) {
+        ignored.insert(list_model_folded(word));
+      } else if (directive == 3) {
+        directive = word == "next" && after == '-' ? 4 : 0;
+        if (directive == 0) disabled = true;
+      } else if (directive == 4) {
+        directive = 0;
+        if (word == "line") {
+          skipped_line = line + 1;
+        } else {
+          disabled = true;
+        }
+      } else if (word == "spellcheck" && after == ':') {
+        directive = 1;
+        directive_line = line;
+      } else {
+        taken = false;
+      }
+      if (taken) continue;
     }
-    out += std::string(word) + "\n";
+    if (disabled || line == skipped_line) continue;
+    // In text, only a word cut into parts (a capital after a small letter)
+    // may be random.
+    if (list_model_parts(word, false).size() > 1 &&
+        list_model_looks_random(word.substr(0, 256))) {
+      continue;
+    }
+    if (word.size() > 256) {
+      list(word, column);
+      continue;
+    }
+    if (ignored.count(list_model_folded(word)) != 0) continue;
+    const auto parts = list_model_parts(word, false);
+    for (const auto& [at, size] : parts) {
+      const std::string_view part = word.substr(at, size);
+      if (parts.size() > 1 && size <= 3) continue;
+      const auto known = [&](std::string_view piece) {
+        return !is_unknown(piece) ||
+               ignored.count(list_model_folded(piece)) != 0;
+      };
+      // A part of a name made of two or three known words, each of two
+      // letters or more and the last of four or more, is known.
+      const auto run_together = [&] {
+        const std::size_t n = part.size();
+        for (std::size_t a = 2; a + 4 <= n; ++a) {
+          if (!known(part.substr(0, a))) continue;
+          if (known(part.substr(a))) return true;
+          for (std::size_t b = a + 2; b + 4 <= n; ++b) {
+            if (known(part.substr(a, b - a)) && known(part.substr(b))) {
+              return true;
+            }
+          }
+        }
+        return false;
+      };
+      if (size > most) {
+        list(part, column + at);
+      } else if (!known(part) && !(parts.size() > 1 && run_together())) {
+        list(part, column + at);
+      }
+    }
   }
   return out;
 }

@@ -89,6 +89,12 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
   write_file(file(name), bytes);
 }
 
+std::string TempDir::add(const std::string& name,
+                         const std::string& bytes) const {
+  write(name, bytes);
+  return file(name);
+}
+
 std::string TempDir::read(const std::string& name, bool* exists) const {
   bool opened = false;
   std::string bytes = read_path(file(name), &opened);
@@ -149,14 +155,21 @@ std::string MemoryStream::contents() {
   return bytes;
 }
 
-std::string numbered_words(int count) {
+std::string numbered_words(int count, int first) {
   std::string words;
+  words.reserve(static_cast<std::size_t>(count) * 9);
   char buf[32];
-  for (int i = 1; i <= count; ++i) {
+  for (int i = first; i < first + count; ++i) {
     std::snprintf(buf, sizeof buf, "w%07d\n", i);
     words += buf;
   }
   return words;
+}
+
+std::string lines_of(const std::vector<std::string>& words) {
+  std::string lines;
+  for (const std::string& w : words) lines += w + "\n";
+  return lines;
 }
 
 }  // namespace testing_support

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -27,6 +28,8 @@ class TempDir {
   std::string file(const std::string& name) const;
   // Writes `bytes` to `name` inside the directory, replacing it.
   void write(const std::string& name, const std::string& bytes) const;
+  // write(), then the file's path.
+  std::string add(const std::string& name, const std::string& bytes) const;
   // Contents of `name`; sets *exists to false (and returns "") when missing.
   std::string read(const std::string& name, bool* exists = nullptr) const;
   bool exists(const std::string& name) const;
@@ -80,8 +83,12 @@ class MemoryStream {
 };
 
 // `count` distinct words in the checker's order, one a line: w0000001,
-// w0000002, ... (a dictionary of any size for the tests).
-std::string numbered_words(int count);
+// w0000002, ... or from w<first> on, seven digits each (a dictionary of any
+// size for the tests).
+std::string numbered_words(int count, int first = 1);
+
+// The words, each followed by a line feed.
+std::string lines_of(const std::vector<std::string>& words);
 
 }  // namespace testing_support
 

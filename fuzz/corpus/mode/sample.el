@@ -1,0 +1,2 @@
+;; Commnt for Lisp
+(defun my-funcion () "Docstrng here." 'quotd)

@@ -1,0 +1,2 @@
+{- Nestd {- inner -} coment -}
+mian = putStrLn "Helo" -- endd

@@ -1,0 +1,3 @@
+--[[ Long comentary
+  spanning lins ]]
+local vaule = "Strng" -- trailng

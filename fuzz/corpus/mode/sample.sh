@@ -1,0 +1,3 @@
+#!/bin/sh
+# Commnt of the scrpt
+echo "Strng here" 'singel' $# ${PATHH} # endd

@@ -1,0 +1,3 @@
+
+-- Selekt the rows
+SELECT naem FROM tabel /* blok */ WHERE x = 'Vlaue';

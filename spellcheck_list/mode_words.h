@@ -1,0 +1,280 @@
+// ModeWords: the sink between spellcheck-list's default scanner and the
+// Lister. It reads the words of a file as its mode says:
+//   - a word made of parts (getElementById; in code also HTTPServer) is a
+//     name: each part is looked up alone, at its own column, and a part
+//     of three letters or fewer is not listed; so is every word that the
+//     filter of the mode took from a name of code; a part that is two
+//     known words run together (getmalloc) is known;
+//   - in any mode but text, no word of three letters or fewer is listed,
+//     and the words of code are known in the prose too;
+//   - a run of letters that looks random (looks_random) is no word, but
+//     in text a word with no capital after a small letter;
+//   - in code and in names the words of code are known too;
+//   - the directives spellcheck:ignore WORD..., spellcheck:disable ...
+//     spellcheck:enable and spellcheck:disable-next-line, written anywhere
+//     in the checked text, accept words in the file from there on, skip
+//     lines, and are never listed themselves.
+#ifndef SPELLCHECK_LIST_MODE_WORDS_H_
+#define SPELLCHECK_LIST_MODE_WORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "base/byte_buffer.h"
+#include "checker/checker_limits.h"
+#include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/file_mode.h"
+#include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/lister.h"
+#include "spellcheck_list/region_filter.h"
+#include "spellcheck_list/word_parts.h"
+
+class ModeWords {
+ public:
+  explicit ModeWords(Lister& lister) : lister_(lister) {}
+  ~ModeWords() { drop_ignored(); }
+  ModeWords(const ModeWords&) = delete;
+  ModeWords& operator=(const ModeWords&) = delete;
+
+  // Begins a file read in `mode`, whose names of code `names` records
+  // (nullptr: none).
+  void start_file(ReadingMode mode, NameSpans* names) {
+    mode_ = mode;
+    names_ = names;
+    drop_ignored();
+    directive_ = kNone;
+    disabled_ = false;
+    skipped_line_ = 0;
+  }
+
+  // The scanner's sink (see WordScanner); taken in line into the
+  // scanner's loop, as the Lister's word is.
+  [[gnu::always_inline]] void word(const char* data, std::size_t size,
+                                   std::size_t readable, WordPlace place) {
+    const bool name = names_ != nullptr && names_->holds(place);
+    // Only the word "spellcheck" begins a directive.
+    if (directive_ != kNone || (size == 10 && data[0] == 's')) {
+      const char after = size < readable ? data[size] : '\0';
+      if (take_directive(std::string_view(data, size), after, place)) return;
+    }
+    if (disabled_ || place.line == skipped_line_) return;
+    judge(data, size, readable, place, name);
+  }
+  // A word longer than kMaxWord: its first kHeldLong bytes are held, so
+  // that a word up to that long is cut into its parts as any other, and
+  // a longer one is judged random or not by them.
+  void long_word_begin(WordPlace place) {
+    long_place_ = place;
+    long_name_ = names_ != nullptr && names_->holds(place);
+    long_size_ = 0;
+    long_state_ = disabled_ || place.line == skipped_line_ ? kDropped : kHeld;
+  }
+  void long_word_bytes(const char* data, std::size_t size) {
+    if (long_state_ == kDropped) return;
+    if (long_state_ == kStreamed) {
+      lister_.long_word_bytes(data, size);
+      return;
+    }
+    const std::size_t take =
+        size < kHeldLong - long_size_ ? size : kHeldLong - long_size_;
+    for (std::size_t i = 0; i < take; ++i) long_[long_size_++] = data[i];
+    if (take == size) return;
+    // Longer than can be held: one word, unless its start looks random.
+    if (looks_random(std::string_view(long_, long_size_))) {
+      long_state_ = kDropped;
+      return;
+    }
+    long_state_ = kStreamed;
+    lister_.long_word_begin(long_place_);
+    lister_.long_word_bytes(long_, long_size_);
+    lister_.long_word_bytes(data + take, size - take);
+  }
+  void long_word_end() {
+    if (long_state_ == kStreamed) lister_.long_word_end();
+    if (long_state_ == kHeld) {
+      long_[long_size_] = '\0';
+      judge(long_, long_size_, long_size_, long_place_, long_name_);
+    }
+    long_state_ = kDropped;
+  }
+
+ private:
+  // The bytes of a long word held before it is judged.
+  static constexpr std::size_t kHeldLong = 256;
+
+  enum Directive {
+    kNone,
+    kName,         // after "spellcheck:"
+    kIgnoreWords,  // the words after "spellcheck:ignore" on its line
+    kDisableDash,  // after "spellcheck:disable-"
+    kDisableNext,  // after "spellcheck:disable-next-"
+  };
+
+  // Takes `word` (followed by the byte `after`) as part of a directive,
+  // returning true, or returns false.
+  bool take_directive(std::string_view word, char after, WordPlace place) {
+    if (directive_ != kNone && place.line != directive_line_) {
+      directive_ = kNone;
+    }
+    switch (directive_) {
+      case kName:
+        directive_ = kNone;
+        if (word == "ignore") {
+          directive_ = kIgnoreWords;
+        } else if (word == "enable") {
+          disabled_ = false;
+        } else if (word == "disable") {
+          if (after == '-') {
+            directive_ = kDisableDash;
+          } else {
+            disabled_ = true;
+          }
+        } else {
+          return false;
+        }
+        return true;
+      case kIgnoreWords:
+        ignore(word);
+        return true;
+      case kDisableDash:
+        directive_ = word == "next" && after == '-' ? kDisableNext : kNone;
+        if (directive_ == kNone) disabled_ = true;
+        return true;
+      case kDisableNext:
+        directive_ = kNone;
+        if (word == "line") {
+          skipped_line_ = place.line + 1;
+        } else {
+          disabled_ = true;
+        }
+        return true;
+      case kNone:
+        break;
+    }
+    if (word == "spellcheck" && after == ':') {
+      directive_ = kName;
+      directive_line_ = place.line;
+      return true;
+    }
+    return false;
+  }
+
+  // The words of spellcheck:ignore live in memory of malloc's, as all
+  // of the program's do (a failed allocation leaves them unaccepted).
+  void ignore(std::string_view word) {
+    if (ignored_ == nullptr) {
+      void* room = std::malloc(sizeof(AcceptedWords));
+      if (room == nullptr) return;
+      ignored_ = ::new (room) AcceptedWords;
+      lister_.set_file_words(ignored_);
+    }
+    ignored_->add(word);
+  }
+  void drop_ignored() {
+    if (ignored_ != nullptr) {
+      ignored_->~AcceptedWords();
+      std::free(ignored_);
+      ignored_ = nullptr;
+    }
+    lister_.set_file_words(nullptr);
+  }
+
+  // Hands the parts of the word data[0..size) over to the Lister.
+  [[gnu::always_inline]] void judge(const char* data, std::size_t size,
+                                    std::size_t readable, WordPlace place,
+                                    bool name) {
+    // Most words of text have no capital after a small letter, and are in
+    // no file's list: one part, handed on as it is. (Text is prose: such a
+    // word is judged a word there, random or not; hashes and keys come
+    // with digits, or in code.)
+    if (!name && mode_.mode == FileMode::kText && ignored_ == nullptr &&
+        size <= static_cast<std::size_t>(kMaxWord) &&
+        !capital_after_small(data, size)) {
+      lister_.word_of(data, size, readable, place, 0);
+      return;
+    }
+    judge_parts(data, size, readable, place, name);
+  }
+
+  // Whether a capital follows a small letter in the word data[0..size)
+  // (ASCII letters, where a small letter has bit 0x20 set and a capital
+  // has it clear): eight pairs at a time.
+  static bool capital_after_small(const char* data, std::size_t size) {
+    std::size_t i = 1;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t x;
+      std::uint64_t before;
+      std::memcpy(&x, data + i, 8);
+      std::memcpy(&before, data + i - 1, 8);
+      if ((before & ~x & 0x2020202020202020u) != 0) return true;
+    }
+    for (; i < size; ++i) {
+      if ((data[i - 1] & 0x20) != 0 && (data[i] & 0x20) == 0) return true;
+    }
+    return false;
+  }
+
+  // Judges the word whole (random, accepted in the file) and hands its
+  // parts on.
+  [[gnu::noinline]] void judge_parts(const char* data, std::size_t size,
+                                     std::size_t readable, WordPlace place,
+                                     bool name) {
+    const std::string_view word(data, size);
+    const bool prose = !name && mode_.mode == FileMode::kText &&
+                       !capital_after_small(data, size);
+    if (!prose && looks_random(word)) return;
+    if (ignored_ != nullptr && ignored_->contains(word)) return;
+    // Code, and the markup of documents about code, know the words of
+    // code and list no word of three letters or fewer (an abbreviation
+    // more often than a typo there); text is read as prose alone.
+    const bool code = mode_.mode != FileMode::kText;
+    const bool capital_runs = mode_.mode == FileMode::kCode;
+    struct Part {
+      std::size_t offset;
+      std::size_t size;
+    };
+    Part parts[kHeldLong];
+    int count = 0;
+    for_each_part(word, capital_runs,
+                  [&](std::size_t offset, std::size_t length) {
+                    parts[count++] = Part{offset, length};
+                  });
+    if (count > 1) name = true;
+    const unsigned flags = (name || code ? unsigned{Lister::kCodeWords} : 0u) |
+                           (name ? unsigned{Lister::kNamePart} : 0u);
+    for (int i = 0; i < count; ++i) {
+      const Part& p = parts[i];
+      if ((name || code) && p.size <= 3) continue;
+      const WordPlace at{place.line, place.column + p.offset};
+      if (p.size <= static_cast<std::size_t>(kMaxWord)) {
+        lister_.word_of(data + p.offset, p.size, readable - p.offset, at,
+                        flags);
+      } else {
+        lister_.long_word_begin(at);
+        lister_.long_word_bytes(data + p.offset, p.size);
+        lister_.long_word_end();
+      }
+    }
+  }
+
+  Lister& lister_;
+  ReadingMode mode_{};
+  NameSpans* names_ = nullptr;
+  AcceptedWords* ignored_ = nullptr;  // by spellcheck:ignore
+  Directive directive_ = kNone;
+  std::uint64_t directive_line_ = 0;
+  bool disabled_ = false;
+  std::uint64_t skipped_line_ = 0;  // by disable-next-line; 0 for none
+  enum LongState { kDropped, kHeld, kStreamed };
+  LongState long_state_ = kDropped;
+  WordPlace long_place_{};
+  bool long_name_ = false;
+  char long_[kHeldLong + 1] = {};
+  std::size_t long_size_ = 0;
+};
+
+#endif  // SPELLCHECK_LIST_MODE_WORDS_H_
