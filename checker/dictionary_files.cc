@@ -36,14 +36,13 @@ int compare_stored(DictBytes& dict, std::uint64_t a, std::uint64_t a_size,
 }
 
 // Follows the dictionary's words in their order: compares each word with
-// the one before it, and records in the report the first that sorts before
-// it.
+// the one before it, and records in report->unsorted the first that sorts
+// before it.
 class OrderCheck {
  public:
   // Returns how `token` compares with the word before it (0 for the first
   // word, and for a word equal to the one before it as compare_words
-  // compares); at the first word that sorts before the one in front of it,
-  // sets report->out_of_order and records both words.
+  // compares).
   int next(DictBytes& dict, const DictToken& token, std::uint64_t line_feeds,
            IndexReport* report) {
     int r = 0;
@@ -57,13 +56,10 @@ class OrderCheck {
         r = compare_stored(dict, previous_start_, previous_size_, token.start,
                            token.word_size);
       }
-      if (r > 0 && !report->out_of_order) {
-        report->out_of_order = true;
-        report->out_of_order_line = static_cast<std::int64_t>(line_feeds) + 1;
-        report->word_offset = token.start;
-        report->word_size = token.word_size;
-        report->previous_offset = previous_start_;
-        report->previous_size = previous_size_;
+      if (r > 0 && report->unsorted.line == 0) {
+        report->unsorted = {static_cast<std::int64_t>(line_feeds) + 1,
+                            token.start, token.word_size, previous_start_,
+                            previous_size_};
       }
     }
     seen_ = true;
@@ -93,19 +89,23 @@ enum class BuildKind {
   kMemoryOnly,  // `dict` is not a regular file: no index file
 };
 
-bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
-           IndexReport* report) {
+Status build(const IndexParts& parts, const IndexOptions& options,
+             BuildKind kind, IndexReport* report) {
   report->built = true;
   IndexTarget target;
   if (options.index_path == nullptr) kind = BuildKind::kMemoryOnly;
-  if (kind != BuildKind::kMemoryOnly &&
-      !open_index_target(options.index_path, &target, &report->index_errno,
-                         &report->refusal)) {
+  if (kind != BuildKind::kMemoryOnly) {
+    report->index_write =
+        open_index_target(options.index_path, &target, &report->refusal);
+  }
+  if (!report->index_write.ok()) {
     if (kind == BuildKind::kFirst) {
       report->index_unopened = true;
-      if (!options.build_without_file) return false;
+      if (!options.build_without_file) {
+        report->index_failed = true;
+        return report->index_write;
+      }
     }
-    report->index_unwritten = true;
   }
   FdWriter writer(target.fd);
   if (target.fd < 0) writer.fail(EBADF);
@@ -125,7 +125,8 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
       const std::uint64_t offset = pos;
       if (!next_token(dict, &pos, &token, &line_feeds)) break;
       ++count;
-      if (!report->out_of_order) order.next(dict, token, line_feeds, report);
+      if (report->unsorted.line == 0)
+        order.next(dict, token, line_feeds, report);
       if (is_sampled(count, interval) == 1) {
         // The line is written even when the table refuses the entry, so the
         // index file is always complete.
@@ -171,18 +172,14 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
   // Nothing is saved from a dictionary that could not be read through.
   const bool intact = dict.intact();
   if (target.fd >= 0) {
-    const int error = close_index_target(&target, &writer, intact);
-    if (error != 0 && intact) {
-      report->index_unwritten = true;
-      report->index_errno = error;
+    const Status closed = close_index_target(&target, &writer, intact);
+    if (!closed.ok() && intact) {
+      report->index_write = closed;
       report->refusal = IndexRefusal::kErrno;
     }
   }
-  if (!intact) {
-    report->dict_failed = true;
-    return false;
-  }
-  return true;
+  if (!intact) return Status::failed(dict.read_error());
+  return Status();
 }
 
 }  // namespace
@@ -193,19 +190,22 @@ int is_sampled(std::int64_t count, std::int16_t interval) {
   return -1;
 }
 
-bool build_index(const IndexParts& parts, const IndexOptions& options,
-                 IndexReport* report) {
+Status build_index(const IndexParts& parts, const IndexOptions& options,
+                   IndexReport* report) {
   return build(parts, options, BuildKind::kFirst, report);
 }
 
-IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
-                                IndexReport* report) {
-  bool regular = true;
-  const int fd = open_index_file(index_path, &regular);
-  if (fd < 0) {
-    report->index_errno = errno;
-    return IndexFileResult::kUnopened;
+Status load_index(const IndexParts& parts, const IndexOptions& options,
+                  IndexReport* report) {
+  *report = IndexReport();
+  const Status opened = parts.dict.open(options.dict_path);
+  if (!opened.ok()) return opened;
+  if (!parts.dict.regular()) {
+    return build(parts, options, BuildKind::kMemoryOnly, report);
   }
+  bool regular = true;
+  const int fd = open_index_file(options.index_path, &regular);
+  if (fd < 0) return build(parts, options, BuildKind::kFirst, report);
   bool matches = false;
   {
     ByteReader index_stream(fd);
@@ -216,13 +216,34 @@ IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
     });
   }
   close(fd);
-  if (!parts.dict.intact()) {
-    report->dict_failed = true;
-    return IndexFileResult::kDictFailed;
+  if (!parts.dict.intact()) return Status::failed(parts.dict.read_error());
+  if (matches) return Status();
+  // Built anew, exactly as without an index file.
+  parts.table.clear_index();
+  report->load_refused = false;
+  report->mismatch = true;
+  return build(parts, options, BuildKind::kAnew, report);
+}
+
+IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
+                                IndexReport* report) {
+  bool regular = true;
+  const int fd = open_index_file(index_path, &regular);
+  if (fd < 0) return IndexFileResult::kUnopened;
+  bool matches = false;
+  {
+    ByteReader index_stream(fd);
+    ByteBuffer word;
+    parts.dict.guard([&] {
+      matches = load_index_lines(parts.table, parts.dict, index_stream, word,
+                                 regular, &report->load_refused);
+    });
   }
+  close(fd);
+  if (!parts.dict.intact()) return IndexFileResult::kDictFailed;
   if (matches) return IndexFileResult::kLoaded;
   parts.table.clear_index();
-  report->load_refused = 0;
+  report->load_refused = false;
   return IndexFileResult::kMismatch;
 }
 
@@ -239,40 +260,5 @@ bool survey_dictionary(DictBytes& dict, TokenFunction each, void* context,
       each(context, token, order.next(dict, token, line_feeds, report));
     }
   });
-  if (!dict.intact()) {
-    report->dict_failed = true;
-    return false;
-  }
-  return true;
-}
-
-bool load_index(const IndexParts& parts, const IndexOptions& options,
-                IndexReport* report) {
-  *report = IndexReport();
-  if (!parts.dict.open(options.dict_path)) {
-    report->dict_errno = errno;
-    if (parts.dict.intact()) {
-      report->dict_unopened = true;
-    } else {
-      report->dict_failed = true;
-    }
-    return false;
-  }
-  if (!parts.dict.regular()) {
-    return build(parts, options, BuildKind::kMemoryOnly, report);
-  }
-  switch (load_index_file(parts, options.index_path, report)) {
-    case IndexFileResult::kLoaded:
-      return true;
-    case IndexFileResult::kDictFailed:
-      return false;
-    case IndexFileResult::kUnopened:
-      report->index_errno = 0;
-      return build(parts, options, BuildKind::kFirst, report);
-    case IndexFileResult::kMismatch:
-      break;
-  }
-  // Built anew, exactly as without an index file.
-  report->mismatch = true;
-  return build(parts, options, BuildKind::kAnew, report);
+  return dict.intact();
 }

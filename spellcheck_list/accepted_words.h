@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/byte_reader.h"
+#include "base/status.h"
 #include "checker/checker_limits.h"
 #include "spellcheck_list/list_unique.h"
 
@@ -37,15 +38,15 @@ class AcceptedWords {
                                 std::string_view text, LineProblem problem);
 
   // Adds the words of the list in the file `path`, handing every line
-  // that is not a word to `bad_line` (given `context`). Returns 0, or the
+  // that is not a word to `bad_line` (given `context`). Fails with the
   // errno when the file cannot be opened or read (EISDIR for a directory),
-  // or ENOMEM when its words cannot all be held, or EFBIG for a device or
-  // a pipe that gives more than 64 MiB; the words taken before stay. A
-  // FIFO is opened as open_stream_file opens it.
-  int load(const char* path, LineFunction bad_line, void* context);
+  // or with ENOMEM when its words cannot all be held, or with EFBIG for a
+  // device or a pipe that gives more than 64 MiB; the words taken before
+  // stay. A FIFO is opened as open_stream_file opens it.
+  Status load(const char* path, LineFunction bad_line, void* context);
   // The same for the list that `read` delivers (given `read_context`).
-  int load(ByteReader::ReadFunction read, void* read_context,
-           LineFunction bad_line, void* context);
+  Status load(ByteReader::ReadFunction read, void* read_context,
+              LineFunction bad_line, void* context);
 
   enum AddResult {
     kAdded,     // the word is accepted now
@@ -59,7 +60,7 @@ class AcceptedWords {
   // Whether a word equal to `word` as the checker compares (A-Z folded)
   // is accepted: the lookup of --strict.
   bool contains(std::string_view word) const {
-    return folded_.size() != 0 && folded_.contains(word);
+    return words_.size() != 0 && words_.contains_folded(word);
   }
   // Whether `word` is accepted by the case rules: a spelling of it in
   // lower case accepts it in lower case, with a first capital and in
@@ -89,9 +90,8 @@ class AcceptedWords {
   // Adds a word of letters and digits, of 1 to kMaxWord bytes.
   AddResult insert(std::string_view word);
 
-  // Every spelling, and the words folded.
+  // Every spelling (looked into folded as well).
   UniqueWords words_{UniqueWords::Compare::kExact};
-  UniqueWords folded_;
 };
 
 // The lists of words of a folder and of the folders above it

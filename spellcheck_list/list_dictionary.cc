@@ -88,12 +88,12 @@ bool ListDictionary::open(const char* dict_path, bool case_rules,
                           std::FILE* err) {
   dict_path_ = dict_path;
   case_rules_ = case_rules;
-  if (!dict_.open(dict_path)) {
-    const int error = errno;
+  const Status opened = dict_.open(dict_path);
+  if (!opened.ok()) {
     if (!dict_.intact()) {
       tell_failure(err);
     } else {
-      report(err, dict_path, error);
+      report(err, dict_path, opened.code());
     }
     return false;
   }
@@ -115,10 +115,10 @@ bool ListDictionary::open(const char* dict_path, bool case_rules,
     end_group();
     // Kept for a dictionary whose survey takes a while (some 3 ms for
     // 90,000 words), sorted, once the run has read it whole.
-    save = survey_path != nullptr && !order_.out_of_order && !case_short_ &&
-           words_ >= kSurveyKeptFrom;
+    save = survey_path != nullptr && !order_.unsorted.line != 0 &&
+           !case_short_ && words_ >= kSurveyKeptFrom;
   }
-  if (order_.out_of_order) {
+  if (order_.unsorted.line != 0) {
     // Its order cannot be relied on: every word is held and looked up as
     // one of a set.
     unsorted_ = true;
@@ -256,9 +256,8 @@ void ListDictionary::save_survey(const char* path,
                                  const struct stat& st) const {
   // Written as the index is (never half, nothing left by a signal).
   IndexTarget target;
-  int error;
   IndexRefusal refusal;
-  if (!open_index_target(path, &target, &error, &refusal)) return;
+  if (!open_index_target(path, &target, &refusal).ok()) return;
   FdWriter out(target.fd);
   out.put(kSurveyMagic);
   write_stamp(st, &out);
@@ -271,7 +270,8 @@ void ListDictionary::save_survey(const char* path,
     out.put('\n');
   });
   out.put(".\n");
-  close_index_target(&target, &out, true);
+  // Not written is no harm: the next run surveys anew.
+  (void)close_index_target(&target, &out, true);
 }
 
 void ListDictionary::survey_word(void* self, const DictToken& token,
@@ -381,20 +381,23 @@ bool ListDictionary::load_or_build_index(std::int64_t words) {
   options.index_path = cache;
   options.build_without_file = true;
   result = IndexReport();
-  build_index(parts, options, &result);
+  // Only a dictionary that could not be read through fails it here (the
+  // index is built in memory where no file can be written).
+  const Status built = build_index(parts, options, &result);
   std::free(cache);
-  return dict_.intact();
+  return built.ok() || dict_.intact();
 }
 
 void ListDictionary::tell_notes(std::FILE* err) {
   dict_.guard([&] {
-    if (order_.out_of_order) {
+    if (order_.unsorted.line != 0) {
       std::fprintf(err, "spellcheck-list: %s:%lld: ", dict_path_,
-                   static_cast<long long>(order_.out_of_order_line));
-      write_dict_bytes(dict_, order_.word_offset, order_.word_size, err);
+                   static_cast<long long>(order_.unsorted.line));
+      write_dict_bytes(dict_, order_.unsorted.word_offset,
+                       order_.unsorted.word_size, err);
       std::fputs(" sorts before ", err);
-      write_dict_bytes(dict_, order_.previous_offset, order_.previous_size,
-                       err);
+      write_dict_bytes(dict_, order_.unsorted.previous_offset,
+                       order_.unsorted.previous_size, err);
       std::fputs("; looked up unsorted (dictsort -u makes it sorted)\n", err);
     }
   });

@@ -482,14 +482,14 @@ TEST(IndexSourceTest, AnEndlessIndexIsReadOnlyAsFarAsItCouldMatch) {
       RunOptions options;
       options.cwd = dir.path();
       options.environment = {"HOME=" + dir.path(), "XDG_CACHE_HOME"};
-      // The feeder is ended before the folder goes: else, once the FIFO is
-      // removed, a feeder that had not opened it yet would make a regular
-      // file of its name and fill it for the rest of its time.
+      // The writer is stopped before the directory is removed: one that
+      // opened `dictdx` only after the FIFO was gone would fill a regular
+      // file of that name for 20 s.
       const RunResult r = run_program(
           "/bin/sh",
-          {"-c", c.setup + "\nfeeder=$!\ntimeout 20 '" + p.path +
-                     "' text\nstatus=$?\n[ -z \"$feeder\" ] || kill "
-                     "$feeder 2>/dev/null\nwait 2>/dev/null\nexit $status"},
+          {"-c", c.setup + "\ntimeout 20 '" + p.path +
+                     "' text\nstatus=$?\nkill $! 2>/dev/null\nwait\n"
+                     "exit $status"},
           options);
       const std::string what = p.name + ": " + c.name;
       EXPECT_EQ(first.result.status, r.status) << what;
