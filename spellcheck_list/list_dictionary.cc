@@ -97,9 +97,8 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
     return false;
   }
   if (result.mismatch) {
-    std::fprintf(err,
-                 "spellcheck-list: %s does not match %s: index built anew\n",
-                 index_path_, dict_path);
+    std::fprintf(err, "%s: %s does not match %s: index built anew\n",
+                 message_name(), index_path_, dict_path);
   }
   if (result.index_unwritten &&
       (!result.index_unopened || result.refusal != IndexRefusal::kErrno)) {
@@ -112,20 +111,21 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                          : result.refusal == IndexRefusal::kNotRegularFile
                              ? "it is not a regular file"
                              : std::strerror(result.index_errno);
-    std::fprintf(err, "spellcheck-list: %s: index not written: %s\n",
+    std::fprintf(err, "%s: %s: index not written: %s\n", message_name(),
                  index_path_, reason);
   }
   if (result.load_refused > 0) {
     std::fprintf(err,
-                 "spellcheck-list: %s: index too long for the word table or "
+                 "%s: %s: index too long for the word table or "
                  "memory short: loading stopped\n",
-                 index_path_);
+                 message_name(), index_path_);
   }
   if (result.build_refused > 0) {
     std::fprintf(err,
-                 "spellcheck-list: %s: index too large for the word table or "
+                 "%s: %s: index too large for the word table or "
                  "memory short: %lld index words left out\n",
-                 dict_path, static_cast<long long>(result.build_refused));
+                 message_name(), dict_path,
+                 static_cast<long long>(result.build_refused));
   }
   // The words of the message and the first word are read from the
   // mapping under its guard: a dictionary cut short meanwhile is told as
@@ -157,9 +157,9 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
     // unknown word found before, and a text would take minutes. Refused,
     // as a dictionary that cannot be read.
     std::fprintf(err,
-                 "spellcheck-list: %s: memory exhausted: the dictionary's "
+                 "%s: %s: memory exhausted: the dictionary's "
                  "index and tables cannot be held\n",
-                 dict_path);
+                 message_name(), dict_path);
     return false;
   }
   if (result.out_of_order) {
@@ -175,7 +175,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
     std::fputs("; sort it with dictsort\n", err);
   }
   if (!has_word) {
-    std::fprintf(err, "spellcheck-list: %s: the dictionary holds no words\n",
+    std::fprintf(err, "%s: %s: the dictionary holds no words\n", message_name(),
                  dict_path);
   }
   return true;
@@ -195,7 +195,7 @@ void ListDictionary::tell_failure(std::FILE* err) {
   if (dict_.read_error() != 0) {
     report(err, dict_path_, dict_.read_error());
   } else {
-    std::fprintf(err, "spellcheck-list: %s changed while it was read\n",
+    std::fprintf(err, "%s: %s changed while it was read\n", message_name(),
                  dict_path_);
   }
 }

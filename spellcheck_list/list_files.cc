@@ -72,7 +72,7 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
 struct ModeReading {
   explicit ModeReading(Lister& lister) : words(lister) {}
   RegionFilter filter;
-  ModeWords words;
+  ModeWords<Lister> words;
 };
 
 // A ModeReading in memory of malloc's, or nullptr (told on `err`).

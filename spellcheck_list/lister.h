@@ -78,13 +78,6 @@ class Lister {
             WordPlace place) {
     word_of(data, size, readable, place, 0);
   }
-  // How a word handed over by word_of is judged besides the dictionary.
-  enum WordFlags : unsigned {
-    kCodeWords = 1,  // the words of code (set_code_words) make it known
-    // A part of a name: known too when it is two or three known words
-    // run together (getmalloc: get, malloc; see run_together).
-    kNamePart = 2,
-  };
   // The same, judged with `flags` (WordFlags).
   void word_of(const char* data, std::size_t size, std::size_t readable,
                WordPlace place, unsigned flags) {
@@ -147,51 +140,12 @@ class Lister {
   };
 
   void settle(const Pending& p) {
-    if (is_known_word(lookup_, *p.folded, accepted_, folder_words_)) return;
-    const std::string_view original = p.folded->original;
-    if ((p.flags & kCodeWords) != 0 && code_words_ != nullptr &&
-        code_words_->contains(original)) {
-      return;
-    }
-    if (file_words_ != nullptr && file_words_->contains(original)) return;
-    if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
-      return;
-    }
+    const WordLists lists{accepted_, folder_words_, code_words_, file_words_};
+    if (is_known_in_text(lookup_, *p.folded, lists, p.flags)) return;
     found_ = true;
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
     write_line(p.place, word);
-  }
-
-  // Whether `word` (a word of a name, unknown) is known when it is judged
-  // as `flags` say (the dictionary, the accepted words, the words of code).
-  bool known(std::string_view word, unsigned flags) {
-    char bytes[WordScanner::kCarryRoom] = {};
-    std::memcpy(bytes, word.data(), word.size());
-    const FoldedWord folded(std::string_view(bytes, word.size()), sizeof bytes);
-    if (lookup_.check_word(folded) == 1) return true;
-    if (accepted_ != nullptr && accepted_->contains(word)) return true;
-    if (file_words_ != nullptr && file_words_->contains(word)) return true;
-    if (folder_words_ != nullptr && folder_words_->contains(word)) return true;
-    return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
-           code_words_->contains(word);
-  }
-  // Whether `word` is two or three known words run together: each of two
-  // letters or more, the last of four or more (so that an ending such as
-  // -ion or -ing makes no word known: funcion).
-  bool run_together(std::string_view word, unsigned flags) {
-    const std::size_t n = word.size();
-    const auto piece = [&](std::size_t from, std::size_t to) {
-      return known(std::string_view(word.data() + from, to - from), flags);
-    };
-    for (std::size_t cut = 2; cut + 4 <= n; ++cut) {
-      if (!piece(0, cut)) continue;
-      if (piece(cut, n)) return true;
-      for (std::size_t second = cut + 2; second + 4 <= n; ++second) {
-        if (piece(cut, second) && piece(second, n)) return true;
-      }
-    }
-    return false;
   }
 
   // Writes the line of a word of at most kMaxWord bytes, in one piece

@@ -3,15 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/heap_object.h"
+#include "base/io_block.h"
+#include "checker/folded_word.h"
 #include "spellcheck_list/known_word.h"
 #include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/mode_words.h"
+#include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/skipping_scanner.h"
-
-DocumentMode document_mode(std::string_view language_id, std::string_view uri) {
-  (void)language_id;
-  (void)uri;
-  return DocumentMode::kText;
-}
 
 UnknownWords::~UnknownWords() { std::free(words_); }
 
@@ -32,8 +31,9 @@ void UnknownWords::add(UnknownWord word) {
 
 namespace {
 
-// The scanners' sink: turns each word's line and column into its offset
-// in the text, looks it up and keeps the unknown ones.
+// The scanners' sink, and that of ModeWords: turns each word's line and
+// column into its offset in the text, judges it and keeps the unknown
+// ones.
 class UnknownWordSink {
  public:
   UnknownWordSink(std::string_view text, const KnownWords& known,
@@ -42,12 +42,16 @@ class UnknownWordSink {
 
   void word(const char* data, std::size_t size, std::size_t readable,
             WordPlace place) {
+    word_of(data, size, readable, place, 0);
+  }
+  // A word judged as `flags` (WordFlags) say.
+  void word_of(const char* data, std::size_t size, std::size_t readable,
+               WordPlace place, unsigned flags) {
     if (out_->size() >= most_) return;
     const FoldedWord folded(std::string_view(data, size), readable);
-    if (is_known_word(known_.dictionary, folded, known_.accepted,
-                      known_.folders)) {
-      return;
-    }
+    const WordLists lists{known_.accepted, known_.folders, known_.code_words,
+                          file_words_};
+    if (is_known_in_text(known_.dictionary, folded, lists, flags)) return;
     out_->add({offset_of(place), size});
   }
   void long_word_begin(WordPlace place) {
@@ -61,6 +65,8 @@ class UnknownWordSink {
     // Longer than any word of a dictionary: unknown as a whole.
     if (out_->size() < most_) out_->add({long_offset_, long_size_});
   }
+  // The words that the text accepts itself (spellcheck:ignore), or none.
+  void set_file_words(const AcceptedWords* words) { file_words_ = words; }
 
  private:
   // The offset of `place`; the places come in text order, so the lines are
@@ -82,16 +88,43 @@ class UnknownWordSink {
   const KnownWords& known_;
   std::size_t most_;
   UnknownWords* out_;
+  const AcceptedWords* file_words_ = nullptr;
   std::uint64_t line_ = 1;  // scanner line of line_start_
   std::size_t line_start_ = 0;
   std::size_t long_offset_ = 0;
   std::size_t long_size_ = 0;
 };
 
-template <typename Scanner>
-void scan_text(std::string_view text, Scanner& scanner, UnknownWordSink& sink) {
-  scanner.scan(text.data(), text.size(), sink);
-  scanner.finish(sink);
+// What the modes read a text with: the filter that blanks what the mode
+// skips, the sink that cuts names into parts and takes the directives,
+// and a block for the filter's copy (the document's text stays as it is).
+struct ModeReading {
+  explicit ModeReading(UnknownWordSink& sink) : words(sink) {}
+  RegionFilter filter;
+  ModeWords<UnknownWordSink> words;
+  char block[kIoBlockSize];
+};
+
+// The words of `text` in `mode`, through the filter block by block, to
+// the sink of `reading`. False when memory ran short for a run of text
+// without white space, which was then judged in parts.
+bool scan_in_mode(std::string_view text, ReadingMode mode,
+                  ModeReading& reading) {
+  const bool filtered = mode.mode != FileMode::kText;
+  reading.filter.start(mode);
+  reading.words.start_file(mode, filtered ? &reading.filter.names() : nullptr);
+  SkippingScanner scanner;
+  if (!filtered) scanner.scan(text.data(), text.size(), reading.words);
+  for (std::size_t at = 0; filtered && at < text.size();) {
+    const std::size_t left = text.size() - at;
+    const std::size_t size =
+        left < sizeof reading.block ? left : sizeof reading.block;
+    reading.filter.filter(text.data() + at, size, reading.block);
+    scanner.scan(reading.block, size, reading.words);
+    at += size;
+  }
+  scanner.finish(reading.words);
+  return !scanner.memory_short();
 }
 
 }  // namespace
@@ -100,13 +133,23 @@ bool find_unknown_words(std::string_view text, const CheckSettings& settings,
                         const KnownWords& known, UnknownWords* out) {
   out->clear();
   UnknownWordSink sink(text, known, settings.most_words, out);
-  return known.dictionary.guard([&] {
-    if (settings.strict) {
+  if (settings.strict) {
+    return known.dictionary.guard([&] {
       WordScanner scanner;
-      scan_text(text, scanner, sink);
-    } else {
-      SkippingScanner scanner;
-      scan_text(text, scanner, sink);
-    }
-  });
+      scanner.scan(text.data(), text.size(), sink);
+      scanner.finish(sink);
+    });
+  }
+  // Made outside the guard, so that a jump out of it leaves nothing held.
+  auto* reading = new_on_heap<ModeReading>(sink);
+  if (reading == nullptr) {
+    out->note_memory_short();
+    return true;
+  }
+  bool whole = true;
+  const bool read_through = known.dictionary.guard(
+      [&] { whole = scan_in_mode(text, settings.mode, *reading); });
+  delete_on_heap(reading);
+  if (!whole) out->note_memory_short();
+  return read_through;
 }

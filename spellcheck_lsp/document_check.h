@@ -1,8 +1,10 @@
 // The check of an open document: its text cut into words by the scanner of
 // spellcheck-list (every run of letters and digits with `strict`, else the
-// default scanner that skips numbers, addresses and foreign words), each
-// word judged as spellcheck-list judges it, and the unknown ones kept as
-// byte ranges of the text, in text order.
+// default scanner that skips numbers, addresses and foreign words, over
+// what the document's mode checks: the markup and code it skips blanked,
+// its names cut into their parts), each word judged as spellcheck-list
+// judges it, and the unknown ones kept as byte ranges of the text, in text
+// order.
 #ifndef SPELLCHECK_LSP_DOCUMENT_CHECK_H_
 #define SPELLCHECK_LSP_DOCUMENT_CHECK_H_
 
@@ -10,15 +12,8 @@
 #include <string_view>
 
 #include "spellcheck_list/accepted_words.h"
+#include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/word_lookup.h"
-
-// How a document's text is read. Every document is read as plain text for
-// now; the modes of code and markup, chosen from a document's language and
-// name, will each be a value here.
-enum class DocumentMode { kText };
-
-// The mode of a document from its languageId and its URI.
-DocumentMode document_mode(std::string_view language_id, std::string_view uri);
 
 struct UnknownWord {
   std::size_t offset;  // of its first byte in the text
@@ -41,8 +36,10 @@ class UnknownWords {
   }
   // Adds `word`; a word that cannot be held is left out and noted.
   void add(UnknownWord word);
-  // Whether words were left out for lack of memory.
+  // Whether words were left out, or the text read as text, for lack of
+  // memory.
   bool memory_short() const { return memory_short_; }
+  void note_memory_short() { memory_short_ = true; }
 
  private:
   UnknownWord* words_ = nullptr;
@@ -53,17 +50,19 @@ class UnknownWords {
 
 struct CheckSettings {
   bool strict = false;
-  DocumentMode mode = DocumentMode::kText;
+  ReadingMode mode;
   // The unknown words kept at most: those after are not looked for.
   std::size_t most_words = 0;
 };
 
-// What a word of the text is known by: the dictionary, the accepted words
-// and the lists of the document's folders (either may be null).
+// What a word of the text is known by: the dictionary, the accepted words,
+// the lists of the document's folders and the words of code, known in
+// names and in every mode but text (any may be null).
 struct KnownWords {
   WordLookup& dictionary;
   const AcceptedWords* accepted;
   const AcceptedChain* folders;
+  const AcceptedWords* code_words;
 };
 
 // Puts the unknown words of `text` into *out, at most settings.most_words.
