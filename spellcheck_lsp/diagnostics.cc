@@ -35,9 +35,11 @@ void check_document(Document* doc, Lexicon& lexicon, const DocumentLists& lists,
   doc->dirty = false;
   // The personal list, the project's lists, then those of the folders.
   const AcceptedChain project{lists.project, lists.folders};
-  const AcceptedChain personal{
-      &lexicon.personal, lists.project != nullptr ? &project : lists.folders};
-  const KnownWords known{lexicon.dictionary, &lexicon.accepted, &personal,
+  const AcceptedChain* below =
+      lists.project != nullptr ? &project : lists.folders;
+  const AcceptedChain personal{lists.personal, below};
+  const KnownWords known{lexicon.dictionary, &lexicon.accepted,
+                         lists.personal != nullptr ? &personal : below,
                          &lexicon.code_words};
   CheckSettings check;
   check.strict = strict;

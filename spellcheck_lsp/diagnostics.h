@@ -20,9 +20,11 @@
 inline constexpr std::size_t kMostDiagnostics = 1000;
 
 // What a document's words are known by besides the lexicon's dictionary,
-// accepted words and personal list: the lists of the document's project
-// (or null) and of its folders (or null).
+// accepted words and words of code: the personal list, the lists of the
+// document's project (.spellcheckrc's --accept) and those of its folders
+// (any may be null).
 struct DocumentLists {
+  const AcceptedWords* personal;
   const AcceptedWords* project;
   const AcceptedChain* folders;
 };

@@ -10,10 +10,12 @@
 #include "spellcheck_list/list_report.h"
 #include "spellcheck_lsp/code_actions.h"
 #include "spellcheck_lsp/diagnostics.h"
+#include "spellcheck_lsp/document_mode.h"
 #include "spellcheck_lsp/json_message.h"
 #include "spellcheck_lsp/lexicon.h"
 #include "spellcheck_lsp/message_stream.h"
 #include "spellcheck_lsp/open_documents.h"
+#include "spellcheck_lsp/project_settings.h"
 #include "spellcheck_lsp/server_output.h"
 #include "spellcheck_lsp/server_settings.h"
 #include "spellcheck_lsp/text_document.h"
@@ -71,11 +73,10 @@ PositionEncoding negotiated_encoding(const cJSON* params) {
   return encoding;
 }
 
-// Whether the file `path` is a list of words (.spellcheck-words).
-bool is_word_list(const char* path) {
+// Whether the last name of the file `path` is `name`.
+bool is_named(const char* path, const char* name) {
   const char* slash = std::strrchr(path, '/');
-  const char* name = slash != nullptr ? slash + 1 : path;
-  return std::strcmp(name, kFolderWordsName) == 0;
+  return std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
 }
 
 class Server {
@@ -113,6 +114,14 @@ class Server {
 
   // Reads the lists of the folders anew (after one changed).
   void reload_folder_words();
+  // Reads the projects' settings anew (after the settings or one of them
+  // changed), and gives each document its project's.
+  void reload_projects();
+  // Gives `doc` the settings of its project, and the mode they name for it
+  // or else its own.
+  void settle_project(Document* doc);
+  // The lexicon that checks `doc`: its project's, or the server's.
+  Lexicon& lexicon_of(const Document& doc);
   // Checks and publishes every document changed since its last check.
   void check_pending();
 
@@ -127,6 +136,7 @@ class Server {
   // The .spellcheck-words of the documents' folders, read when first asked
   // for, as spellcheck-list reads them.
   FolderWords* folders_ = nullptr;
+  Projects projects_;
   OpenDocuments documents_;
 };
 
@@ -265,7 +275,9 @@ void Server::handle_notification(std::string_view method, cJSON* params) {
   // Before initialize, and after shutdown, notifications are dropped.
   if (!initialized_ || shut_down_) return;
   if (method == "textDocument/didOpen") {
-    open_document(documents_, params, output_);
+    if (Document* doc = open_document(documents_, params, output_)) {
+      settle_project(doc);
+    }
   } else if (method == "textDocument/didChange") {
     change_document(documents_, params, encoding_, output_);
   } else if (method == "textDocument/didClose") {
@@ -332,6 +344,7 @@ void Server::change_configuration(const cJSON* params) {
     return;
   }
   settings_.take(settings);
+  reload_projects();
   documents_.mark_all_dirty();
 }
 
@@ -341,6 +354,32 @@ void Server::reload_folder_words() {
   if (folders_ == nullptr) {
     output_.log("memory short: the folders' words are not read");
   }
+}
+
+void Server::reload_projects() {
+  projects_.clear();
+  for (std::size_t i = 0; i < documents_.size(); ++i) {
+    settle_project(documents_[i]);
+  }
+}
+
+void Server::settle_project(Document* doc) {
+  doc->project = doc->path != nullptr && !settings_.strict
+                     ? projects_.for_file(doc->path, settings_, output_)
+                     : nullptr;
+  const std::string_view language =
+      doc->language != nullptr ? doc->language : "";
+  if (doc->project == nullptr ||
+      !project_mode(*doc->project, doc->path, doc->text.text(), &doc->mode)) {
+    doc->mode = document_mode(language, doc->uri, doc->text.text());
+  }
+  doc->dirty = true;
+}
+
+Lexicon& Server::lexicon_of(const Document& doc) {
+  return doc.project != nullptr && doc.project->lexicon != nullptr
+             ? *doc.project->lexicon
+             : *lexicon_;
 }
 
 void Server::close_document(const cJSON* params) {
@@ -353,9 +392,12 @@ void Server::close_document(const cJSON* params) {
 
 void Server::save_document(const cJSON* params) {
   const Document* doc = document_of(documents_, params);
-  if (doc == nullptr || doc->path == nullptr || !is_word_list(doc->path)) {
+  if (doc == nullptr || doc->path == nullptr) return;
+  if (is_named(doc->path, kConfigName)) {
+    reload_projects();
     return;
   }
+  if (!is_named(doc->path, kFolderWordsName)) return;
   if (lexicon_->personal_path != nullptr &&
       std::strcmp(doc->path, lexicon_->personal_path) == 0 &&
       !load_settings_lexicon(settings_)) {
@@ -372,8 +414,10 @@ void Server::check_pending() {
     const AcceptedChain* folders = doc->path != nullptr && folders_ != nullptr
                                        ? folders_->for_file(doc->path)
                                        : nullptr;
-    check_document(doc, *lexicon_, DocumentLists{nullptr, folders},
-                   settings_.strict, output_);
+    const DocumentLists lists{
+        &lexicon_->personal,
+        doc->project != nullptr ? &doc->project->accepted : nullptr, folders};
+    check_document(doc, lexicon_of(*doc), lists, settings_.strict, output_);
     publish_diagnostics(*doc, encoding_, settings_.severity, false, output_);
   }
 }
@@ -406,7 +450,7 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
     return;
   }
   clear_json_refusal();
-  cJSON* actions = code_actions_for(*doc, from, to, *lexicon_,
+  cJSON* actions = code_actions_for(*doc, from, to, lexicon_of(*doc),
                                     settings_.suggestions, encoding_);
   if (actions == nullptr) {
     output_.send_error(id, kInternalError, "memory short");

@@ -8,7 +8,6 @@
 #include "base/heap_object.h"
 #include "spellcheck_list/folder_words.h"
 #include "spellcheck_list/work_tree.h"
-#include "spellcheck_lsp/document_mode.h"
 #include "spellcheck_lsp/json_message.h"
 #include "spellcheck_lsp/owned_text.h"
 
@@ -123,6 +122,7 @@ Document::~Document() {
   std::free(uri);
   std::free(path);
   std::free(project_words);
+  std::free(language);
 }
 
 char* path_of_uri(std::string_view uri) {
@@ -229,7 +229,8 @@ Document* open_document(OpenDocuments& documents, cJSON* params,
   text->valuestring = nullptr;
   doc->text.adopt(block, std::strlen(block));
   read_version(item, doc);
-  doc->mode = document_mode(language, uri, doc->text.text());
+  std::free(doc->language);
+  doc->language = language.empty() ? nullptr : copy_string(language);
   doc->dirty = true;
   return doc;
 }

@@ -16,18 +16,24 @@
 #include "spellcheck_lsp/server_output.h"
 #include "spellcheck_lsp/text_document.h"
 
+struct ProjectSettings;
+
 struct Document {
   char* uri = nullptr;
   TextDocument text;
   bool has_version = false;
   std::int64_t version = 0;
-  ReadingMode mode;
+  ReadingMode mode;      // chosen by the server
   bool dirty = true;     // changed since it was last checked
   UnknownWords unknown;  // as last checked
   char* path = nullptr;  // of a file: URI, else null
   // The project's words: .spellcheck-words at the top of the file's work
   // tree, or null outside one.
   char* project_words = nullptr;
+  char* language = nullptr;  // its languageId, or null
+  // The settings of its project (.spellcheckrc), held by the server's
+  // Projects, or null.
+  ProjectSettings* project = nullptr;
 
   Document() = default;
   Document(const Document&) = delete;
@@ -63,9 +69,10 @@ class OpenDocuments {
 };
 
 // textDocument/didOpen: the document of `params` opened (or opened
-// again), its text taken over from the parsed message (no copy), its mode
-// from its languageId and name. Returns it, or null when the message
-// names no document or memory is short (told).
+// again), its text taken over from the parsed message (no copy), its
+// languageId kept for the choice of its mode (the server's, which knows
+// the projects' settings). Returns it, or null when
+// the message names no document or memory is short (told).
 Document* open_document(OpenDocuments& documents, cJSON* params,
                         ServerOutput& output);
 
