@@ -111,6 +111,20 @@ class Server {
   void save_document(const cJSON* params);
   void code_action(const cJSON* id, const cJSON* params);
   void execute_command(const cJSON* id, const cJSON* params);
+  // The list a command adds to, and its file.
+  struct AddTarget {
+    AcceptedWords* words = nullptr;
+    const char* path = nullptr;
+  };
+  // The list that `command` adds to (`project`, empty, for the project's
+  // words); false, after answering `id` with the error, when there is
+  // none.
+  bool list_for_command(std::string_view command, const cJSON* arguments,
+                        AcceptedWords* project, const cJSON* id,
+                        AddTarget* target);
+  // Answers `id` with the error of an addition that failed; false then.
+  bool tell_addition(const cJSON* id, Addition addition, const char* path,
+                     int error);
 
   // Reads the lists of the folders anew (after one changed).
   void reload_folder_words();
@@ -459,6 +473,50 @@ void Server::code_action(const cJSON* id, const cJSON* params) {
   output_.send_result(id, actions);
 }
 
+bool Server::list_for_command(std::string_view command, const cJSON* arguments,
+                              AcceptedWords* project, const cJSON* id,
+                              AddTarget* target) {
+  if (command == kAddPersonal) {
+    *target = {&lexicon_->personal, lexicon_->personal_path};
+  } else if (command == kAddProject) {
+    std::string_view uri;
+    const Document* doc = json_string(cJSON_GetArrayItem(arguments, 1), &uri)
+                              ? documents_.find(uri)
+                              : nullptr;
+    *target = {project, doc != nullptr ? doc->project_words : nullptr};
+  } else {
+    output_.send_error(id, kInvalidParams, "unknown command");
+    return false;
+  }
+  if (target->path == nullptr) {
+    output_.send_error(id, kInvalidParams, "no list to add the word to");
+    return false;
+  }
+  return true;
+}
+
+bool Server::tell_addition(const cJSON* id, Addition addition, const char* path,
+                           int error) {
+  switch (addition) {
+    case Addition::kNotAWord:
+      output_.send_error(id, kInvalidParams, "not a word");
+      return false;
+    case Addition::kNoMemory:
+      output_.send_error(id, kInternalError, "memory short");
+      return false;
+    case Addition::kNotSaved: {
+      output_.log("%s: %s", path, std::strerror(error));
+      char text[256];
+      std::snprintf(text, sizeof text, "%s: %s", path, std::strerror(error));
+      output_.send_error(id, kInternalError, text);
+      return false;
+    }
+    case Addition::kAdded:
+      break;
+  }
+  return true;
+}
+
 void Server::execute_command(const cJSON* id, const cJSON* params) {
   std::string_view command;
   const cJSON* arguments = json_member(params, "arguments");
@@ -472,47 +530,13 @@ void Server::execute_command(const cJSON* id, const cJSON* params) {
   // The personal list is held, and the word is added to it; the project's
   // words are read again with the folders' lists after the file changed.
   AcceptedWords project;
-  AcceptedWords* words = nullptr;
-  const char* path = nullptr;
-  if (command == kAddPersonal) {
-    words = &lexicon_->personal;
-    path = lexicon_->personal_path;
-  } else if (command == kAddProject) {
-    std::string_view uri;
-    const Document* doc = json_string(cJSON_GetArrayItem(arguments, 1), &uri)
-                              ? documents_.find(uri)
-                              : nullptr;
-    if (doc != nullptr && doc->project_words != nullptr) {
-      words = &project;
-      path = doc->project_words;
-    }
-  } else {
-    output_.send_error(id, kInvalidParams, "unknown command");
-    return;
-  }
-  if (words == nullptr || path == nullptr) {
-    output_.send_error(id, kInvalidParams, "no list to add the word to");
-    return;
-  }
+  AddTarget target;
+  if (!list_for_command(command, arguments, &project, id, &target)) return;
   int error = 0;
-  switch (add_to_list(word, words, path, &error)) {
-    case Addition::kNotAWord:
-      output_.send_error(id, kInvalidParams, "not a word");
-      return;
-    case Addition::kNoMemory:
-      output_.send_error(id, kInternalError, "memory short");
-      return;
-    case Addition::kNotSaved: {
-      output_.log("%s: %s", path, std::strerror(error));
-      char text[256];
-      std::snprintf(text, sizeof text, "%s: %s", path, std::strerror(error));
-      output_.send_error(id, kInternalError, text);
-      return;
-    }
-    case Addition::kAdded:
-      break;
-  }
-  if (words == &project) reload_folder_words();
+  const Addition addition =
+      add_to_list(word, target.words, target.path, &error);
+  if (!tell_addition(id, addition, target.path, error)) return;
+  if (target.words == &project) reload_folder_words();
   // The documents checked again come before the answer: a client that
   // waits for the answer may read no further until the server writes again.
   documents_.mark_all_dirty();
