@@ -9,7 +9,8 @@
 // first run left (built or given). Each run looks up the words it finds in
 // `dict` and a few fixed ones, every one twice. Checked on the way:
 // - the engine gives the same answers as the plain model of the design and
-//   leaves the same table, slot for slot; so does the engine with `dict`
+//   leaves the same table, slot for slot, also after it has made the set of
+//   the dictionary's words halfway through; so does the engine with `dict`
 //   read through a small window, and the engine whose word copies fail now and
 //   then and which has no memory for its speed structures (against a model
 //   whose copies fail at the same calls);
@@ -179,6 +180,9 @@ std::vector<int> answers(const CheckerConfig& config,
       fuzz_fail("load_index could not open dict or make an index");
     }
   }
+  // The mapped engine makes the set of the dictionary's words (when
+  // `dict` ascends) halfway through its first round of lookups.
+  engine.table.set_words_after(words.size() / 2 + 1);
   std::string dict(engine.dict_stream.size(), '\0');
   if (engine.dict_stream.read_at(0, dict.data(), dict.size()) != dict.size()) {
     fuzz_fail("reading dict back");

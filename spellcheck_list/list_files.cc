@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -72,7 +73,7 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
 struct ModeReading {
   explicit ModeReading(Lister& lister) : words(lister) {}
   RegionFilter filter;
-  ModeWords<Lister> words;
+  ModeWords words;
 };
 
 // A ModeReading in memory of malloc's, or nullptr (told on `err`).
@@ -355,4 +356,43 @@ int list_text(const ListOptions& options, WordLookup& lookup,
     report_read_error(err, name, error, out);
   }
   return finish(out, lister, error != 0, err);
+}
+
+namespace {
+
+// A text held whole, read as a ByteReader::ReadFunction reads a file.
+struct HeldText {
+  std::string_view rest;
+};
+
+long read_held_text(void* context, unsigned char* buffer, std::size_t size) {
+  auto* held = static_cast<HeldText*>(context);
+  const std::size_t n = std::min(size, held->rest.size());
+  if (n == 0) return 0;  // an empty text may have no bytes at all
+  std::memcpy(buffer, held->rest.data(), n);
+  held->rest.remove_prefix(n);
+  return static_cast<long>(n);
+}
+
+}  // namespace
+
+bool find_listed_words(const ListOptions& options, WordLookup& lookup,
+                       const AcceptedWords* accepted,
+                       const AcceptedWords* code_words,
+                       const AcceptedChain* folder_words, std::string_view name,
+                       std::string_view text, Lister::PlaceFunction found,
+                       void* context, std::FILE* err, bool* field_cut) {
+  // Nothing is written: every unknown word goes to `found`.
+  FdWriter out(-1);
+  Lister lister(options, lookup, accepted, out, nullptr);
+  lister.set_code_words(code_words);
+  lister.set_place_sink(found, context);
+  ModeReading* reading = new_reading(lister, err);
+  if (reading == nullptr) return false;
+  HeldText held{text};
+  const int error = list_source(read_held_text, &held, name, false, options,
+                                *reading, lookup, lister, out, folder_words);
+  delete_reading(reading);
+  *field_cut = lister.field_cut();
+  return error == 0;
 }

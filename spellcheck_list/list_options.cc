@@ -26,6 +26,8 @@ enum LongOption {
   kModeOption,
   kNoIgnoreOption,
   kNoConfigOption,
+  kInteractiveOption,
+  kBackupOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -44,6 +46,8 @@ constexpr option kLongOptions[] = {
     {"mode", required_argument, nullptr, kModeOption},
     {"no-ignore", no_argument, nullptr, kNoIgnoreOption},
     {"no-config", no_argument, nullptr, kNoConfigOption},
+    {"interactive", no_argument, nullptr, kInteractiveOption},
+    {"backup", no_argument, nullptr, kBackupOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -84,7 +88,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
   // The lists are put from the array's end backwards, and turned round at
   // the end; the files and the lists are at most argc - 1 names together.
   const char** lists_end = files + argc;
-  CommandLine line(argc, argv, "-:wuhrsalvmBCSd:p:", kLongOptions);
+  CommandLine line(argc, argv, "-:wuhrsialvmBCSd:p:", kLongOptions);
   for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
@@ -175,6 +179,13 @@ bool parse_list_options(int argc, char** argv, const char** files,
         break;
       case kNoConfigOption:
         options->no_config = true;
+        break;
+      case 'i':
+      case kInteractiveOption:
+        options->interactive = true;
+        break;
+      case kBackupOption:
+        options->backup = true;
         break;
       case 'a':
         options->pipe = true;

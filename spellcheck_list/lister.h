@@ -43,6 +43,14 @@ class Lister {
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
+  // Receives the place and size of each unknown word instead of its line
+  // (spellcheck-list -i), when set_place_sink has named one.
+  using PlaceFunction = void (*)(void* context, WordPlace place,
+                                 std::size_t size);
+  void set_place_sink(PlaceFunction found, void* context) {
+    place_sink_ = found;
+    place_context_ = context;
+  }
   // The file whose words come next, and the lists of its folders
   // (.spellcheck-words), whose words it accepts too.
   void start_file(std::string_view name,
@@ -78,6 +86,13 @@ class Lister {
             WordPlace place) {
     word_of(data, size, readable, place, 0);
   }
+  // How a word handed over by word_of is judged besides the dictionary.
+  enum WordFlags : unsigned {
+    kCodeWords = 1,  // the words of code (set_code_words) make it known
+    // A part of a name: known too when it is two or three known words
+    // run together (getmalloc: get, malloc; see run_together).
+    kNamePart = 2,
+  };
   // The same, judged with `flags` (WordFlags).
   void word_of(const char* data, std::size_t size, std::size_t readable,
                WordPlace place, unsigned flags) {
@@ -100,11 +115,17 @@ class Lister {
     flush();
     found_ = true;
     long_place_ = place;
+    long_size_ = 0;
+    if (place_sink_ != nullptr) return;
     long_word_.clear();
     streaming_ = !options_.unique;
     if (streaming_) write_head(place);
   }
   void long_word_bytes(const char* data, std::size_t size) {
+    if (place_sink_ != nullptr) {
+      long_size_ += size;
+      return;
+    }
     if (streaming_) {
       out_.put(std::string_view(data, size));
       return;
@@ -120,6 +141,10 @@ class Lister {
     }
   }
   void long_word_end() {
+    if (place_sink_ != nullptr) {
+      place_sink_(place_context_, long_place_, long_size_);
+      return;
+    }
     if (!streaming_) {
       const std::string_view word = long_word_.view();
       if (!record(word)) return;
@@ -140,12 +165,55 @@ class Lister {
   };
 
   void settle(const Pending& p) {
-    const WordLists lists{accepted_, folder_words_, code_words_, file_words_};
-    if (is_known_in_text(lookup_, *p.folded, lists, p.flags)) return;
+    if (is_known_word(lookup_, *p.folded, accepted_, folder_words_)) return;
+    const std::string_view original = p.folded->original;
+    if ((p.flags & kCodeWords) != 0 && code_words_ != nullptr &&
+        code_words_->contains(original)) {
+      return;
+    }
+    if (file_words_ != nullptr && file_words_->contains(original)) return;
+    if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
+      return;
+    }
     found_ = true;
     const std::string_view word = p.folded->original;
+    if (place_sink_ != nullptr) {
+      place_sink_(place_context_, p.place, word.size());
+      return;
+    }
     if (options_.unique && !record(word)) return;
     write_line(p.place, word);
+  }
+
+  // Whether `word` (a word of a name, unknown) is known when it is judged
+  // as `flags` say (the dictionary, the accepted words, the words of code).
+  bool known(std::string_view word, unsigned flags) {
+    char bytes[WordScanner::kCarryRoom] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    const FoldedWord folded(std::string_view(bytes, word.size()), sizeof bytes);
+    if (lookup_.check_word(folded) == 1) return true;
+    if (accepted_ != nullptr && accepted_->contains(word)) return true;
+    if (file_words_ != nullptr && file_words_->contains(word)) return true;
+    if (folder_words_ != nullptr && folder_words_->contains(word)) return true;
+    return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
+           code_words_->contains(word);
+  }
+  // Whether `word` is two or three known words run together: each of two
+  // letters or more, the last of four or more (so that an ending such as
+  // -ion or -ing makes no word known: funcion).
+  bool run_together(std::string_view word, unsigned flags) {
+    const std::size_t n = word.size();
+    const auto piece = [&](std::size_t from, std::size_t to) {
+      return known(std::string_view(word.data() + from, to - from), flags);
+    };
+    for (std::size_t cut = 2; cut + 4 <= n; ++cut) {
+      if (!piece(0, cut)) continue;
+      if (piece(cut, n)) return true;
+      for (std::size_t second = cut + 2; second + 4 <= n; ++second) {
+        if (piece(cut, second) && piece(second, n)) return true;
+      }
+    }
+    return false;
   }
 
   // Writes the line of a word of at most kMaxWord bytes, in one piece
@@ -236,7 +304,10 @@ class Lister {
   // The long word at hand: written as it comes (streaming_), or held whole
   // in long_word_ to be compared with those listed before.
   WordPlace long_place_{};
+  std::size_t long_size_ = 0;  // of the long word, for the place sink
   bool streaming_ = false;
+  PlaceFunction place_sink_ = nullptr;
+  void* place_context_ = nullptr;
   ByteBuffer long_word_;
 };
 

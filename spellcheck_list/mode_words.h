@@ -1,7 +1,5 @@
 // ModeWords: the sink between spellcheck-list's default scanner and the
-// sink that judges the words (the Lister, or the language server's check,
-// which take word_of with the WordFlags of known_word.h, the long words
-// and set_file_words). It reads the words of a file as its mode says:
+// Lister. It reads the words of a file as its mode says:
 //   - a word made of parts (getElementById; in code also HTTPServer) is a
 //     name: each part is looked up alone, at its own column, and a part
 //     of three letters or fewer is not listed; so is every word that the
@@ -30,15 +28,14 @@
 #include "checker/checker_limits.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/file_mode.h"
-#include "spellcheck_list/known_word.h"
 #include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/lister.h"
 #include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/word_parts.h"
 
-template <typename Sink>
 class ModeWords {
  public:
-  explicit ModeWords(Sink& sink) : sink_(sink) {}
+  explicit ModeWords(Lister& lister) : lister_(lister) {}
   ~ModeWords() { drop_ignored(); }
   ModeWords(const ModeWords&) = delete;
   ModeWords& operator=(const ModeWords&) = delete;
@@ -79,7 +76,7 @@ class ModeWords {
   void long_word_bytes(const char* data, std::size_t size) {
     if (long_state_ == kDropped) return;
     if (long_state_ == kStreamed) {
-      sink_.long_word_bytes(data, size);
+      lister_.long_word_bytes(data, size);
       return;
     }
     const std::size_t take =
@@ -92,12 +89,12 @@ class ModeWords {
       return;
     }
     long_state_ = kStreamed;
-    sink_.long_word_begin(long_place_);
-    sink_.long_word_bytes(long_, long_size_);
-    sink_.long_word_bytes(data + take, size - take);
+    lister_.long_word_begin(long_place_);
+    lister_.long_word_bytes(long_, long_size_);
+    lister_.long_word_bytes(data + take, size - take);
   }
   void long_word_end() {
-    if (long_state_ == kStreamed) sink_.long_word_end();
+    if (long_state_ == kStreamed) lister_.long_word_end();
     if (long_state_ == kHeld) {
       long_[long_size_] = '\0';
       judge(long_, long_size_, long_size_, long_place_, long_name_);
@@ -173,7 +170,7 @@ class ModeWords {
       void* room = std::malloc(sizeof(AcceptedWords));
       if (room == nullptr) return;
       ignored_ = ::new (room) AcceptedWords;
-      sink_.set_file_words(ignored_);
+      lister_.set_file_words(ignored_);
     }
     ignored_->add(word);
   }
@@ -183,10 +180,10 @@ class ModeWords {
       std::free(ignored_);
       ignored_ = nullptr;
     }
-    sink_.set_file_words(nullptr);
+    lister_.set_file_words(nullptr);
   }
 
-  // Hands the parts of the word data[0..size) over to the sink.
+  // Hands the parts of the word data[0..size) over to the Lister.
   [[gnu::always_inline]] void judge(const char* data, std::size_t size,
                                     std::size_t readable, WordPlace place,
                                     bool name) {
@@ -197,7 +194,7 @@ class ModeWords {
     if (!name && mode_.mode == FileMode::kText && ignored_ == nullptr &&
         size <= static_cast<std::size_t>(kMaxWord) &&
         !capital_after_small(data, size)) {
-      sink_.word_of(data, size, readable, place, 0);
+      lister_.word_of(data, size, readable, place, 0);
       return;
     }
     judge_parts(data, size, readable, place, name);
@@ -247,23 +244,24 @@ class ModeWords {
                     parts[count++] = Part{offset, length};
                   });
     if (count > 1) name = true;
-    const unsigned flags = (name || code ? unsigned{kByCodeWords} : 0u) |
-                           (name ? unsigned{kNamePart} : 0u);
+    const unsigned flags = (name || code ? unsigned{Lister::kCodeWords} : 0u) |
+                           (name ? unsigned{Lister::kNamePart} : 0u);
     for (int i = 0; i < count; ++i) {
       const Part& p = parts[i];
       if ((name || code) && p.size <= 3) continue;
       const WordPlace at{place.line, place.column + p.offset};
       if (p.size <= static_cast<std::size_t>(kMaxWord)) {
-        sink_.word_of(data + p.offset, p.size, readable - p.offset, at, flags);
+        lister_.word_of(data + p.offset, p.size, readable - p.offset, at,
+                        flags);
       } else {
-        sink_.long_word_begin(at);
-        sink_.long_word_bytes(data + p.offset, p.size);
-        sink_.long_word_end();
+        lister_.long_word_begin(at);
+        lister_.long_word_bytes(data + p.offset, p.size);
+        lister_.long_word_end();
       }
     }
   }
 
-  Sink& sink_;
+  Lister& lister_;
   ReadingMode mode_{};
   NameSpans* names_ = nullptr;
   AcceptedWords* ignored_ = nullptr;  // by spellcheck:ignore

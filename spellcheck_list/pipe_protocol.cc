@@ -17,6 +17,7 @@
 #include "spellcheck_list/personal_list.h"
 #include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/skipping_scanner.h"
+#include "spellcheck_list/string_part.h"
 #include "spellcheck_list/word_suggestions.h"
 #include "suggest/suggester.h"
 
@@ -35,15 +36,6 @@ constexpr int kAnswerSuggestions = 10;
 
 // The most words joined by apostrophes that are answered as one.
 constexpr int kMaxParts = 8;
-
-// The bytes of `text` from `pos` on, at most `n` of them: substr without
-// its check, which would throw and link the C++ runtime library in.
-// REQUIRES: pos <= text.size().
-std::string_view part_of(std::string_view text, std::size_t pos,
-                         std::size_t n = std::string_view::npos) {
-  const std::size_t left = text.size() - pos;
-  return std::string_view(text.data() + pos, n < left ? n : left);
-}
 
 class Protocol {
  public:

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "checker/checker_limits.h"
+#include "spellcheck_list/document_check.h"
 #include "spellcheck_list/personal_list.h"
 #include "spellcheck_list/word_suggestions.h"
 #include "spellcheck_lsp/diagnostics.h"
-#include "spellcheck_lsp/document_check.h"
 #include "spellcheck_lsp/owned_text.h"
 
 namespace {

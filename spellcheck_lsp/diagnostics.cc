@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "spellcheck_lsp/document_check.h"
+#include "spellcheck_list/document_check.h"
 #include "spellcheck_lsp/json_message.h"
 
 namespace {
@@ -43,9 +43,13 @@ void check_document(Document* doc, Lexicon& lexicon, const DocumentLists& lists,
                          &lexicon.code_words};
   CheckSettings check;
   check.strict = strict;
-  check.mode = doc->mode;
+  check.name = doc->mode_name;
+  check.forced_mode = doc->forced_mode;
   check.most_words = kMostDiagnostics;
-  if (!find_unknown_words(doc->text.text(), check, known, &doc->unknown)) {
+  const DictBytes& words = lexicon.dictionary.words();
+  if (!find_unknown_words(doc->text.text(), check, known, &doc->unknown,
+                          output.log_stream()) &&
+      (words.changed() || words.read_error() != 0)) {
     lexicon.dictionary.tell_failure(output.log_stream());
   }
   if (doc->unknown.memory_short()) {

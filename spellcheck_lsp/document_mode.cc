@@ -3,7 +3,7 @@
 namespace {
 
 // Each language an editor names, with a file name of that language: its
-// mode is the one that spellcheck-list gives that name (mode_of_name), so
+// mode is the one that spellcheck-list gives that name (mode_of_file), so
 // that a language and its files are read alike. The names are the
 // protocol's languageIds and the file types that Neovim and Emacs send in
 // their place; "plaintext" and any name not here leave the choice to the
@@ -101,14 +101,12 @@ constexpr LanguageName kLanguageNames[] = {
 
 }  // namespace
 
-ReadingMode document_mode(std::string_view language_id, std::string_view uri,
-                          std::string_view start) {
-  ReadingMode mode;
+std::string_view document_mode_name(std::string_view language_id,
+                                    std::string_view uri) {
   for (const LanguageName& known : kLanguageNames) {
-    if (known.language == language_id && mode_of_name(known.file_name, &mode))
-      return mode;
+    if (known.language == language_id) return known.file_name;
   }
   // The URI's last component is the document's name; its escapes do not
   // matter to the extension or the well-known names.
-  return mode_of_file(uri, start);
+  return uri;
 }

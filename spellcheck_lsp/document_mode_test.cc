@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "spellcheck_list/file_mode.h"
+
 namespace {
 
 TEST(DocumentMode, LanguageThenNameThenFirstLine) {
@@ -34,7 +36,8 @@ TEST(DocumentMode, LanguageThenNameThenFirstLine) {
        CodeSyntax::kAny},
   };
   for (const Case& c : cases) {
-    const ReadingMode mode = document_mode(c.language, c.uri, c.start);
+    const ReadingMode mode =
+        mode_of_file(document_mode_name(c.language, c.uri), c.start);
     EXPECT_EQ(c.mode, mode.mode) << c.language << " " << c.uri;
     EXPECT_EQ(c.syntax, mode.syntax) << c.language << " " << c.uri;
   }

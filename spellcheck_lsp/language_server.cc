@@ -381,12 +381,15 @@ void Server::settle_project(Document* doc) {
   doc->project = doc->path != nullptr && !settings_.strict
                      ? projects_.for_file(doc->path, settings_, output_)
                      : nullptr;
-  const std::string_view language =
-      doc->language != nullptr ? doc->language : "";
-  if (doc->project == nullptr ||
-      !project_mode(*doc->project, doc->path, doc->text.text(), &doc->mode)) {
-    doc->mode = document_mode(language, doc->uri, doc->text.text());
-  }
+  doc->forced_mode = doc->project != nullptr
+                         ? project_mode(*doc->project, doc->path)
+                         : std::string_view();
+  // A mode of the project's takes the syntax of code from the file's name.
+  doc->mode_name =
+      !doc->forced_mode.empty()
+          ? std::string_view(doc->path)
+          : document_mode_name(doc->language != nullptr ? doc->language : "",
+                               doc->uri);
   doc->dirty = true;
 }
 

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "spellcheck_list/file_mode.h"
-#include "spellcheck_lsp/document_check.h"
+#include "spellcheck_list/document_check.h"
 #include "spellcheck_lsp/server_output.h"
 #include "spellcheck_lsp/text_document.h"
 
@@ -23,7 +22,10 @@ struct Document {
   TextDocument text;
   bool has_version = false;
   std::int64_t version = 0;
-  ReadingMode mode;      // chosen by the server
+  // What its mode is chosen by (CheckSettings): a name, and the mode of
+  // its project's settings or empty. Chosen by the server.
+  std::string_view mode_name;
+  std::string_view forced_mode;
   bool dirty = true;     // changed since it was last checked
   UnknownWords unknown;  // as last checked
   char* path = nullptr;  // of a file: URI, else null

@@ -65,14 +65,10 @@ ProjectSettings::~ProjectSettings() {
   std::free(top);
 }
 
-bool project_mode(const ProjectSettings& project, std::string_view path,
-                  std::string_view start, ReadingMode* mode) {
-  std::string_view forced = project.options.mode;
-  if (forced.empty()) forced = mode_for_name(project.options, path);
-  FileMode named;
-  if (forced.empty() || !parse_mode_name(forced, &named)) return false;
-  *mode = choose_mode(forced, path, start, false);
-  return true;
+std::string_view project_mode(const ProjectSettings& project,
+                              std::string_view path) {
+  const std::string_view mode = project.options.mode;
+  return mode.empty() ? mode_for_name(project.options, path) : mode;
 }
 
 ProjectSettings* Projects::for_file(const char* path, const Settings& settings,

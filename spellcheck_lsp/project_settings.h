@@ -14,7 +14,6 @@
 
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/config_file.h"
-#include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_lsp/lexicon.h"
 #include "spellcheck_lsp/server_output.h"
@@ -37,10 +36,11 @@ struct ProjectSettings {
   ~ProjectSettings();
 };
 
-// The mode that the settings `project` give the file `path` that begins
-// with `start`; false when they name none.
-bool project_mode(const ProjectSettings& project, std::string_view path,
-                  std::string_view start, ReadingMode* mode);
+// The mode that the settings `project` give the file `path` (the name of
+// --mode=MODE, else of the last --mode=MODE:GLOB that matches it), or
+// empty when they give none.
+std::string_view project_mode(const ProjectSettings& project,
+                              std::string_view path);
 
 class Projects {
  public:
