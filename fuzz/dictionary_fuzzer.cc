@@ -176,7 +176,7 @@ std::vector<int> answers(const CheckerConfig& config,
   Checker engine(config);
   {
     InDirectory in(scratch_directory());
-    if (!load_index(engine.index_parts(), IndexOptions(), report)) {
+    if (!load_index(engine.index_parts(), IndexOptions(), report).ok()) {
       fuzz_fail("load_index could not open dict or make an index");
     }
   }
@@ -194,9 +194,10 @@ std::vector<int> answers(const CheckerConfig& config,
   {
     InDirectory in(scratch_directory());
     // A small window, so that the short inputs meet its edges.
-    if (!windowed.dict_stream.open(
-            "dict", DictBytes::Mode::kWindow,
-            DictBytes::kMinWindowBytes + words.size() % 97)) {
+    if (!windowed.dict_stream
+             .open("dict", DictBytes::Mode::kWindow,
+                   DictBytes::kMinWindowBytes + words.size() % 97)
+             .ok()) {
       fuzz_fail("opening dict through the window");
     }
   }
@@ -295,8 +296,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             ? static_cast<std::int64_t>(lines.size()) - kSmallConfig.capacity
             : 0;
     if (index != plain::index_file(lines)) fuzz_fail("the built index file");
-    if (!report.built || report.index_unwritten || report.load_refused != 0 ||
-        report.build_refused != refused || report.out_of_order == sorted) {
+    if (!report.built || !report.index_write.ok() || report.load_refused ||
+        report.build_refused != refused ||
+        (report.unsorted.line != 0) == sorted) {
       fuzz_fail("the report of a build");
     }
   }

@@ -114,7 +114,7 @@ bool WordSuggestions::load() {
     if (path == nullptr) return false;
     // Read through the window rather than mapped: a levels file cut short
     // while it is read then ends the read instead of the run.
-    levels_open_ = levels_.open(path, DictBytes::Mode::kWindow);
+    levels_open_ = levels_.open(path, DictBytes::Mode::kWindow).ok();
     std::free(path);
     map_image();
   }

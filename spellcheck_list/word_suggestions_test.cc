@@ -37,7 +37,7 @@ std::vector<std::string> suggest_all(const TempDir& dir,
                                      const std::vector<std::string>& typed,
                                      bool* from_image) {
   DictBytes dict;
-  EXPECT_TRUE(dict.open(dir.file("dict").c_str()));
+  EXPECT_TRUE(dict.open(dir.file("dict").c_str()).ok());
   const std::string path = dir.file("dict");
   WordSuggestions suggestions(dict, path.c_str(), nullptr, 0);
   std::vector<std::string> out;
