@@ -27,7 +27,7 @@ void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
                        AcceptedWords::LineProblem problem) {
   const auto* where = static_cast<const ListMessages*>(context);
   if (where->err == nullptr) return;
-  std::fprintf(where->err, "spellcheck-list: %s:%llu: %s: ", where->path,
+  std::fprintf(where->err, "%s: %s:%llu: %s: ", message_name(), where->path,
                static_cast<unsigned long long>(line),
                problem == AcceptedWords::LineProblem::kNotAWord
                    ? "not a word"
@@ -47,7 +47,7 @@ bool load_accepted_list(const char* path, bool personal, bool quiet,
   if (personal && stat(path, &st) == 0 &&
       (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
     if (!quiet) {
-      std::fprintf(err, "spellcheck-list: %s: not a regular file\n", path);
+      std::fprintf(err, "%s: %s: not a regular file\n", message_name(), path);
     }
     return true;
   }
@@ -130,7 +130,7 @@ bool load_code_words(const char* dict_path, AcceptedWords* words,
       slash == nullptr ? 0 : static_cast<std::size_t>(slash - dict_path) + 1;
   char* path = static_cast<char*>(std::malloc(dir_length + sizeof kCodeWords));
   if (path == nullptr) {
-    std::fputs("spellcheck-list: memory exhausted\n", err);
+    std::fprintf(err, "%s: memory exhausted\n", message_name());
     return false;
   }
   std::memcpy(path, dict_path, dir_length);

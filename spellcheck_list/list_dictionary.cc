@@ -141,9 +141,9 @@ bool ListDictionary::open(const char* dict_path, bool case_rules,
     // dictionary that cannot be read.
     std::free(survey_path);
     std::fprintf(err,
-                 "spellcheck-list: %s: memory exhausted: the dictionary's "
+                 "%s: %s: memory exhausted: the dictionary's "
                  "index and tables cannot be held\n",
-                 dict_path);
+                 message_name(), dict_path);
     return false;
   }
   if (save) save_survey(survey_path, st);
@@ -435,7 +435,7 @@ void ListDictionary::tell_failure(std::FILE* err) {
   if (dict_.read_error() != 0) {
     report(err, dict_path_, dict_.read_error());
   } else {
-    std::fprintf(err, "spellcheck-list: %s changed while it was read\n",
+    std::fprintf(err, "%s: %s changed while it was read\n", message_name(),
                  dict_path_);
   }
 }
