@@ -14,7 +14,10 @@
 // left out. A list that cannot be read is told and gives false; the
 // personal list (`personal`) is read only where it is, and one that is
 // there but cannot be read (another user's home) is told and left out.
-bool load_accepted_list(const char* path, bool personal,
+// With `quiet` (the pipe protocol, where an editor would take any line on
+// standard error for the speller's failure), what is left out is not
+// told; only a failure that ends the run is.
+bool load_accepted_list(const char* path, bool personal, bool quiet,
                         AcceptedWords* accepted, std::FILE* err);
 
 // Reads the list `name` of the folder open as `dir_fd` into *accepted,
@@ -24,15 +27,21 @@ bool load_accepted_list(const char* path, bool personal,
 Status load_folder_list(int dir_fd, const char* name, const char* shown,
                         AcceptedWords* accepted, std::FILE* err, bool* present);
 
-// The lists of --accept. Returns false when one could not be read.
+// The lists of --accept, quiet in the pipe protocol. Returns false when one
+// could not be read.
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
                          std::FILE* err);
 
 // The words of code, from the file code.words beside the dictionary
-// `dict_path`, when there is one. Returns false, having told why, when it
-// is there but cannot be read.
+// `dict_path`, when there is one, read when a word of code is first asked
+// for (tell_code_words_trouble tells what failed then). Returns false,
+// having told why, when memory is short.
 bool load_code_words(const char* dict_path, AcceptedWords* words,
                      std::FILE* err);
+
+// Tells on `err` a failure to read the words of code of load_code_words
+// (a missing file is none). Returns whether there was one.
+bool tell_code_words_trouble(const AcceptedWords& words, std::FILE* err);
 
 // The personal list: the file of -p, else ~/.spellcheck-words (none under
 // --strict, or without a home). Returns it malloc'ed, or nullptr; sets

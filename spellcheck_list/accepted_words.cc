@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/line_pieces.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "spellcheck_list/case_rules.h"
 
 namespace {
 
@@ -84,15 +87,50 @@ AcceptedWords::AddResult AcceptedWords::add(std::string_view word) {
       !all_word_bytes(word)) {
     return kNotAWord;
   }
+  return insert(word);
+}
+
+AcceptedWords::AddResult AcceptedWords::insert(std::string_view word) {
   switch (words_.insert(word)) {
     case UniqueWords::kAdded:
-      return kAdded;
+      break;
     case UniqueWords::kSeen:
       return kPresent;
     case UniqueWords::kNoMemory:
       return kNoMemory;
   }
-  return kNoMemory;
+  return kAdded;
+}
+
+AcceptedWords::~AcceptedWords() { std::free(deferred_path_); }
+
+Status AcceptedWords::load_when_asked(const char* path) {
+  const std::size_t size = std::strlen(path) + 1;
+  deferred_path_ = static_cast<char*>(std::malloc(size));
+  if (deferred_path_ == nullptr) return Status::failed(ENOMEM);
+  std::memcpy(deferred_path_, path, size);
+  load_pending_ = true;
+  return Status();
+}
+
+void AcceptedWords::load_deferred() const {
+  load_pending_ = false;
+  // The set is filled once, on the first question, and answers as if it had
+  // been loaded at the start: to its callers it has not changed.
+  auto* self = const_cast<AcceptedWords*>(this);
+  const auto skip = [](void*, std::uint64_t, std::string_view, LineProblem) {};
+  deferred_status_ = self->load(deferred_path_, skip, nullptr);
+}
+
+bool AcceptedWords::accepts(std::string_view word) const {
+  if (!contains(word)) return false;
+  const WordCase typed = word_case(word);
+  if (typed == WordCase::kUpper) return true;
+  char lower[kMaxWord];
+  const bool lower_entry =
+      word.size() <= sizeof lower && has_spelling(lowered_word(word, lower));
+  return case_accepts(typed, lower_entry,
+                      typed != WordCase::kLower && has_spelling(word));
 }
 
 bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
@@ -106,7 +144,7 @@ bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
     bad_line(context, number, line.kept(), LineProblem::kTooLong);
     return true;
   }
-  return words_.insert(line.kept()) != UniqueWords::kNoMemory;
+  return insert(line.kept()) != kNoMemory;
 }
 
 Status AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
