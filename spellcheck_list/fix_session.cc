@@ -50,7 +50,8 @@ bool FixSession::start(std::string_view text, const UnknownWord* words,
 
 std::string_view FixSession::replacement(std::size_t i) const {
   const Word& w = words_[i];
-  return w.replaced ? part_of(texts_.view(), w.with, w.with_size) : original(i);
+  return w.replaced ? view_part(texts_.view(), w.with, w.with_size)
+                    : original(i);
 }
 
 bool FixSession::save(std::size_t i) {

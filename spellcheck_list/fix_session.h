@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "base/byte_buffer.h"
+#include "base/view_parts.h"
 #include "spellcheck_list/document_check.h"
-#include "spellcheck_list/string_part.h"
 
 class FixSession {
  public:
@@ -35,7 +35,7 @@ class FixSession {
   const UnknownWord& word(std::size_t i) const { return words_[i].place; }
   // The bytes of word i as the text holds them.
   std::string_view original(std::size_t i) const {
-    return part_of(text_, words_[i].place.offset, words_[i].place.size);
+    return view_part(text_, words_[i].place.offset, words_[i].place.size);
   }
   // Whether word i has been replaced, and by what.
   bool replaced(std::size_t i) const { return words_[i].replaced; }

@@ -18,7 +18,7 @@
 #include "base/file_replacement.h"
 #include "base/io_block.h"
 #include "base/status.h"
-#include "spellcheck_list/string_part.h"
+#include "base/view_parts.h"
 #include "spellcheck_list/terminal.h"
 
 namespace {
@@ -155,9 +155,9 @@ int put_line_part(Terminal* term, std::string_view line, std::size_t from,
     const Glyph g = glyph_at(bytes + i, to - i);
     if (term == nullptr) {
     } else if (g.columns == 0) {
-      if (base_shown) term->put(part_of(line, i, g.size));
+      if (base_shown) term->put(view_part(line, i, g.size));
     } else if (column >= first && column + g.columns <= last) {
-      term->put(g.shown ? part_of(line, i, g.size) : std::string_view("?"));
+      term->put(g.shown ? view_part(line, i, g.size) : std::string_view("?"));
       base_shown = true;
     } else {
       // A wide glyph across an edge: the half inside as a blank.

@@ -18,7 +18,6 @@
 #include "spellcheck_list/personal_list.h"
 #include "spellcheck_list/region_filter.h"
 #include "spellcheck_list/skipping_scanner.h"
-#include "spellcheck_list/string_part.h"
 #include "spellcheck_list/word_suggestions.h"
 #include "suggest/suggester.h"
 
