@@ -49,20 +49,31 @@ class ModeWords {
     directive_ = kNone;
     disabled_ = false;
     skipped_line_ = 0;
+    update_plain_text();
   }
 
   // The scanner's sink (see WordScanner); taken in line into the
   // scanner's loop, as the Lister's word is.
   [[gnu::always_inline]] void word(const char* data, std::size_t size,
                                    std::size_t readable, WordPlace place) {
-    const bool name = names_ != nullptr && names_->holds(place);
-    // Only the word "spellcheck" begins a directive.
-    if (directive_ != kNone || (size == 10 && data[0] == 's')) {
-      const char after = size < readable ? data[size] : '\0';
-      if (take_directive(std::string_view(data, size), after, place)) return;
+    // Text with no directive at work and no word of its own: a word
+    // without a capital after a small letter, which is not "spellcheck",
+    // is handed on as it is, at the cost of a few instructions; most are
+    // of eight letters or fewer, tested in one step.
+    if (plain_text_) {
+      if (size <= 8 && readable > 8) {
+        if (!capital_after_small8(data, size)) {
+          lister_.word_of(data, size, readable, place, 0);
+          return;
+        }
+      } else if ((size != 10 || data[0] != 's') &&
+                 size <= static_cast<std::size_t>(kMaxWord) &&
+                 !capital_after_small(data, size)) {
+        lister_.word_of(data, size, readable, place, 0);
+        return;
+      }
     }
-    if (disabled_ || place.line == skipped_line_) return;
-    judge(data, size, readable, place, name);
+    word_slowly(data, size, readable, place);
   }
   // A word longer than kMaxWord: its first kHeldLong bytes are held, so
   // that a word up to that long is cut into its parts as any other, and
@@ -105,6 +116,35 @@ class ModeWords {
  private:
   // The bytes of a long word held before it is judged.
   static constexpr std::size_t kHeldLong = 256;
+
+  // The word, when the short way of word() is not taken; kept out of the
+  // scanner's loop.
+  [[gnu::noinline]] void word_slowly(const char* data, std::size_t size,
+                                     std::size_t readable, WordPlace place) {
+    const bool name = names_ != nullptr && names_->holds(place);
+    if (skipped_line_ != 0 && place.line > skipped_line_) {
+      skipped_line_ = 0;
+      update_plain_text();
+    }
+    // Only the word "spellcheck" begins a directive.
+    if (directive_ != kNone || (size == 10 && data[0] == 's')) {
+      const char after = size < readable ? data[size] : '\0';
+      const bool taken =
+          take_directive(std::string_view(data, size), after, place);
+      update_plain_text();
+      if (taken) return;
+    }
+    if (disabled_ || place.line == skipped_line_) return;
+    judge(data, size, readable, place, name);
+  }
+
+  // Whether word() may take its short way: text, no names, no words of
+  // the file, no directive at work.
+  void update_plain_text() {
+    plain_text_ = mode_.mode == FileMode::kText && names_ == nullptr &&
+                  ignored_ == nullptr && directive_ == kNone && !disabled_ &&
+                  skipped_line_ == 0;
+  }
 
   enum Directive {
     kNone,
@@ -171,6 +211,7 @@ class ModeWords {
       if (room == nullptr) return;
       ignored_ = ::new (room) AcceptedWords;
       lister_.set_file_words(ignored_);
+      update_plain_text();
     }
     ignored_->add(word);
   }
@@ -204,6 +245,11 @@ class ModeWords {
   // (ASCII letters, where a small letter has bit 0x20 set and a capital
   // has it clear): eight pairs at a time.
   static bool capital_after_small(const char* data, std::size_t size) {
+    if (size <= 8 && size != 0) {
+      char bytes[9] = {};
+      std::memcpy(bytes, data, size);
+      return capital_after_small8(bytes, size);
+    }
     std::size_t i = 1;
     for (; i + 8 <= size; i += 8) {
       std::uint64_t x;
@@ -217,6 +263,31 @@ class ModeWords {
     }
     return false;
   }
+  // The same for a word of at most eight letters, nine bytes from data on
+  // being readable: in one step, without a branch on its letters.
+  static bool capital_after_small8(const char* data, std::size_t size) {
+    std::uint64_t before;
+    std::uint64_t x;
+    std::memcpy(&before, data, 8);
+    std::memcpy(&x, data + 1, 8);
+    // The pairs data[k], data[k + 1] for k < size - 1 (their bytes lie in
+    // the same places of the three words whatever the byte order).
+    std::uint64_t pairs;
+    std::memcpy(&pairs, kPairMasks[size], 8);
+    return (before & ~x & pairs) != 0;
+  }
+  // kPairMasks[n]: 0x20 in the first n - 1 bytes, in memory order.
+  static constexpr unsigned char kPairMasks[9][8] = {
+      {},
+      {},
+      {0x20},
+      {0x20, 0x20},
+      {0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+  };
 
   // Judges the word whole (random, accepted in the file) and hands its
   // parts on.
@@ -269,6 +340,7 @@ class ModeWords {
   std::uint64_t directive_line_ = 0;
   bool disabled_ = false;
   std::uint64_t skipped_line_ = 0;  // by disable-next-line; 0 for none
+  bool plain_text_ = false;         // see update_plain_text
   enum LongState { kDropped, kHeld, kStreamed };
   LongState long_state_ = kDropped;
   WordPlace long_place_{};
