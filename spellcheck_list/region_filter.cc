@@ -492,6 +492,14 @@ RegionFilter::Kind RegionFilter::step_string_byte(unsigned char c) {
   // that may close it, count_ the bytes inside.
   const bool triple = substate_ == 1;
   ++count_;
+  // In Rust an apostrophe holds one character: after a letter that no
+  // apostrophe closes, it began a lifetime or a label ('a>, 'static),
+  // whose name is code.
+  if (count_ == 2 && quote_ == '\'' && mode_.syntax == CodeSyntax::kRust &&
+      c != quote_ && (is_letter(prev_) || prev_ == '_')) {
+    state_ = kCode;
+    return kAgain;
+  }
   if (c == quote_) {
     if (!triple) {
       if (count_ == 1 && mode_.syntax == CodeSyntax::kPython) {
@@ -632,7 +640,8 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
   if (is_digit(c) || c == '_' || c == '$') {
     return is_name_byte(prev_) ? kName : kSkip;
   }
-  const bool c_comments = s == CodeSyntax::kCLike || s == CodeSyntax::kAny;
+  const bool c_comments = s == CodeSyntax::kCLike || s == CodeSyntax::kRust ||
+                          s == CodeSyntax::kAny;
   if (c == '/' && prev_ == '/' && c_comments) {
     state_ = kLineComment;
     count_ = 0;
@@ -693,10 +702,11 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
   }
   bool opens = c == '"' && s != CodeSyntax::kIni;
   if (c == '\'') {
-    opens = s == CodeSyntax::kCLike || s == CodeSyntax::kHash ||
-            s == CodeSyntax::kPython || s == CodeSyntax::kShell ||
-            s == CodeSyntax::kDashDash || s == CodeSyntax::kLua ||
-            s == CodeSyntax::kCss || s == CodeSyntax::kAny;
+    opens = s == CodeSyntax::kCLike || s == CodeSyntax::kRust ||
+            s == CodeSyntax::kHash || s == CodeSyntax::kPython ||
+            s == CodeSyntax::kShell || s == CodeSyntax::kDashDash ||
+            s == CodeSyntax::kLua || s == CodeSyntax::kCss ||
+            s == CodeSyntax::kAny;
     // An apostrophe inside a name (Rust's lifetimes, Haskell's primes)
     // opens nothing.
     if (is_name_byte(prev_) && s != CodeSyntax::kShell) opens = false;
