@@ -90,11 +90,81 @@ void delete_reading(ModeReading* reading) {
   std::free(reading);
 }
 
+// The mode of the text `name` that begins with `start`: --mode=MODE for
+// every file; else the last --mode=MODE:GLOB that matches the name; else
+// the name's own.
+ReadingMode mode_of_text(const ListOptions& options, std::string_view name,
+                         bool standard_input, std::string_view start) {
+  std::string_view forced = options.mode;
+  if (forced.empty() && !standard_input) {
+    forced = mode_for_name(options, name);
+  }
+  return choose_mode(forced, name, start, standard_input);
+}
+
+// Reads the regular file `fd` from its start to its end, calling
+// block(bytes, size) with each block, and goes back to its start.
+// Returns false when a read or the seek fails (what was read is
+// collected all the same; the listing reads the file again and tells a
+// read error).
+template <typename Block>
+bool read_whole(int fd, Block block) {
+  for (;;) {
+    const long n = read_fd(&fd, g_block, sizeof g_block);
+    if (n <= 0) return n == 0 && lseek(fd, 0, SEEK_SET) == 0;
+    block(g_block, static_cast<std::size_t>(n));
+  }
+}
+
+// Whether "spellcheck:ignore" is written in the regular file `fd`; the
+// file is read from its start and left at it. memchr finds the colons,
+// so that text without any costs a pass of memchr.
+bool holds_ignore_directive(int fd) {
+  static constexpr std::string_view kBefore = "spellcheck";
+  static constexpr std::string_view kAfter = "ignore";
+  // The last bytes of the block before, for a directive across blocks.
+  char tail[16] = {};
+  std::size_t tail_size = 0;
+  bool found = false;
+  const bool read = read_whole(fd, [&](unsigned char* block, std::size_t n) {
+    if (found) return;
+    char joined[sizeof tail + 16];
+    const char* bytes = reinterpret_cast<const char*>(block);
+    // The colons near the block's start, with the tail before them.
+    std::memcpy(joined, tail, tail_size);
+    const std::size_t head = n < 16 ? n : 16;
+    std::memcpy(joined + tail_size, bytes, head);
+    const std::string_view seam(joined, tail_size + head);
+    const auto at = [&](std::string_view text, std::size_t colon) {
+      return colon >= kBefore.size() && text.size() - colon > kAfter.size() &&
+             std::memcmp(text.data() + colon - kBefore.size(), kBefore.data(),
+                         kBefore.size()) == 0 &&
+             std::memcmp(text.data() + colon + 1, kAfter.data(),
+                         kAfter.size()) == 0;
+    };
+    for (std::size_t c = seam.find(':'); c != seam.npos && !found;
+         c = seam.find(':', c + 1)) {
+      found = at(seam, c);
+    }
+    const std::string_view text(bytes, n);
+    for (const char* c = static_cast<const char*>(std::memchr(bytes, ':', n));
+         c != nullptr && !found;
+         c = static_cast<const char*>(std::memchr(
+             c + 1, ':', n - static_cast<std::size_t>(c + 1 - bytes)))) {
+      found = at(text, static_cast<std::size_t>(c - bytes));
+    }
+    tail_size = n < sizeof tail ? n : sizeof tail;
+    std::memcpy(tail, bytes + n - tail_size, tail_size);
+  });
+  return read && found;
+}
+
 int list_source(ByteReader::ReadFunction read, void* context,
                 std::string_view name, bool standard_input,
                 const ListOptions& options, ModeReading& reading,
                 WordLookup& lookup, Lister& lister, FdWriter& out,
-                const AcceptedChain* folder_words = nullptr) {
+                const AcceptedChain* folder_words = nullptr,
+                int regular_fd = -1) {
   lister.start_file(name, folder_words);
   if (lister.strict()) {
     WordScanner scanner;
@@ -107,20 +177,42 @@ int list_source(ByteReader::ReadFunction read, void* context,
   }
   ReadingMode mode;
   SkippingScanner scanner;
+  // A file that can be read again is read twice where it gives words to
+  // itself: first for its spellcheck:ignore directives and, outside text,
+  // the names of its code, so that these apply to the whole file.
+  bool file_words = false;
+  if (regular_fd >= 0) {
+    const long n = read_fd(&regular_fd, g_block, sizeof g_block);
+    if (n > 0 && lseek(regular_fd, 0, SEEK_SET) == 0) {
+      mode =
+          mode_of_text(options, name, false,
+                       std::string_view(reinterpret_cast<const char*>(g_block),
+                                        static_cast<std::size_t>(n)));
+      const bool text = mode.mode == FileMode::kText;
+      if (!text || holds_ignore_directive(regular_fd)) {
+        SkippingScanner first;
+        reading.filter.start(mode);
+        reading.words.collect_file(mode,
+                                   text ? nullptr : &reading.filter.names());
+        file_words =
+            read_whole(regular_fd, [&](unsigned char* block, std::size_t size) {
+              char* bytes = reinterpret_cast<char*>(block);
+              if (!text) reading.filter.filter(bytes, size, bytes);
+              first.scan(bytes, size, reading.words);
+            });
+        if (file_words) first.finish(reading.words);
+      }
+    }
+  }
   const int error = scan_source(
       read, context, scanner, reading.words,
       [&](std::string_view start) {
-        // --mode=MODE for every file; else the last --mode=MODE:GLOB that
-        // matches the name; else the name's own.
-        std::string_view forced = options.mode;
-        if (forced.empty() && !standard_input) {
-          forced = mode_for_name(options, name);
-        }
-        mode = choose_mode(forced, name, start, standard_input);
+        mode = mode_of_text(options, name, standard_input, start);
         reading.filter.start(mode);
-        reading.words.start_file(mode, mode.mode == FileMode::kText
-                                           ? nullptr
-                                           : &reading.filter.names());
+        reading.words.start_file(
+            mode,
+            mode.mode == FileMode::kText ? nullptr : &reading.filter.names(),
+            file_words);
       },
       [&](unsigned char* block, std::size_t size) {
         if (mode.mode == FileMode::kText) {
@@ -196,13 +288,20 @@ struct FileRun {
   FolderWords* folders;
 };
 
+// Whether `fd` is open on a regular file, which can be read again.
+bool is_regular(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Lists the open file `fd` under `shown`, accepting the words of
 // `folder_words` too.
 void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
                     int fd, const AcceptedChain* folder_words) {
   const int error =
       list_source(read_fd, &fd, shown, standard_input, run.options, run.reading,
-                  run.lookup, run.lister, run.out, folder_words);
+                  run.lookup, run.lister, run.out, folder_words,
+                  !standard_input && is_regular(fd) ? fd : -1);
   if (error < 0) {
     run.out.flush();
     run.lookup.tell_failure(run.err);

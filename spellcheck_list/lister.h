@@ -85,6 +85,50 @@ class Lister {
     // run together (getmalloc: get, malloc; see run_together).
     kNamePart = 2,
   };
+  // Whether `word` (ASCII letters) is known as a part of a name is, or
+  // is one edit from a word of the dictionary (a letter left out, added
+  // or changed, or two letters swapped): then a name that a file uses
+  // again and again is more likely a typo than a word of its own.
+  bool known_or_near(std::string_view word) {
+    if (known(word, kCodeWords)) return true;
+    const std::size_t n = word.size();
+    if (n + 1 >= WordScanner::kCarryRoom) return false;
+    char bytes[WordScanner::kCarryRoom] = {};
+    const auto in_dictionary = [&](std::size_t size) {
+      const FoldedWord folded(std::string_view(bytes, size), sizeof bytes);
+      return lookup_.check_word(folded) == 1;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+      // Left out: the word without word[i].
+      std::memcpy(bytes, word.data(), i);
+      std::memcpy(bytes + i, word.data() + i + 1, n - i - 1);
+      if (n > 1 && in_dictionary(n - 1)) return true;
+      // Swapped: word[i] and word[i + 1].
+      if (i + 1 < n) {
+        std::memcpy(bytes, word.data(), n);
+        bytes[i] = word[i + 1];
+        bytes[i + 1] = word[i];
+        if (in_dictionary(n)) return true;
+      }
+      // Changed: word[i] another small letter.
+      std::memcpy(bytes, word.data(), n);
+      for (char c = 'a'; c <= 'z'; ++c) {
+        if ((word[i] | 0x20) == c) continue;
+        bytes[i] = c;
+        if (in_dictionary(n)) return true;
+      }
+    }
+    // Added: a small letter before word[i], or at the end.
+    for (std::size_t i = 0; i <= n; ++i) {
+      std::memcpy(bytes, word.data(), i);
+      std::memcpy(bytes + i + 1, word.data() + i, n - i);
+      for (char c = 'a'; c <= 'z'; ++c) {
+        bytes[i] = c;
+        if (in_dictionary(n + 1)) return true;
+      }
+    }
+    return false;
+  }
   // The same, judged with `flags` (WordFlags).
   void word_of(const char* data, std::size_t size, std::size_t readable,
                WordPlace place, unsigned flags) {

@@ -36,22 +36,39 @@
 class ModeWords {
  public:
   explicit ModeWords(Lister& lister) : lister_(lister) {}
-  ~ModeWords() { drop_ignored(); }
+  ~ModeWords() {
+    drop_ignored();
+    drop_seen();
+  }
   ModeWords(const ModeWords&) = delete;
   ModeWords& operator=(const ModeWords&) = delete;
 
   // Begins a file read in `mode`, whose names of code `names` records
-  // (nullptr: none).
-  void start_file(ReadingMode mode, NameSpans* names) {
+  // (nullptr: none). With `keep_file_words`, the words that a first
+  // pass over the file collected (collect_file) stay accepted.
+  void start_file(ReadingMode mode, NameSpans* names,
+                  bool keep_file_words = false) {
     mode_ = mode;
     names_ = names;
-    drop_ignored();
+    if (!keep_file_words) drop_ignored();
+    lister_.set_file_words(ignored_);
+    collecting_ = false;
+    drop_seen();
     directive_ = kNone;
     disabled_ = false;
     skipped_line_ = 0;
     update_plain_text();
   }
-
+  // Begins a first pass over a file read in `mode`: the words handed over
+  // are not listed; the words of its spellcheck:ignore directives, and
+  // the parts of names of code (of four letters or more) that come at
+  // least twice in it, are collected as the file's words, which
+  // start_file(..., true) then keeps for the file's listing.
+  void collect_file(ReadingMode mode, NameSpans* names) {
+    start_file(mode, names);
+    collecting_ = true;
+    plain_text_ = false;
+  }
   // The scanner's sink (see WordScanner); taken in line into the
   // scanner's loop, as the Lister's word is.
   [[gnu::always_inline]] void word(const char* data, std::size_t size,
@@ -82,7 +99,9 @@ class ModeWords {
     long_place_ = place;
     long_name_ = names_ != nullptr && names_->holds(place);
     long_size_ = 0;
-    long_state_ = disabled_ || place.line == skipped_line_ ? kDropped : kHeld;
+    long_state_ = collecting_ || disabled_ || place.line == skipped_line_
+                      ? kDropped
+                      : kHeld;
   }
   void long_word_bytes(const char* data, std::size_t size) {
     if (long_state_ == kDropped) return;
@@ -134,16 +153,46 @@ class ModeWords {
       update_plain_text();
       if (taken) return;
     }
+    if (collecting_) {
+      if (name) collect_name(std::string_view(data, size));
+      return;
+    }
     if (disabled_ || place.line == skipped_line_) return;
     judge(data, size, readable, place, name);
+  }
+
+  // Counts the parts of the name `word` that may be listed (of four
+  // letters or more): a part seen twice becomes a word of the file,
+  // unless it is one edit from a word of the dictionary (a typo made
+  // again: valeu, sorce).
+  void collect_name(std::string_view word) {
+    for_each_part(word, mode_.mode == FileMode::kCode,
+                  [&](std::size_t offset, std::size_t length) {
+                    if (length <= 3) return;
+                    const std::string_view part(word.data() + offset, length);
+                    if (ignored_ != nullptr && ignored_->contains(part)) return;
+                    if (seen_ == nullptr) seen_ = new_words();
+                    if (near_ == nullptr) near_ = new_words();
+                    if (seen_ == nullptr || near_ == nullptr) return;
+                    if (seen_->add(part) != AcceptedWords::kPresent ||
+                        near_->contains(part)) {
+                      return;
+                    }
+                    // Judged once: a word of the file, or near a known one.
+                    if (lister_.known_or_near(part)) {
+                      near_->add(part);
+                    } else {
+                      ignore(part);
+                    }
+                  });
   }
 
   // Whether word() may take its short way: text, no names, no words of
   // the file, no directive at work.
   void update_plain_text() {
-    plain_text_ = mode_.mode == FileMode::kText && names_ == nullptr &&
-                  ignored_ == nullptr && directive_ == kNone && !disabled_ &&
-                  skipped_line_ == 0;
+    plain_text_ = !collecting_ && mode_.mode == FileMode::kText &&
+                  names_ == nullptr && ignored_ == nullptr &&
+                  directive_ == kNone && !disabled_ && skipped_line_ == 0;
   }
 
   enum Directive {
@@ -205,23 +254,34 @@ class ModeWords {
 
   // The words of spellcheck:ignore live in memory of malloc's, as all
   // of the program's do (a failed allocation leaves them unaccepted).
+  static AcceptedWords* new_words() {
+    void* room = std::malloc(sizeof(AcceptedWords));
+    return room == nullptr ? nullptr : ::new (room) AcceptedWords;
+  }
+  static void delete_words(AcceptedWords* words) {
+    if (words == nullptr) return;
+    words->~AcceptedWords();
+    std::free(words);
+  }
   void ignore(std::string_view word) {
     if (ignored_ == nullptr) {
-      void* room = std::malloc(sizeof(AcceptedWords));
-      if (room == nullptr) return;
-      ignored_ = ::new (room) AcceptedWords;
+      ignored_ = new_words();
+      if (ignored_ == nullptr) return;
       lister_.set_file_words(ignored_);
       update_plain_text();
     }
     ignored_->add(word);
   }
   void drop_ignored() {
-    if (ignored_ != nullptr) {
-      ignored_->~AcceptedWords();
-      std::free(ignored_);
-      ignored_ = nullptr;
-    }
+    delete_words(ignored_);
+    ignored_ = nullptr;
     lister_.set_file_words(nullptr);
+  }
+  void drop_seen() {
+    delete_words(seen_);
+    delete_words(near_);
+    seen_ = nullptr;
+    near_ = nullptr;
   }
 
   // Hands the parts of the word data[0..size) over to the Lister.
@@ -336,6 +396,9 @@ class ModeWords {
   ReadingMode mode_{};
   NameSpans* names_ = nullptr;
   AcceptedWords* ignored_ = nullptr;  // by spellcheck:ignore
+  AcceptedWords* seen_ = nullptr;     // the parts of names seen
+  AcceptedWords* near_ = nullptr;     // ... known, or near a known word
+  bool collecting_ = false;           // see collect_file
   Directive directive_ = kNone;
   std::uint64_t directive_line_ = 0;
   bool disabled_ = false;
