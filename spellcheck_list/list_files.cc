@@ -178,8 +178,10 @@ int list_source(ByteReader::ReadFunction read, void* context,
   ReadingMode mode;
   SkippingScanner scanner;
   // A file that can be read again is read twice where it gives words to
-  // itself: first for its spellcheck:ignore directives and, outside text,
-  // the names of its code, so that these apply to the whole file.
+  // itself: first for its spellcheck:ignore directives and, in code, the
+  // names of its code, so that these apply to the whole file. Outside
+  // code, memchr's pass over the file for the directive's colon tells
+  // whether there are any.
   bool file_words = false;
   if (regular_fd >= 0) {
     const long n = read_fd(&regular_fd, g_block, sizeof g_block);
@@ -189,7 +191,7 @@ int list_source(ByteReader::ReadFunction read, void* context,
                        std::string_view(reinterpret_cast<const char*>(g_block),
                                         static_cast<std::size_t>(n)));
       const bool text = mode.mode == FileMode::kText;
-      if (!text || holds_ignore_directive(regular_fd)) {
+      if (mode.mode == FileMode::kCode || holds_ignore_directive(regular_fd)) {
         SkippingScanner first;
         reading.filter.start(mode);
         reading.words.collect_file(mode,

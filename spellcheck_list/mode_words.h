@@ -39,6 +39,8 @@ class ModeWords {
   ~ModeWords() {
     drop_ignored();
     drop_seen();
+    delete_words(near_);
+    delete_words(far_);
   }
   ModeWords(const ModeWords&) = delete;
   ModeWords& operator=(const ModeWords&) = delete;
@@ -172,18 +174,9 @@ class ModeWords {
                     const std::string_view part(word.data() + offset, length);
                     if (ignored_ != nullptr && ignored_->contains(part)) return;
                     if (seen_ == nullptr) seen_ = new_words();
-                    if (near_ == nullptr) near_ = new_words();
-                    if (seen_ == nullptr || near_ == nullptr) return;
-                    if (seen_->add(part) != AcceptedWords::kPresent ||
-                        near_->contains(part)) {
-                      return;
-                    }
-                    // Judged once: a word of the file, or near a known one.
-                    if (lister_.known_or_near(part)) {
-                      near_->add(part);
-                    } else {
-                      ignore(part);
-                    }
+                    if (seen_ == nullptr) return;
+                    if (seen_->add(part) != AcceptedWords::kPresent) return;
+                    if (!near_known(part)) ignore(part);
                   });
   }
 
@@ -252,6 +245,21 @@ class ModeWords {
     return false;
   }
 
+  // lister_.known_or_near(word), remembered for the rest of the run (up
+  // to kJudgedRoom words each way), since the files of a project share
+  // their names.
+  bool near_known(std::string_view word) {
+    static constexpr std::size_t kJudgedRoom = 1 << 16;
+    if (near_ == nullptr) near_ = new_words();
+    if (far_ == nullptr) far_ = new_words();
+    if (near_ != nullptr && near_->contains(word)) return true;
+    if (far_ != nullptr && far_->contains(word)) return false;
+    const bool near = lister_.known_or_near(word);
+    AcceptedWords* judged = near ? near_ : far_;
+    if (judged != nullptr && judged->size() < kJudgedRoom) judged->add(word);
+    return near;
+  }
+
   // The words of spellcheck:ignore live in memory of malloc's, as all
   // of the program's do (a failed allocation leaves them unaccepted).
   static AcceptedWords* new_words() {
@@ -279,9 +287,7 @@ class ModeWords {
   }
   void drop_seen() {
     delete_words(seen_);
-    delete_words(near_);
     seen_ = nullptr;
-    near_ = nullptr;
   }
 
   // Hands the parts of the word data[0..size) over to the Lister.
@@ -397,7 +403,8 @@ class ModeWords {
   NameSpans* names_ = nullptr;
   AcceptedWords* ignored_ = nullptr;  // by spellcheck:ignore
   AcceptedWords* seen_ = nullptr;     // the parts of names seen
-  AcceptedWords* near_ = nullptr;     // ... known, or near a known word
+  AcceptedWords* near_ = nullptr;     // parts known_or_near, in the run
+  AcceptedWords* far_ = nullptr;      // ... and those that are not
   bool collecting_ = false;           // see collect_file
   Directive directive_ = kNone;
   std::uint64_t directive_line_ = 0;
