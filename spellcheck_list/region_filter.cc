@@ -875,9 +875,10 @@ RegionFilter::Kind RegionFilter::step_markdown(unsigned char c) {
       // blanks after a closing run.
       if (c == '\n') {
         if (substate_ == 2 ? count_ >= open_count_ : substate_ == 4) {
+          // The block is closed; indented code may follow it at once.
           state_ = kMdLineStart;
           count_ = 0;
-          substate_ = 0;
+          substate_ = 2;
           return kSkip;
         }
         substate_ = 1;

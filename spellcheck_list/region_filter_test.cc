@@ -82,7 +82,7 @@ TEST(RegionFilterTest, WhatEachModeKeeps) {
        "   \n   v\n   \n# T     [l]         t    \n",
        "   \n    \n   \n                         \n"},
       {markdown, "```\nc\n```\n    d\n\n    e\n- f\n    g\n",
-       "   \n \n   \n    d\n\n     \n- f\n    g\n",
+       "   \n \n   \n     \n\n     \n- f\n    g\n",
        "   \n \n   \n     \n\n     \n   \n     \n"},
       {markdown, "[r]: http://x\n<!-- c -->", "[r]          \n     c -- ",
        "             \n          "},
