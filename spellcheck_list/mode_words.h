@@ -13,7 +13,11 @@
 //   - the directives spellcheck:ignore WORD..., spellcheck:disable ...
 //     spellcheck:enable and spellcheck:disable-next-line, written anywhere
 //     in the checked text, accept words in the file from there on, skip
-//     lines, and are never listed themselves.
+//     lines, and are never listed themselves;
+//   - a first pass over a file (collect_file) gathers the words that it
+//     gives itself, the words of its spellcheck:ignore and in code the
+//     parts of names that it uses twice, so that they apply to the whole
+//     file.
 #ifndef SPELLCHECK_LIST_MODE_WORDS_H_
 #define SPELLCHECK_LIST_MODE_WORDS_H_
 
