@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_buffer.h"
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
@@ -73,6 +74,10 @@ struct ModeReading {
   explicit ModeReading(Lister& lister) : words(lister) {}
   RegionFilter filter;
   ModeWords words;
+  // A file of code read by its first pass, as the filter left it, with
+  // the names that the filter found in it, for the listing to read again.
+  ByteBuffer held;
+  NameSpans held_names;
 };
 
 // A ModeReading in memory of malloc's, or nullptr (told on `err`).
@@ -159,6 +164,46 @@ bool holds_ignore_directive(int fd) {
   return read && found;
 }
 
+// The most of a file of code that its first pass holds, filtered, for
+// the listing: a longer one is read and filtered again.
+constexpr std::size_t kHeldFile = std::size_t{4} << 20;
+
+// Reads the regular file `fd` whole through the filter of `mode` into
+// reading.held, the names in reading.held_names, and leaves `fd` at its
+// end. Returns false, leaving `fd` at its start, when the file is longer
+// than kHeldFile, memory runs short, or a read fails.
+bool hold_filtered(int fd, ReadingMode mode, ModeReading& reading) {
+  reading.held.clear();
+  reading.filter.start(mode);
+  bool fits = true;
+  const bool read = read_whole(fd, [&](unsigned char* block, std::size_t n) {
+    if (!fits) return;
+    char* bytes = reinterpret_cast<char*>(block);
+    fits = reading.held.size() + n <= kHeldFile;
+    if (fits) reading.filter.filter(bytes, n, bytes);
+    fits = fits && reading.held.append(bytes, n);
+  });
+  if (!read || !fits || !reading.held_names.copy_from(reading.filter.names())) {
+    reading.held.clear();
+    return false;
+  }
+  return true;
+}
+
+// Reads from a held copy.
+struct HeldReader {
+  std::string_view bytes;
+  std::size_t at;
+};
+long read_held(void* context, unsigned char* buffer, std::size_t size) {
+  auto& from = *static_cast<HeldReader*>(context);
+  const std::size_t n =
+      size < from.bytes.size() - from.at ? size : from.bytes.size() - from.at;
+  std::memcpy(buffer, from.bytes.data() + from.at, n);
+  from.at += n;
+  return static_cast<long>(n);
+}
+
 int list_source(ByteReader::ReadFunction read, void* context,
                 std::string_view name, bool standard_input,
                 const ListOptions& options, ModeReading& reading,
@@ -177,6 +222,7 @@ int list_source(ByteReader::ReadFunction read, void* context,
   }
   ReadingMode mode;
   SkippingScanner scanner;
+  bool held = false;
   // A file that can be read again is read twice where it gives words to
   // itself: first for its spellcheck:ignore directives and, in code, the
   // names of its code, so that these apply to the whole file. Outside
@@ -191,7 +237,19 @@ int list_source(ByteReader::ReadFunction read, void* context,
                        std::string_view(reinterpret_cast<const char*>(g_block),
                                         static_cast<std::size_t>(n)));
       const bool text = mode.mode == FileMode::kText;
-      if (mode.mode == FileMode::kCode || holds_ignore_directive(regular_fd)) {
+      if (mode.mode == FileMode::kCode) {
+        held = hold_filtered(regular_fd, mode, reading);
+      }
+      if (held) {
+        SkippingScanner first;
+        reading.words.collect_file(mode, &reading.filter.names());
+        const std::string_view bytes = reading.held.view();
+        first.scan(bytes.data(), bytes.size(), reading.words);
+        first.finish(reading.words);
+        reading.filter.names().copy_from(reading.held_names);
+        file_words = true;
+      } else if (mode.mode == FileMode::kCode ||
+                 holds_ignore_directive(regular_fd)) {
         SkippingScanner first;
         reading.filter.start(mode);
         reading.words.collect_file(mode,
@@ -205,6 +263,22 @@ int list_source(ByteReader::ReadFunction read, void* context,
         if (file_words) first.finish(reading.words);
       }
     }
+  }
+  if (held) {
+    // The listing reads the filtered copy: no read, no filter.
+    HeldReader from{reading.held.view(), 0};
+    const int error = scan_source(
+        read_held, &from, scanner, reading.words,
+        [&](std::string_view) {
+          reading.words.start_file(mode, &reading.filter.names(), true);
+        },
+        [](unsigned char* block, std::size_t) {
+          return reinterpret_cast<const char*>(block);
+        },
+        lookup, lister, out);
+    reading.held.clear();
+    if (scanner.memory_short()) lister.note_field_cut();
+    return error;
   }
   const int error = scan_source(
       read, context, scanner, reading.words,

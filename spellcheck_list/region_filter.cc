@@ -291,6 +291,17 @@ bool NameSpans::push(const Span& span) {
   return true;
 }
 
+bool NameSpans::copy_from(const NameSpans& other) {
+  clear();
+  for (std::size_t i = other.begin_; i < other.end_; ++i) {
+    if (!push(other.spans_[i])) {
+      clear();
+      return false;
+    }
+  }
+  return true;
+}
+
 void NameSpans::add(std::uint64_t line, std::uint64_t column) {
   if (end_ > begin_) {
     Span& last = spans_[end_ - 1];
