@@ -193,10 +193,7 @@ class Lister {
   void settle(const Pending& p) {
     if (is_known_word(lookup_, *p.folded, accepted_, folder_words_)) return;
     const std::string_view original = p.folded->original;
-    if ((p.flags & kCodeWords) != 0 && code_words_ != nullptr &&
-        code_words_->contains(original)) {
-      return;
-    }
+    if ((p.flags & kCodeWords) != 0 && is_code_word(original)) return;
     if (file_words_ != nullptr && file_words_->contains(original)) return;
     if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
       return;
@@ -205,6 +202,32 @@ class Lister {
     const std::string_view word = p.folded->original;
     if (options_.unique && !record(word)) return;
     write_line(p.place, word);
+  }
+
+  // Whether `word` is a word of code, or the plural of one made with -s
+  // (enums, lookups; of a stem of three letters only in capitals, APIs,
+  // so that lins stays a typo), in its case or in small letters.
+  bool is_code_word(std::string_view word) const {
+    if (code_words_ == nullptr) return false;
+    if (code_words_->contains(word)) return true;
+    const std::size_t n = word.size();
+    if (n < 4 || n > static_cast<std::size_t>(kMaxWord) || word[n - 1] != 's') {
+      return false;
+    }
+    if (n < 5) {
+      for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (word[i] < 'A' || word[i] > 'Z') return false;
+      }
+    }
+    char stem[kMaxWord];
+    for (std::size_t i = 0; i + 1 < n; ++i) stem[i] = word[i];
+    const std::string_view as_written(stem, n - 1);
+    if (code_words_->contains(as_written)) return true;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      stem[i] =
+          static_cast<char>(fold_byte(static_cast<unsigned char>(stem[i])));
+    }
+    return code_words_->contains(as_written);
   }
 
   // Whether `word` (a word of a name, unknown) is known when it is judged
@@ -217,8 +240,7 @@ class Lister {
     if (accepted_ != nullptr && accepted_->contains(word)) return true;
     if (file_words_ != nullptr && file_words_->contains(word)) return true;
     if (folder_words_ != nullptr && folder_words_->contains(word)) return true;
-    return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
-           code_words_->contains(word);
+    return (flags & kCodeWords) != 0 && is_code_word(word);
   }
   // Whether `word` is two or three known words run together: each of two
   // letters or more, the last of four or more (so that an ending such as

@@ -379,6 +379,22 @@ TEST_F(ListModesTest, Directives) {
   }
 }
 
+// The plural with -s of a word of code is known where the word is: of a
+// stem of four letters or more in any case, of a shorter one only in
+// capitals (APIs, not lins).
+TEST_F(ListModesTest, PluralsOfWordsOfCode) {
+  TempDir dir;
+  dir.write("dict", "a\nthe\n");
+  dir.write("code.words", "lookup\napi\nlin\n");
+  dir.write("code.c", "// lookups Lookups APIs apis lins lookupz\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  options.environment = {"HOME=" + dir.path(), "SPELLCHECK_DICT"};
+  const RunResult r =
+      run_program(kList, {"-w", "--dict=dict", "code.c"}, options);
+  EXPECT_EQ("apis\nlins\nlookupz\n", r.out);
+}
+
 // A file that can be read again gives words to itself before it is
 // listed: spellcheck:ignore accepts its words in the whole file (written
 // after them, and across the file's first block of reading), and a part
