@@ -8,11 +8,16 @@
 
 #include <cstdlib>
 
-int open_input_file(const char* name, int flags) {
+int open_retrying(int dir_fd, const char* name, int flags, unsigned mode) {
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC | flags);
+    fd = openat(dir_fd, name, flags, static_cast<mode_t>(mode));
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int open_input_file(const char* name, int flags) {
+  const int fd = open_retrying(AT_FDCWD, name, O_RDONLY | O_CLOEXEC | flags);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -54,6 +59,22 @@ long read_retrying(int fd, void* buffer, std::size_t size, long long offset) {
     } else if (errno != EINTR) {
       return -1;
     }
+  }
+}
+
+Status read_all(int fd, ByteBuffer* bytes, std::size_t most) {
+  // Static, not on the stack, which may be small; one file is read at a
+  // time.
+  static unsigned char block[16 * 1024];
+  for (;;) {
+    const long n = read_retrying(fd, block, sizeof block);
+    if (n < 0) return Status::from_errno();
+    if (n == 0) return Status();
+    const auto got = static_cast<std::size_t>(n);
+    if (bytes->size() > most || most - bytes->size() < got) {
+      return Status::failed(EFBIG);
+    }
+    if (!bytes->append(block, got)) return Status::failed(ENOMEM);
   }
 }
 

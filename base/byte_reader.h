@@ -5,14 +5,23 @@
 #define BASE_BYTE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 
+#include "base/byte_buffer.h"
 #include "base/io_block.h"
+#include "base/status.h"
 
 // Opens `name` for reading. Returns the descriptor, or -1 (errno set) when
 // the file cannot be opened or is a directory (a directory has no bytes to
 // read, so it counts as a file that cannot be opened). Pipes and devices are
 // opened like any file; `flags` are added to the open (O_NONBLOCK, say).
 int open_input_file(const char* name, int flags = 0);
+
+// openat(2) of `name` in the directory open as `dir_fd` (AT_FDCWD: the
+// current directory) with `flags` (and `mode` for a file that O_CREAT
+// makes), tried again when a signal interrupts it. Returns the
+// descriptor, or -1 with errno set. The one open loop.
+int open_retrying(int dir_fd, const char* name, int flags, unsigned mode = 0);
 
 // How long open_stream_file waits for a FIFO's writer.
 inline constexpr int kFifoWriterWaitMs = 2000;
@@ -31,6 +40,11 @@ int open_stream_file(const char* name);
 // read loop of the checker.
 long read_retrying(int fd, void* buffer, std::size_t size,
                    long long offset = -1);
+
+// Appends all that `fd` gives, to its end, to *bytes. Fails with the
+// read's errno, with ENOMEM when *bytes cannot grow, or with EFBIG when
+// *bytes would hold more than `most` bytes; what was read stays.
+Status read_all(int fd, ByteBuffer* bytes, std::size_t most = SIZE_MAX);
 
 // A ByteReader::ReadFunction that reads the descriptor `*context` (an int)
 // with read_retrying.

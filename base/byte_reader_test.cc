@@ -97,6 +97,37 @@ TEST(ByteReaderTest, ANonBlockingPipeIsWaitedOn) {
   EXPECT_EQ(0, in.error());
 }
 
+// The whole file is appended across reads, up to the bound and no
+// further; a read that fails is told with its errno.
+TEST(ReadAllTest, AppendsEveryByteUpToTheBound) {
+  std::string bytes(40000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>('a' + i % 26);
+  }
+  struct Case {
+    std::size_t most;
+    int code;
+    std::size_t kept;  // of `bytes`, after the "x" that was there before
+  };
+  const Case cases[] = {
+      {SIZE_MAX, 0, 40000},
+      {40001, 0, 40000},
+      {40000, EFBIG, 32768},  // whole blocks only, as far as they fit
+      {0, EFBIG, 0},
+  };
+  for (const Case& c : cases) {
+    MemoryFile file(bytes);
+    ByteBuffer got;
+    ASSERT_TRUE(got.append("x", 1));
+    EXPECT_EQ(c.code, read_all(file.fd(), &got, c.most).code()) << c.most;
+    std::string expected = "x";
+    expected.append(bytes, 0, c.kept);
+    EXPECT_EQ(expected, std::string(got.view())) << c.most;
+  }
+  ByteBuffer none;
+  EXPECT_EQ(EBADF, read_all(-1, &none).code());
+}
+
 TEST(OpenInputFileTest, DirectoriesAndMissingFilesCannotBeOpened) {
   const testing_support::TempDir dir;
   EXPECT_EQ(-1, open_input_file(dir.path().c_str()));

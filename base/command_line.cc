@@ -1,13 +1,15 @@
 #include "base/command_line.h"
 
+#include "base/view_parts.h"
+
 namespace {
 
 // Whether the long argument `arg` ("--NAME" or "--NAME=VALUE") spells out
 // the name of the long option of value `value` in full.
 bool names_in_full(std::string_view arg, int value, const option* options) {
-  const std::string_view body = arg.substr(2);
+  const std::string_view body = view_from(arg, 2);
   for (const option* o = options; o->name != nullptr; ++o) {
-    if (o->val == value) return body.substr(0, body.find('=')) == o->name;
+    if (o->val == value) return view_part(body, 0, body.find('=')) == o->name;
   }
   return false;
 }
@@ -26,10 +28,13 @@ CommandLine::CommandLine(int argc, char** argv, const char* short_options,
 }
 
 int CommandLine::next() {
+  problem_ = kNoProblem;
+  problem_value_ = 0;
   if (options_ended_) {
     // The names after "--".
     if (optind >= argc_) return -1;
     argument_ = value_ = argv_[optind++];
+    long_ = false;
     return 1;
   }
   // The argument that the next item comes from: getopt_long moves optind
@@ -39,19 +44,32 @@ int CommandLine::next() {
   const int c =
       getopt_long(argc_, argv_, short_options_, long_options_, nullptr);
   value_ = optarg;
-  problem_ = c == '?' || c == ':' ? optopt : 0;
   if (c == -1) {
     options_ended_ = true;
     return next();
   }
-  const bool is_long =
-      c != 1 && argument_.size() > 2 && argument_.substr(0, 2) == "--";
-  if (is_long) {
-    const int value = problem_ != 0 ? problem_ : c;
+  long_ = c != 1 && argument_.size() > 2 && view_part(argument_, 0, 2) == "--";
+  if (c == '?' || c == ':') {
+    problem_value_ = optopt;
+    problem_ = c == ':'              ? kNeedsArgument
+               : !long_              ? kUnknownLetter
+               : problem_value_ == 0 ? kUnknownName
+                                     : kTakesNoArgument;
+  }
+  letter_option_[1] =
+      static_cast<char>(problem_ != kNoProblem ? problem_value_ : c);
+  if (long_) {
+    const int value = problem_value_ != 0 ? problem_value_ : c;
     if (value != '?' && !names_in_full(argument_, value, long_options_)) {
-      problem_ = 0;
+      problem_ = kUnknownName;
+      problem_value_ = 0;
       return '?';
     }
   }
   return c;
+}
+
+std::string_view CommandLine::option_name() const {
+  if (long_) return view_part(argument_, 0, argument_.find('='));
+  return {letter_option_, 2};
 }

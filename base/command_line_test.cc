@@ -14,11 +14,16 @@ const option kLongOptions[] = {{"words", no_argument, nullptr, 'w'},
                                {"count", required_argument, nullptr, kCount},
                                {nullptr, 0, nullptr, 0}};
 
+// The problems, as items name them.
+const char* const kProblems[] = {" none ", " letter ", " name ", " needs ",
+                                 " refused "};
+
 // The items of a command line, one string each: "name=VALUE", "-x" for
 // the option x (with "=VALUE" when it has one), "count=VALUE" for
 // --count, "?x" or ":x" for a problem with the option x ("?" alone for a
-// long option not known by its whole name), each with the argument it came
-// from in brackets.
+// long option not known by its whole name) followed by the problem and
+// the option as a message names it, each with the argument it came from
+// in brackets.
 std::vector<std::string> items(std::vector<std::string> args) {
   args.insert(args.begin(), "program");
   std::vector<char*> argv;
@@ -33,11 +38,12 @@ std::vector<std::string> items(std::vector<std::string> args) {
       item.append("name=").append(line.value());
     } else if (c == '?' || c == ':') {
       item.push_back(static_cast<char>(c));
-      if (line.problem() == kCount) {
+      if (line.problem_value() == kCount) {
         item.append("count");
-      } else if (line.problem() != 0) {
-        item.push_back(static_cast<char>(line.problem()));
+      } else if (line.problem_value() != 0) {
+        item.push_back(static_cast<char>(line.problem_value()));
       }
+      item.append(kProblems[line.problem()]).append(line.option_name());
     } else {
       if (c == kCount) {
         item.append("count");
@@ -74,15 +80,17 @@ TEST(CommandLineTest, ItemsInTheirPlace) {
       {{"-w", "--", "--"}, {"-w [-w]", "name=-- [--]"}},
       // Problems: an unknown letter, a missing argument, a long option by
       // a part of its name, an argument to one that takes none.
-      {{"-x", "a"}, {"?x [-x]", "name=a [a]"}},
-      {{"-wx"}, {"-w [-wx]", "?x [-wx]"}},
-      {{"-d"}, {":d [-d]"}},
-      {{"--dict"}, {":d [--dict]"}},
-      {{"--count"}, {":count [--count]"}},
-      {{"--wor"}, {"? [--wor]"}},
-      {{"--di=x"}, {"? [--di=x]"}},
-      {{"--wordsx"}, {"? [--wordsx]"}},
-      {{"--words=yes"}, {"?w [--words=yes]"}},
+      {{"-x", "a"}, {"?x letter -x [-x]", "name=a [a]"}},
+      {{"-wx"}, {"-w [-wx]", "?x letter -x [-wx]"}},
+      {{"-d"}, {":d needs -d [-d]"}},
+      {{"-wd"}, {"-w [-wd]", ":d needs -d [-wd]"}},
+      {{"--dict"}, {":d needs --dict [--dict]"}},
+      {{"--count"}, {":count needs --count [--count]"}},
+      {{"--wor"}, {"? name --wor [--wor]"}},
+      {{"--di=x"}, {"? name --di [--di=x]"}},
+      {{"--wordsx"}, {"? name --wordsx [--wordsx]"}},
+      {{"--words=yes"}, {"?w refused --words [--words=yes]"}},
+      {{"--what=yes", "-w"}, {"? name --what [--what=yes]", "-w [-w]"}},
   };
   for (const bool posix : {false, true}) {
     if (posix) {

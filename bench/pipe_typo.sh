@@ -29,8 +29,12 @@ fi
 cc -O2 -o "$work/runstat" bench/runstat.c
 list=$build/bin/spellcheck-list
 mapped=$build/share/spelltools/en_US.dict
-# The same dictionary, levels and index without the suggester's file.
+# The same dictionary, levels, index and words of code without the
+# suggester's file.
 cp "$mapped" "$mapped.levels" "${mapped}dx" "$work/text/"
+if [[ -f $(dirname "$mapped")/code.words ]]; then
+  cp "$(dirname "$mapped")/code.words" "$work/text/"
+fi
 text=$work/text/en_US.dict
 printf '' >"$work/empty"
 printf 'teh\n' >"$work/typo"

@@ -85,10 +85,10 @@ void DictBytes::view(std::string_view bytes, bool may_hold_nul) {
   may_hold_nul_ = may_hold_nul;
 }
 
-bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
+Status DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
   // A FIFO without a writer reads as empty instead of holding the run.
   const int fd = open_stream_file(name);
-  if (fd < 0) return false;
+  if (fd < 0) return Status::from_errno();
   release();
   window_bytes_ = window_bytes < kMinWindowBytes ? kMinWindowBytes
                   : window_bytes > kWindowBytes  ? kWindowBytes
@@ -116,11 +116,8 @@ bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
       guard([this] {
         may_hold_nul_ = std::memchr(data_, 0, length_) != nullptr;
       });
-      if (!intact()) {
-        errno = read_error_ != 0 ? read_error_ : EIO;
-        return false;
-      }
-      return true;
+      if (!intact()) return Status::failed(read_error_);
+      return Status();
     }
     // Not mappable: read through the window from here on.
     window_ = static_cast<char*>(std::malloc(window_bytes_));
@@ -131,7 +128,7 @@ bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
     fd_ = fd;
     may_hold_nul_ = true;
     data_ = window_;
-    return true;
+    return Status();
   }
   // A pipe or a device: read to its end, in a block that doubles, up to
   // kMaxStreamBytes (a device such as /dev/zero never ends).
@@ -144,16 +141,14 @@ bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
         std::free(bytes);
         close(fd);
         read_error_ = EFBIG;
-        errno = EFBIG;
-        return false;
+        return Status::failed(EFBIG);
       }
       const std::size_t grown = capacity == 0 ? 64 * 1024 : capacity * 2;
       char* more = static_cast<char*>(std::realloc(bytes, grown));
       if (more == nullptr) {
         std::free(bytes);
         close(fd);
-        errno = ENOMEM;
-        return false;
+        return Status::failed(ENOMEM);
       }
       bytes = more;
       capacity = grown;
@@ -162,12 +157,11 @@ bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
     if (n < 0) {
       // Told, never taken for the end: a part of a dictionary would
       // answer that the rest of its words are unknown.
-      const int error = errno;
+      const Status failed = Status::from_errno();
       std::free(bytes);
       close(fd);
-      read_error_ = error;
-      errno = error;
-      return false;
+      read_error_ = failed.code();
+      return failed;
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
@@ -181,7 +175,7 @@ bool DictBytes::open(const char* name, Mode mode, std::size_t window_bytes) {
   length_ = used;
   size_ = used;
   may_hold_nul_ = std::memchr(owned_, 0, used) != nullptr;
-  return true;
+  return Status();
 }
 
 bool DictBytes::load(std::uint64_t offset) {

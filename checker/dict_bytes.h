@@ -19,6 +19,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/status.h"
+
 class DictBytes {
  public:
   static constexpr std::size_t kWindowBytes = 16 * 1024;
@@ -40,14 +42,14 @@ class DictBytes {
   // The smallest window: more than a looked-up word and the byte after it.
   static constexpr std::size_t kMinWindowBytes = 64;
 
-  // Opens the file `name` (a FIFO as open_stream_file opens it). Returns
-  // false, with errno set, when it cannot be opened or is a directory
-  // (EISDIR), or when a file that is not regular cannot be held in memory
-  // (ENOMEM), is longer than kMaxStreamBytes (EFBIG) or cannot be read to
-  // its end (read_error() is then set too). A test may make the window smaller,
-  // down to kMinWindowBytes, so that short files meet its edges.
-  bool open(const char* name, Mode mode = Mode::kMapped,
-            std::size_t window_bytes = kWindowBytes);
+  // Opens the file `name` (a FIFO as open_stream_file opens it). Fails
+  // when it cannot be opened or is a directory (EISDIR), or when a file
+  // that is not regular cannot be held in memory (ENOMEM), is longer than
+  // kMaxStreamBytes (EFBIG) or cannot be read to its end (read_error() is
+  // then set too). A test may make the window smaller, down to
+  // kMinWindowBytes, so that short files meet its edges.
+  Status open(const char* name, Mode mode = Mode::kMapped,
+              std::size_t window_bytes = kWindowBytes);
   // Uses a copy of `bytes` as the dictionary's contents (for tests and
   // tools). Returns false, with it empty, when no memory is left.
   bool assign(std::string_view bytes);

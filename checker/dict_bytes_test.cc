@@ -62,9 +62,11 @@ TEST(DictBytesTest, WindowReadsAsTheMappedBytes) {
     // The full window, and small ones whose edges many tokens meet.
     const std::size_t windows[] = {DictBytes::kWindowBytes, 64, 65, 200};
     const std::size_t window_bytes = windows[round % 4];
-    ASSERT_TRUE(mapped.open(dir.file("file").c_str()));
-    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictBytes::Mode::kWindow,
-                            window_bytes));
+    ASSERT_TRUE(mapped.open(dir.file("file").c_str()).ok());
+    ASSERT_TRUE(window
+                    .open(dir.file("file").c_str(), DictBytes::Mode::kWindow,
+                          window_bytes)
+                    .ok());
     ASSERT_FALSE(mapped.windowed());
     ASSERT_TRUE(window.windowed());
     std::uint64_t lf_mapped = 0;
@@ -116,10 +118,10 @@ TEST(DictBytesTest, HeldBytesReadAsTheWindow) {
     DictBytes copy;
     DictBytes in_place;
     DictBytes window;
-    ASSERT_TRUE(mapped.open(path.c_str()));
+    ASSERT_TRUE(mapped.open(path.c_str()).ok());
     ASSERT_TRUE(copy.assign(bytes));
     in_place.view(bytes);
-    ASSERT_TRUE(window.open(path.c_str(), DictBytes::Mode::kWindow));
+    ASSERT_TRUE(window.open(path.c_str(), DictBytes::Mode::kWindow).ok());
     EXPECT_TRUE(window.held_bytes().empty());
     std::uint64_t window_feeds = 0;
     const std::vector<Token> expected = tokens(window, 0, &window_feeds);
@@ -145,9 +147,11 @@ TEST(DictBytesTest, ReadForwardAsThePlainRead) {
     dir.write("file", bytes);
     DictBytes mapped;
     DictBytes window;
-    ASSERT_TRUE(mapped.open(dir.file("file").c_str()));
-    ASSERT_TRUE(window.open(dir.file("file").c_str(), DictBytes::Mode::kWindow,
-                            round % 2 == 0 ? DictBytes::kWindowBytes : 64));
+    ASSERT_TRUE(mapped.open(dir.file("file").c_str()).ok());
+    ASSERT_TRUE(window
+                    .open(dir.file("file").c_str(), DictBytes::Mode::kWindow,
+                          round % 2 == 0 ? DictBytes::kWindowBytes : 64)
+                    .ok());
     for (int q = 0; q < 3000; ++q) {
       std::string word;
       const std::size_t len = 1 + rng() % 12;

@@ -42,18 +42,22 @@ enum class BuildKind {
   kMemoryOnly,  // `dict` is not a regular file: no index file
 };
 
-bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
-           IndexReport* report) {
+Status build(const IndexParts& parts, const IndexOptions& options,
+             BuildKind kind, IndexReport* report) {
   report->built = true;
   IndexTarget target;
-  if (kind != BuildKind::kMemoryOnly &&
-      !open_index_target(options.index_path, &target, &report->index_errno,
-                         &report->refusal)) {
+  if (kind != BuildKind::kMemoryOnly) {
+    report->index_write =
+        open_index_target(options.index_path, &target, &report->refusal);
+  }
+  if (!report->index_write.ok()) {
     if (kind == BuildKind::kFirst) {
       report->index_unopened = true;
-      if (!options.build_without_file) return false;
+      if (!options.build_without_file) {
+        report->index_failed = true;
+        return report->index_write;
+      }
     }
-    report->index_unwritten = true;
   }
   FdWriter writer(target.fd);
   if (target.fd < 0) writer.fail(EBADF);
@@ -78,7 +82,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
       const std::uint64_t offset = pos;
       if (!next_token(dict, &pos, &token, &line_feeds)) break;
       ++count;
-      if (count > 1 && !report->out_of_order) {
+      if (count > 1 && report->unsorted.line == 0) {
         // The first bytes decide; where they tie, the whole words.
         const std::string_view kept =
             token.word.substr(0, DictToken::kPrefixBytes);
@@ -89,12 +93,9 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
                              token.word_size);
         }
         if (r > 0) {
-          report->out_of_order = true;
-          report->out_of_order_line = static_cast<std::int64_t>(line_feeds) + 1;
-          report->word_offset = token.start;
-          report->word_size = token.word_size;
-          report->previous_offset = previous_start;
-          report->previous_size = previous_size;
+          report->unsorted = {static_cast<std::int64_t>(line_feeds) + 1,
+                              token.start, token.word_size, previous_start,
+                              previous_size};
         }
       }
       if (is_sampled(count, interval) == 1) {
@@ -137,7 +138,7 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
         }
         if (added == -1) ++report->build_refused;
       }
-      if (!report->out_of_order) {
+      if (report->unsorted.line == 0) {
         previous_kept = token.word.size() < sizeof previous ? token.word.size()
                                                             : sizeof previous;
         std::memcpy(previous, token.word.data(), previous_kept);
@@ -150,18 +151,14 @@ bool build(const IndexParts& parts, const IndexOptions& options, BuildKind kind,
   // Nothing is saved from a dictionary that could not be read through.
   const bool intact = dict.intact();
   if (target.fd >= 0) {
-    const int error = close_index_target(&target, &writer, intact);
-    if (error != 0 && intact) {
-      report->index_unwritten = true;
-      report->index_errno = error;
+    const Status closed = close_index_target(&target, &writer, intact);
+    if (!closed.ok() && intact) {
+      report->index_write = closed;
       report->refusal = IndexRefusal::kErrno;
     }
   }
-  if (!intact) {
-    report->dict_failed = true;
-    return false;
-  }
-  return true;
+  if (!intact) return Status::failed(dict.read_error());
+  return Status();
 }
 
 }  // namespace
@@ -172,23 +169,16 @@ int is_sampled(std::int64_t count, std::int16_t interval) {
   return -1;
 }
 
-bool build_index(const IndexParts& parts, const IndexOptions& options,
-                 IndexReport* report) {
+Status build_index(const IndexParts& parts, const IndexOptions& options,
+                   IndexReport* report) {
   return build(parts, options, BuildKind::kFirst, report);
 }
 
-bool load_index(const IndexParts& parts, const IndexOptions& options,
-                IndexReport* report) {
+Status load_index(const IndexParts& parts, const IndexOptions& options,
+                  IndexReport* report) {
   *report = IndexReport();
-  if (!parts.dict.open(options.dict_path)) {
-    report->dict_errno = errno;
-    if (parts.dict.intact()) {
-      report->dict_unopened = true;
-    } else {
-      report->dict_failed = true;
-    }
-    return false;
-  }
+  const Status opened = parts.dict.open(options.dict_path);
+  if (!opened.ok()) return opened;
   if (!parts.dict.regular()) {
     return build(parts, options, BuildKind::kMemoryOnly, report);
   }
@@ -205,14 +195,11 @@ bool load_index(const IndexParts& parts, const IndexOptions& options,
     });
   }
   close(fd);
-  if (!parts.dict.intact()) {
-    report->dict_failed = true;
-    return false;
-  }
-  if (matches) return true;
+  if (!parts.dict.intact()) return Status::failed(parts.dict.read_error());
+  if (matches) return Status();
   // Built anew, exactly as without an index file.
   parts.table.clear_index();
-  report->load_refused = 0;
+  report->load_refused = false;
   report->mismatch = true;
   return build(parts, options, BuildKind::kAnew, report);
 }

@@ -7,14 +7,16 @@
 // dictionary order: the word, one blank, its byte offset in `dict` in
 // lower-case hexadecimal without leading zeros, and a line feed ("%s %lx\n").
 //
-// These operations print nothing and end nothing: they tell the caller in
-// an IndexReport what happened, and the caller decides what to say.
+// These operations print nothing and end nothing: they return a Status and
+// tell the caller in an IndexReport what else happened, and the caller
+// decides what to say.
 #ifndef CHECKER_DICTIONARY_FILES_H_
 #define CHECKER_DICTIONARY_FILES_H_
 
 #include <cstdint>
 
 #include "base/fd_writer.h"
+#include "base/status.h"
 #include "checker/dict_bytes.h"
 #include "checker/index_writer.h"
 #include "checker/word_table.h"
@@ -34,18 +36,30 @@ struct IndexOptions {
   // When the index has to be built and no index file can be created at
   // all (neither a temporary file beside it nor the file itself): false
   // stops before `dict` is read, with index_unopened set; true builds the
-  // index in memory only, with index_unopened and index_unwritten set.
+  // index in memory only, with index_unopened set and index_write failed.
   bool build_without_file = false;
 };
 
+// Two neighbouring words of `dict` in the wrong order: the later word's
+// line (counted from 1) and where the two words stand in `dict` (read
+// them with DictBytes::read_at).
+struct UnsortedPair {
+  std::int64_t line = 0;
+  std::uint64_t word_offset = 0;
+  std::uint64_t word_size = 0;
+  std::uint64_t previous_offset = 0;
+  std::uint64_t previous_size = 0;
+};
+
+// What load_index and build_index found and did, beside the status they
+// return: the facts that the caller tells of.
 struct IndexReport {
-  // `dict` could not be opened (dict_errno says why): nothing else was
-  // done and the table is empty.
-  bool dict_unopened = false;
-  int dict_errno = 0;
-  // `dict` could not be read through (DictBytes::read_error() and
-  // changed() say why): no index was saved from what was read.
-  bool dict_failed = false;
+  // A failure is the index file's: none could be created (the status says
+  // why). Otherwise a failure is `dict`'s: it could not be opened (the
+  // status says why) or read through (DictBytes::intact() is false; its
+  // read_error() and changed() say why), and no index was saved from what
+  // was read.
+  bool index_failed = false;
   // The index was built from `dict`, since the index file could not be
   // opened for reading or did not match `dict`; false when it was loaded
   // from that file.
@@ -53,37 +67,31 @@ struct IndexReport {
   // The index file was read but a line of it does not name the `dict` word
   // at its offset (see load_index): it was built anew.
   bool mismatch = false;
-  // Building: no index file could be created (index_errno says why).
-  bool index_unopened = false;
-  // Building: the index file was not written (index_errno or refusal says
-  // why); the index in memory is complete nevertheless, and any previous
-  // index file is left as it was (none is left half-written).
-  bool index_unwritten = false;
-  int index_errno = 0;
+  // Building: ok, or why the index file was not written (its code, or
+  // `refusal` where no errno says it); the index in memory is complete
+  // nevertheless, and any previous index file is left as it was (none is
+  // left half-written).
+  Status index_write;
   IndexRefusal refusal = IndexRefusal::kErrno;
-  // Loading: 1 when the table refused an entry (full, or no memory for the
-  // copy) and loading stopped there; otherwise 0.
-  int load_refused = 0;
+  // Building: not even an index file could be created (index_write says
+  // why), rather than one written and then refused.
+  bool index_unopened = false;
+  // Loading: the table refused an entry (full, or no memory for the copy)
+  // and loading stopped there.
+  bool load_refused = false;
   // Building: how many sampled words the table refused (each one is still
   // written to the index file).
   std::int64_t build_refused = 0;
   // Building: the first dictionary word that sorts before the word in
-  // front of it, if any: its line (counted from 1) and where the two words
-  // stand in `dict` (read them with DictBytes::read_at).
-  bool out_of_order = false;
-  std::int64_t out_of_order_line = 0;
-  std::uint64_t word_offset = 0;
-  std::uint64_t word_size = 0;
-  std::uint64_t previous_offset = 0;
-  std::uint64_t previous_size = 0;
+  // front of it; line 0 when there is none.
+  UnsortedPair unsorted;
 };
 
 // Opens `dict` as parts.dict and fills the index region of parts.table, from
 // the index file or, when that cannot be opened for reading, by
-// build_index. Returns false when `dict` could not be opened or read
-// through or no index could be had (report->dict_unopened, dict_failed, or
-// index_unopened without build_without_file); true otherwise, whatever
-// else the report says.
+// build_index. Fails when `dict` could not be opened or read through or no
+// index could be had (index_unopened without build_without_file); the
+// report tells which, and what else happened.
 //
 // An index file is used only when every line that is loaded names the
 // `dict` word found at its offset: the offset is 0 or has a white-space
@@ -98,8 +106,8 @@ struct IndexReport {
 // written the index is kept in memory. A `dict` that is not a regular
 // file (a pipe, a device) has its index in memory only: no index file is
 // read or written for it.
-bool load_index(const IndexParts& parts, const IndexOptions& options,
-                IndexReport* report);
+Status load_index(const IndexParts& parts, const IndexOptions& options,
+                  IndexReport* report);
 
 // Builds the index from the open dictionary stream: writes the index file
 // `options.index_path` and adds an index entry for every sampled word. The
@@ -110,10 +118,11 @@ bool load_index(const IndexParts& parts, const IndexOptions& options,
 // that name is never written (nor what a link leads to), and neither is
 // an existing index file that could not be opened for writing: its owner
 // and mode stay as they were. A file that replaces an existing one gets
-// its mode. Returns false when no index file could be created and
-// options.build_without_file is false; then nothing was read.
-bool build_index(const IndexParts& parts, const IndexOptions& options,
-                 IndexReport* report);
+// its mode. Fails when no index file could be created and
+// options.build_without_file is false (then nothing was read), or when
+// the dictionary could not be read through.
+Status build_index(const IndexParts& parts, const IndexOptions& options,
+                   IndexReport* report);
 
 // 1 when word number `count` (counted from 1) is sampled, -1 when not.
 int is_sampled(std::int64_t count, std::int16_t interval);

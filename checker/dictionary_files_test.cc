@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "checker/testing/plain_checker.h"
-#include "spellcheck/checker_config.h"
 #include "tests/support/test_files.h"
 
 using testing_support::TempDir;
@@ -54,11 +53,11 @@ class BuildIndexTest : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
-// A word table and a dictionary stream for one index, with the sample
-// interval of `config`.
+// A word table of `capacity` slots and a dictionary stream for one index
+// that samples every `interval`-th word.
 struct Indexed {
-  explicit Indexed(const CheckerConfig& config)
-      : table(config.capacity), interval(config.sample_interval) {}
+  Indexed(int capacity, std::int16_t interval)
+      : table(capacity), interval(interval) {}
   IndexParts parts() { return {table, dict_stream, interval}; }
 
   WordTable table;
@@ -73,12 +72,12 @@ IndexReport build(Indexed& checker, const std::string& dict,
   IndexOptions options;
   options.index_path = path.c_str();
   IndexReport report;
-  EXPECT_TRUE(build_index(checker.parts(), options, &report));
+  EXPECT_TRUE(build_index(checker.parts(), options, &report).ok());
   return report;
 }
 
 TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
-  Indexed checker(CheckerConfig{10, 5});
+  Indexed checker(10, 5);
   const IndexReport report =
       build(checker,
             "\n\n apple\r\nbanana\r\ncherry\r\ndate\r\nelder\r\nfig\r\n"
@@ -88,12 +87,12 @@ TEST_F(BuildIndexTest, SamplesEveryFifthWordWithStoredOffsets) {
   ASSERT_EQ(3, checker.table.index_count());
   EXPECT_EQ(0x47u, checker.table.entry(2).offset);
   EXPECT_EQ(0, report.build_refused);
-  EXPECT_FALSE(report.index_unwritten);
-  EXPECT_FALSE(report.out_of_order);
+  EXPECT_TRUE(report.index_write.ok());
+  EXPECT_EQ(0, report.unsorted.line);
 }
 
 TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
-  Indexed checker(CheckerConfig{2, 1});
+  Indexed checker(2, 1);
   const IndexReport report = build(checker, "a b c d", index_path());
   EXPECT_EQ("a 0\nb 1\nc 3\nd 5\n", index_contents());
   EXPECT_EQ(2, report.build_refused);
@@ -101,7 +100,7 @@ TEST_F(BuildIndexTest, RefusedEntriesAreStillWritten) {
 }
 
 TEST_F(BuildIndexTest, NulEndsTheWordButNotTheRead) {
-  Indexed checker(CheckerConfig{10, 1});
+  Indexed checker(10, 1);
   build(checker, std::string("ab\0cd ef", 8), index_path());
   EXPECT_EQ("ab 0\nef 5\n", index_contents());
 }
@@ -125,15 +124,16 @@ TEST_F(BuildIndexTest, FirstWordOutOfOrderWithItsLine) {
       {std::string("b\0z a", 6), true, 1, "a", "b"},
   };
   for (const Case& c : cases) {
-    Indexed checker(CheckerConfig{10, 5});
+    Indexed checker(10, 5);
     const IndexReport report = build(checker, c.dict, index_path());
-    EXPECT_EQ(c.out_of_order, report.out_of_order) << c.dict;
-    if (!c.out_of_order || !report.out_of_order) continue;
-    EXPECT_EQ(c.line, report.out_of_order_line) << c.dict;
-    std::string word(report.word_size, '?');
-    std::string previous(report.previous_size, '?');
-    checker.dict_stream.read_at(report.word_offset, word.data(), word.size());
-    checker.dict_stream.read_at(report.previous_offset, previous.data(),
+    const UnsortedPair& pair = report.unsorted;
+    EXPECT_EQ(c.out_of_order, pair.line != 0) << c.dict;
+    if (!c.out_of_order || pair.line == 0) continue;
+    EXPECT_EQ(c.line, pair.line) << c.dict;
+    std::string word(pair.word_size, '?');
+    std::string previous(pair.previous_size, '?');
+    checker.dict_stream.read_at(pair.word_offset, word.data(), word.size());
+    checker.dict_stream.read_at(pair.previous_offset, previous.data(),
                                 previous.size());
     EXPECT_EQ(c.word, word) << c.dict;
     EXPECT_EQ(c.previous, previous) << c.dict;
@@ -160,16 +160,19 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
     TempDir dir;
     dir.write("file", dict);
     for (int mode = 0; mode < 3; ++mode) {
-      Indexed checker(CheckerConfig{3, 2});
+      Indexed checker(3, 2);
       // Mapped, through the window, and through the smallest window.
-      ASSERT_TRUE(checker.dict_stream.open(
-          dir.file("file").c_str(),
-          mode == 0 ? DictBytes::Mode::kMapped : DictBytes::Mode::kWindow,
-          mode == 2 ? DictBytes::kMinWindowBytes : DictBytes::kWindowBytes));
+      ASSERT_TRUE(checker.dict_stream
+                      .open(dir.file("file").c_str(),
+                            mode == 0 ? DictBytes::Mode::kMapped
+                                      : DictBytes::Mode::kWindow,
+                            mode == 2 ? DictBytes::kMinWindowBytes
+                                      : DictBytes::kWindowBytes)
+                      .ok());
       IndexOptions options;
       const std::string path = index_path();
       options.index_path = path.c_str();
-      ASSERT_TRUE(build_index(checker.parts(), options, &reports[mode]));
+      ASSERT_TRUE(build_index(checker.parts(), options, &reports[mode]).ok());
       index[mode] = index_contents();
       const std::vector<plain::IndexLine> lines = plain::sample_index(dict, 2);
       EXPECT_EQ(plain::index_file(lines), index[mode]) << mode;
@@ -184,10 +187,11 @@ TEST_F(BuildIndexTest, MappedAndWindowBuildTheSameIndex) {
       }
     }
     for (int mode = 1; mode < 3; ++mode) {
-      EXPECT_EQ(reports[0].out_of_order, reports[mode].out_of_order);
-      EXPECT_EQ(reports[0].out_of_order_line, reports[mode].out_of_order_line);
-      EXPECT_EQ(reports[0].word_offset, reports[mode].word_offset);
-      EXPECT_EQ(reports[0].previous_size, reports[mode].previous_size);
+      const UnsortedPair& first = reports[0].unsorted;
+      const UnsortedPair& other = reports[mode].unsorted;
+      EXPECT_EQ(first.line, other.line);
+      EXPECT_EQ(first.word_offset, other.word_offset);
+      EXPECT_EQ(first.previous_size, other.previous_size);
     }
   }
 }

@@ -145,7 +145,7 @@ TEST_P(Differential, EngineGivesThePlainAnswersAndTable) {
   const std::string path = dir.file("dict");
   write_file(path, bytes);
   if (c.windowed) {
-    ASSERT_TRUE(dict.open(path.c_str(), DictBytes::Mode::kWindow));
+    ASSERT_TRUE(dict.open(path.c_str(), DictBytes::Mode::kWindow).ok());
     ASSERT_TRUE(dict.windowed() || bytes.empty());
   } else {
     ASSERT_TRUE(dict.assign(bytes));

@@ -73,7 +73,7 @@ int open_index_file(const char* path, bool* regular) {
 
 bool load_index_lines(WordTable& table, DictBytes& dict,
                       ByteReader& index_stream, ByteBuffer& word, bool regular,
-                      int* load_refused) {
+                      bool* load_refused) {
   IndexCheck check(dict);
   // Only a file that is not regular can go on for ever: in one, a run of
   // white space or digits that no hand-made index needs ends the read.
@@ -121,7 +121,7 @@ bool load_index_lines(WordTable& table, DictBytes& dict,
     if (read == -2) return false;
     if (read > 0 && !check.line(found, readable, offset)) return false;
     if (read < 0 || table.add_index_entry(found, offset) == -1) {
-      *load_refused = 1;
+      *load_refused = true;
       return true;
     }
   }

@@ -23,11 +23,11 @@ int open_index_file(const char* path, bool* regular);
 // not, a run of white space or digits longer than a block ends the read.
 // Returns false at the first line that does not pass, or when `dict` holds
 // a word and the index no line; the table then holds part of the index.
-// Returns true, with *load_refused set to 1, when the table refused an
+// Returns true, with *load_refused set, when the table refused an
 // entry (full, or no memory for the copy) and loading stopped there.
 bool load_index_lines(WordTable& table, DictBytes& dict,
                       ByteReader& index_stream, ByteBuffer& word, bool regular,
-                      int* load_refused);
+                      bool* load_refused);
 
 // Reads a word and a hexadecimal number, as an index line holds them: skips
 // white space, takes the word up to the next white space (a NUL byte ends

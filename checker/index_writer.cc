@@ -5,43 +5,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/file_replacement.h"
 
-bool open_index_target(const char* path, IndexTarget* target, int* error,
-                       IndexRefusal* refusal) {
+Status open_index_target(const char* path, IndexTarget* target,
+                         IndexRefusal* refusal) {
   target->path = path;
   *refusal = IndexRefusal::kErrno;
   struct stat st;
   if (lstat(path, &st) == 0) {
     if (S_ISLNK(st.st_mode)) {
       *refusal = IndexRefusal::kSymbolicLink;
-      *error = ELOOP;
-      return false;
+      return Status::failed(ELOOP);
     }
-    if (S_ISDIR(st.st_mode)) {
-      *error = EISDIR;
-      return false;
-    }
+    if (S_ISDIR(st.st_mode)) return Status::failed(EISDIR);
     if (!S_ISREG(st.st_mode)) {
       *refusal = IndexRefusal::kNotRegularFile;
-      *error = EINVAL;
-      return false;
+      return Status::failed(EINVAL);
     }
     // The file that is replaced must be one that could be written.
-    int fd;
-    do {
-      fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      *error = errno;
-      return false;
-    }
+    const int fd = open_retrying(
+        AT_FDCWD, path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Status::from_errno();
     close(fd);
     target->existed = true;
   } else if (errno != ENOENT) {
-    *error = errno;
-    return false;
+    return Status::from_errno();
   }
   // A file that replaces another gets its mode and, where the process may
   // give it, its owner; a new one what a file that is simply created gets.
@@ -50,24 +40,21 @@ bool open_index_target(const char* path, IndexTarget* target, int* error,
           .ok()) {
     target->fd = target->replacement.fd;
     target->kind = TargetKind::kReplacement;
-    return true;
+    return Status();
   }
-  int fd;
-  do {
-    fd =
-        open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_retrying(
+      AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+      0666);
   if (fd < 0) {
-    *error = errno;
     if (errno == ELOOP) *refusal = IndexRefusal::kSymbolicLink;
-    return false;
+    return Status::from_errno();
   }
   target->fd = fd;
   target->kind = TargetKind::kInPlace;
-  return true;
+  return Status();
 }
 
-int close_index_target(IndexTarget* target, FdWriter* writer, bool keep) {
+Status close_index_target(IndexTarget* target, FdWriter* writer, bool keep) {
   writer->flush();
   if (!keep) writer->fail(ECANCELED);
   if (target->kind == TargetKind::kReplacement) {
@@ -75,7 +62,7 @@ int close_index_target(IndexTarget* target, FdWriter* writer, bool keep) {
         finish_file_replacement(&target->replacement, writer->error());
     if (!named.ok()) writer->fail(named.code());
     target->fd = -1;
-    return writer->error();
+    return writer->error() == 0 ? Status() : Status::failed(writer->error());
   }
   // A file system that cannot sync (EINVAL) keeps what was written.
   if (writer->error() == 0 && fsync(target->fd) != 0 && errno != EINVAL) {
@@ -88,7 +75,7 @@ int close_index_target(IndexTarget* target, FdWriter* writer, bool keep) {
   }
   if (close(target->fd) != 0 && errno != EINTR) writer->fail(errno);
   target->fd = -1;
-  return writer->error();
+  return writer->error() == 0 ? Status() : Status::failed(writer->error());
 }
 
 void write_index_line(std::string_view word, std::uint64_t offset,

@@ -12,10 +12,11 @@
 
 #include "base/fd_writer.h"
 #include "base/file_replacement.h"
+#include "base/status.h"
 
 // Why an index file was not written where no errno says it.
 enum class IndexRefusal {
-  kErrno,           // index_errno says why
+  kErrno,           // the status's errno says why
   kSymbolicLink,    // its name is a symbolic link, never written through
   kNotRegularFile,  // its name is a pipe, a device or the like
 };
@@ -39,17 +40,17 @@ struct IndexTarget {
 // ever written through: a symbolic link (dangling or not), a directory or
 // a file that is not regular is refused, and so is an existing index file
 // that could not be opened for writing; a file that replaces an existing
-// one gets its mode and, where the process may give it, its owner. Sets
-// *refusal to kErrno; returns false, with *error and *refusal set, when
-// there is nowhere to write.
-bool open_index_target(const char* path, IndexTarget* target, int* error,
-                       IndexRefusal* refusal);
+// one gets its mode and, where the process may give it, its owner. Fails
+// when there is nowhere to write; *refusal then says why where the
+// status's errno does not, and is kErrno otherwise.
+Status open_index_target(const char* path, IndexTarget* target,
+                         IndexRefusal* refusal);
 
 // Completes the index file: all of it reaches the disk before it takes the
 // index file's name. With `keep` false (what was read cannot be trusted)
-// or after a failed write, no part of it is left behind. Returns 0, or the
+// or after a failed write, no part of it is left behind. Fails with the
 // error that kept it from being written. REQUIRES: target->fd is open.
-int close_index_target(IndexTarget* target, FdWriter* writer, bool keep);
+Status close_index_target(IndexTarget* target, FdWriter* writer, bool keep);
 
 // Writes the index line of `word` at `offset` to `out`: the word, a blank,
 // the offset in lower-case hexadecimal and a line feed. The one writer of

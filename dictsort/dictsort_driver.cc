@@ -221,19 +221,13 @@ int finish(std::FILE* out, std::FILE* err, int status) {
   return status;
 }
 
-// The values of the long options, above every byte so that no letter is
-// one of them.
-enum LongOption {
-  kUniqueOption = 256,
-  kCheckOption,
-  kHelpOption,
-  kVersionOption,
-};
+// The long option that no letter stands for.
+constexpr int kVersionOption = kFirstLongOption;
 
 constexpr option kLongOptions[] = {
-    {"unique", no_argument, nullptr, kUniqueOption},
-    {"check", no_argument, nullptr, kCheckOption},
-    {"help", no_argument, nullptr, kHelpOption},
+    {"unique", no_argument, nullptr, 'u'},
+    {"check", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -253,15 +247,12 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
         options->files[options->file_count++] = line.value();
         break;
       case 'u':
-      case kUniqueOption:
         options->unique = true;
         break;
       case 'c':
-      case kCheckOption:
         options->check = true;
         break;
       case 'h':
-      case kHelpOption:
         options->help = true;
         break;
       case kVersionOption:
@@ -270,8 +261,8 @@ bool parse_options(int argc, char** argv, DictsortOptions* options,
       default:
         // An unknown letter, or a long option unknown or given a value.
         *error = {line.argument().data(),
-                  line.problem() < kUniqueOption
-                      ? static_cast<char>(line.problem())
+                  line.problem() == CommandLine::kUnknownLetter
+                      ? static_cast<char>(line.problem_value())
                       : '\0'};
         return false;
     }

@@ -125,11 +125,11 @@ std::string expected_output(std::string_view text) {
 bool load(Checker& checker) {
   InDirectory in(scratch_directory());
   IndexReport report;
-  if (!load_index(checker.index_parts(), IndexOptions(), &report) ||
-      report.built || report.index_unwritten) {
+  if (!load_index(checker.index_parts(), IndexOptions(), &report).ok() ||
+      report.built || !report.index_write.ok()) {
     fuzz_fail("loading the fixed index");
   }
-  return report.load_refused == 1;
+  return report.load_refused;
 }
 
 // The table that the plain model of the design leaves after checking

@@ -9,7 +9,8 @@
 // first run left (built or given). Each run looks up the words it finds in
 // `dict` and a few fixed ones, every one twice. Checked on the way:
 // - the engine gives the same answers as the plain model of the design and
-//   leaves the same table, slot for slot; so does the engine with `dict`
+//   leaves the same table, slot for slot, also after it has made the set of
+//   the dictionary's words halfway through; so does the engine with `dict`
 //   read through a small window, and the engine whose word copies fail now and
 //   then and which has no memory for its speed structures (against a model
 //   whose copies fail at the same calls);
@@ -175,10 +176,13 @@ std::vector<int> answers(const CheckerConfig& config,
   Checker engine(config);
   {
     InDirectory in(scratch_directory());
-    if (!load_index(engine.index_parts(), IndexOptions(), report)) {
+    if (!load_index(engine.index_parts(), IndexOptions(), report).ok()) {
       fuzz_fail("load_index could not open dict or make an index");
     }
   }
+  // The mapped engine makes the set of the dictionary's words (when
+  // `dict` ascends) halfway through its first round of lookups.
+  engine.table.set_words_after(words.size() / 2 + 1);
   std::string dict(engine.dict_stream.size(), '\0');
   if (engine.dict_stream.read_at(0, dict.data(), dict.size()) != dict.size()) {
     fuzz_fail("reading dict back");
@@ -190,9 +194,10 @@ std::vector<int> answers(const CheckerConfig& config,
   {
     InDirectory in(scratch_directory());
     // A small window, so that the short inputs meet its edges.
-    if (!windowed.dict_stream.open(
-            "dict", DictBytes::Mode::kWindow,
-            DictBytes::kMinWindowBytes + words.size() % 97)) {
+    if (!windowed.dict_stream
+             .open("dict", DictBytes::Mode::kWindow,
+                   DictBytes::kMinWindowBytes + words.size() % 97)
+             .ok()) {
       fuzz_fail("opening dict through the window");
     }
   }
@@ -291,8 +296,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             ? static_cast<std::int64_t>(lines.size()) - kSmallConfig.capacity
             : 0;
     if (index != plain::index_file(lines)) fuzz_fail("the built index file");
-    if (!report.built || report.index_unwritten || report.load_refused != 0 ||
-        report.build_refused != refused || report.out_of_order == sorted) {
+    if (!report.built || !report.index_write.ok() || report.load_refused ||
+        report.build_refused != refused ||
+        (report.unsorted.line != 0) == sorted) {
       fuzz_fail("the report of a build");
     }
   }

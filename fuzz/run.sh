@@ -9,7 +9,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
 # SECONDS defaults to 60; TARGETs are check_text, dictionary, hyphenate,
-# ignore, list, mode, pipe and lsp_message (default: all eight). Environment: BUILD_DIR (default
+# ignore, list, mode, pipe, lsp_message and suggest_image (default: all
+# nine). Environment: BUILD_DIR (default
 # build-fuzz in the source tree), FUZZ_JOBS (parallel processes per target,
 # default 1), FUZZ_CORES (the cores to use, default nproc: the build's jobs
 # and the processes running at once), FUZZ_TIMEOUT (default 10),
@@ -21,7 +22,7 @@ src=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(check_text dictionary hyphenate ignore list mode pipe lsp_message)
+((${#targets[@]})) || targets=(check_text dictionary hyphenate ignore list mode pipe lsp_message suggest_image)
 build=${BUILD_DIR:-$src/build-fuzz}
 jobs=${FUZZ_JOBS:-1}
 timeout=${FUZZ_TIMEOUT:-10}

@@ -128,7 +128,7 @@ const char* refusal_reason(const IndexReport& report) {
     case IndexRefusal::kErrno:
       break;
   }
-  return std::strerror(report.index_errno);
+  return std::strerror(report.index_write.code());
 }
 
 // Tells that standard output could not be written. Returns the run's
@@ -320,14 +320,14 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
   Checker checker(config, stdout);
   const IndexOptions options;
   IndexReport report;
-  if (!load_index(checker.index_parts(), options, &report)) {
-    if (report.dict_failed) {
+  if (!load_index(checker.index_parts(), options, &report).ok()) {
+    if (report.index_failed) return cannot_open(program, options.index_path);
+    if (!checker.dict_stream.intact()) {
       return dict_failed(program, options.dict_path, checker.dict_stream);
     }
-    return cannot_open(
-        program, report.dict_unopened ? options.dict_path : options.index_path);
+    return cannot_open(program, options.dict_path);
   }
-  if (report.load_refused != 0) report_line(stdout, kLoadRefusedMessage);
+  if (report.load_refused) report_line(stdout, kLoadRefusedMessage);
   for (std::int64_t i = 0; i < report.build_refused; ++i) {
     report_line(stdout, kBuildRefusedMessage);
   }
@@ -335,7 +335,7 @@ int run_checker(const CheckerConfig& config, const char* program, int argc,
     std::fprintf(stderr, "%s: %s does not match %s: index built anew\n",
                  program, options.index_path, options.dict_path);
   }
-  if (report.index_unwritten) {
+  if (!report.index_write.ok()) {
     std::fprintf(stderr, "%s: %s not written: %s\n", program,
                  options.index_path, refusal_reason(report));
   }

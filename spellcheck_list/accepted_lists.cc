@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/byte_reader.h"
+#include "base/status.h"
 #include "spellcheck_list/list_report.h"
 
 namespace {
@@ -47,40 +49,38 @@ bool load_accepted_list(const char* path, bool personal,
     return true;
   }
   ListMessages where{err, path};
-  const int error = accepted->load(path, tell_skipped_line, &where);
+  const int error = accepted->load(path, tell_skipped_line, &where).code();
   if (error == 0) return true;
   if (personal && (error == ENOENT || error == ENOTDIR)) return true;
   report(err, path, error);
   return personal && error != ENOMEM;
 }
 
-int load_folder_list(int dir_fd, const char* name, const char* shown,
-                     AcceptedWords* accepted, std::FILE* err, bool* present) {
+Status load_folder_list(int dir_fd, const char* name, const char* shown,
+                        AcceptedWords* accepted, std::FILE* err,
+                        bool* present) {
   *present = false;
-  int fd;
-  do {
-    fd = openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open_retrying(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return 0;
-    const int error = errno;
-    report(err, shown, error);
-    return error;
+    if (errno == ENOENT || errno == ENOTDIR) return Status();
+    const Status failed = Status::from_errno();
+    report(err, shown, failed.code());
+    return failed;
   }
   struct stat st;
-  int error = fstat(fd, &st) != 0 ? errno : 0;
+  Status status = fstat(fd, &st) != 0 ? Status::from_errno() : Status();
   // A FIFO or a device in its place would stall or flood the walk.
-  if (error == 0 && !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (status.ok() && !S_ISREG(st.st_mode)) {
+    status = Status::failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
-  if (error == 0) {
+  if (status.ok()) {
     *present = true;
     ListMessages where{err, shown};
-    error = accepted->load(read_fd, &fd, tell_skipped_line, &where);
+    status = accepted->load(read_fd, &fd, tell_skipped_line, &where);
   }
   close(fd);
-  if (error != 0) report(err, shown, error);
-  return error;
+  if (!status.ok()) report(err, shown, status.code());
+  return status;
 }
 
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
@@ -131,7 +131,7 @@ bool load_code_words(const char* dict_path, AcceptedWords* words,
   std::memcpy(path, dict_path, dir_length);
   std::memcpy(path + dir_length, kCodeWords, sizeof kCodeWords);
   ListMessages where{err, path};
-  const int error = words->load(path, tell_skipped_line, &where);
+  const int error = words->load(path, tell_skipped_line, &where).code();
   const bool absent = error == ENOENT || error == ENOTDIR;
   if (error != 0 && !absent) report(err, path, error);
   std::free(path);

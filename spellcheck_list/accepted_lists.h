@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "base/status.h"
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/list_options.h"
 
@@ -18,10 +19,10 @@ bool load_accepted_list(const char* path, bool personal,
 
 // Reads the list `name` of the folder open as `dir_fd` into *accepted,
 // telling it as `shown`, as load_accepted_list reads the personal list:
-// a regular file only, one that is missing no trouble. Returns 0, or the
+// a regular file only, one that is missing no trouble. Fails with the
 // errno that was told; sets *present when the list is there.
-int load_folder_list(int dir_fd, const char* name, const char* shown,
-                     AcceptedWords* accepted, std::FILE* err, bool* present);
+Status load_folder_list(int dir_fd, const char* name, const char* shown,
+                        AcceptedWords* accepted, std::FILE* err, bool* present);
 
 // The lists of --accept. Returns false when one could not be read.
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,

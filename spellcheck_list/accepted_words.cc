@@ -109,8 +109,8 @@ bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
   return words_.insert(line.kept()) != UniqueWords::kNoMemory;
 }
 
-int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
-                        LineFunction bad_line, void* context) {
+Status AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
+                           LineFunction bad_line, void* context) {
   // Static, not on the stack, which may be small; one list is read at a
   // time.
   static char block[16 * 1024];
@@ -119,7 +119,7 @@ int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
   for (;;) {
     const long n = read(read_context, reinterpret_cast<unsigned char*>(block),
                         sizeof block);
-    if (n < 0) return errno;
+    if (n < 0) return Status::from_errno();
     if (n == 0) break;
     const bool held =
         for_each_line_piece({block, static_cast<std::size_t>(n)},
@@ -131,11 +131,13 @@ int AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,
                               line.clear();
                               return true;
                             });
-    if (!held) return ENOMEM;
+    if (!held) return Status::failed(ENOMEM);
   }
   // The last line, without a line feed.
-  if (!take_line(++number, line, bad_line, context)) return ENOMEM;
-  return 0;
+  if (!take_line(++number, line, bad_line, context)) {
+    return Status::failed(ENOMEM);
+  }
+  return Status();
 }
 
 namespace {
@@ -163,11 +165,11 @@ long read_device(void* context, unsigned char* buffer, std::size_t size) {
 
 }  // namespace
 
-int AcceptedWords::load(const char* path, LineFunction bad_line,
-                        void* context) {
+Status AcceptedWords::load(const char* path, LineFunction bad_line,
+                           void* context) {
   DeviceRead device;
   device.fd = open_stream_file(path);
-  if (device.fd < 0) return errno;
+  if (device.fd < 0) return Status::from_errno();
   struct stat st;
   const bool known = fstat(device.fd, &st) == 0;
   // A list of words of eight bytes and more on average, without growing
@@ -179,8 +181,9 @@ int AcceptedWords::load(const char* path, LineFunction bad_line,
   // that no list of words reaches (/dev/null, which ends at once, serves
   // as an empty list).
   const bool is_device = known && !S_ISREG(st.st_mode);
-  const int error = is_device ? load(read_device, &device, bad_line, context)
-                              : load(read_fd, &device.fd, bad_line, context);
+  const Status loaded = is_device
+                            ? load(read_device, &device, bad_line, context)
+                            : load(read_fd, &device.fd, bad_line, context);
   close(device.fd);
-  return error;
+  return loaded;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/byte_reader.h"
+#include "base/status.h"
 #include "checker/checker_limits.h"
 #include "spellcheck_list/list_unique.h"
 
@@ -35,15 +36,15 @@ class AcceptedWords {
                                 std::string_view text, LineProblem problem);
 
   // Adds the words of the list in the file `path`, handing every line
-  // that is not a word to `bad_line` (given `context`). Returns 0, or the
+  // that is not a word to `bad_line` (given `context`). Fails with the
   // errno when the file cannot be opened or read (EISDIR for a directory),
-  // or ENOMEM when its words cannot all be held, or EFBIG for a device or
-  // a pipe that gives more than 64 MiB; the words taken before stay. A
-  // FIFO is opened as open_stream_file opens it.
-  int load(const char* path, LineFunction bad_line, void* context);
+  // or with ENOMEM when its words cannot all be held, or with EFBIG for a
+  // device or a pipe that gives more than 64 MiB; the words taken before
+  // stay. A FIFO is opened as open_stream_file opens it.
+  Status load(const char* path, LineFunction bad_line, void* context);
   // The same for the list that `read` delivers (given `read_context`).
-  int load(ByteReader::ReadFunction read, void* read_context,
-           LineFunction bad_line, void* context);
+  Status load(ByteReader::ReadFunction read, void* read_context,
+              LineFunction bad_line, void* context);
 
   enum AddResult {
     kAdded,     // the word is accepted now

@@ -95,7 +95,9 @@ TEST(AcceptedWordsTest, ListLines) {
       AcceptedWords accepted;
       std::vector<std::string> skipped;
       SteppedInput input{c.list, step};
-      EXPECT_EQ(0, accepted.load(SteppedInput::read, &input, collect, &skipped))
+      EXPECT_EQ(
+          0,
+          accepted.load(SteppedInput::read, &input, collect, &skipped).code())
           << c.list;
       EXPECT_EQ(c.words, words_of(accepted)) << c.list << " step " << step;
       EXPECT_EQ(c.skipped, skipped) << c.list << " step " << step;
@@ -150,16 +152,20 @@ TEST(AcceptedWordsTest, Files) {
   dir.write("words", "metadata\n\ntarball\n");
   AcceptedWords accepted;
   std::vector<std::string> skipped;
-  EXPECT_EQ(0, accepted.load(dir.file("words").c_str(), collect, &skipped));
+  EXPECT_EQ(0,
+            accepted.load(dir.file("words").c_str(), collect, &skipped).code());
   // A second list adds to the first.
   dir.write("more", "metadata\ntimeouts\n");
-  EXPECT_EQ(0, accepted.load(dir.file("more").c_str(), collect, &skipped));
+  EXPECT_EQ(0,
+            accepted.load(dir.file("more").c_str(), collect, &skipped).code());
   const std::vector<std::string> expected = {"metadata", "tarball", "timeouts"};
   EXPECT_EQ(expected, words_of(accepted));
   EXPECT_TRUE(skipped.empty());
-  EXPECT_EQ(ENOENT,
-            accepted.load(dir.file("missing").c_str(), collect, &skipped));
-  EXPECT_EQ(EISDIR, accepted.load(dir.path().c_str(), collect, &skipped));
+  EXPECT_EQ(
+      ENOENT,
+      accepted.load(dir.file("missing").c_str(), collect, &skipped).code());
+  EXPECT_EQ(EISDIR,
+            accepted.load(dir.path().c_str(), collect, &skipped).code());
   EXPECT_EQ(3u, accepted.size());
 }
 

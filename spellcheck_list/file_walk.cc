@@ -134,10 +134,8 @@ bool looks_binary(int fd) {
 // as `path`; it is no symbolic link.
 void visit_file(int dir_fd, const char* name, const char* path,
                 const WalkVisitor& visitor) {
-  int fd;
-  do {
-    fd = openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_retrying(dir_fd, name,
+                               O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     // Replaced by a symbolic link since it was looked at: not followed.
     if (errno != ELOOP) visitor.trouble(visitor.context, path, errno);
@@ -176,11 +174,9 @@ constexpr std::size_t kOpenLevels = 16;
 Level* open_level(int parent_fd, const char* name, bool follow,
                   const char* shown, std::size_t path_size,
                   const WalkVisitor& visitor) {
-  int fd;
-  do {
-    fd = openat(parent_fd, name,
-                O_RDONLY | O_CLOEXEC | O_DIRECTORY | (follow ? 0 : O_NOFOLLOW));
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_retrying(
+      parent_fd, name,
+      O_RDONLY | O_CLOEXEC | O_DIRECTORY | (follow ? 0 : O_NOFOLLOW));
   // The entries are read through a second descriptor, given up with the
   // DIR; the first stays for opening the entries.
   const int read_fd = fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -242,10 +238,8 @@ bool reopen_level(Level* level, int below_fd, const WalkPath& path,
     visitor.trouble(visitor.context, path.shown(), ENOENT);
     return false;
   }
-  int fd;
-  do {
-    fd = openat(below_fd, "..", O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-  } while (fd < 0 && errno == EINTR);
+  const int fd =
+      open_retrying(below_fd, "..", O_RDONLY | O_CLOEXEC | O_DIRECTORY);
   int error = fd < 0 ? errno : 0;
   struct stat st;
   if (fd >= 0 && fstat(fd, &st) != 0) {

@@ -96,8 +96,8 @@ AcceptedChain* FolderWords::read_link(int dir_fd, const char* shown,
     return nullptr;
   }
   bool present;
-  if (load_folder_list(dir_fd, kFolderWordsName, shown, words, err_,
-                       &present) != 0) {
+  if (!load_folder_list(dir_fd, kFolderWordsName, shown, words, err_, &present)
+           .ok()) {
     trouble_ = true;
   }
   if (!present || words->size() == 0) {

@@ -87,13 +87,13 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   IndexReport result;
   const IndexParts parts{table_, dict_, kSpellcheckConfig.sample_interval};
   dict_path_ = dict_path;
-  if (!load_index(parts, options, &result)) {
-    if (result.dict_failed) {
+  const Status loaded = load_index(parts, options, &result);
+  if (!loaded.ok()) {
+    if (!result.index_failed && !dict_.intact()) {
       tell_failure(err);
       return false;
     }
-    report(err, result.dict_unopened ? dict_path : index_path_,
-           result.dict_unopened ? result.dict_errno : result.index_errno);
+    report(err, result.index_failed ? index_path_ : dict_path, loaded.code());
     return false;
   }
   if (result.mismatch) {
@@ -101,7 +101,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                  "spellcheck-list: %s does not match %s: index built anew\n",
                  index_path_, dict_path);
   }
-  if (result.index_unwritten &&
+  if (!result.index_write.ok() &&
       (!result.index_unopened || result.refusal != IndexRefusal::kErrno)) {
     // Written in part and then refused (a full disk), or a name that is
     // never written through: the run goes on with the index in memory,
@@ -111,11 +111,11 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                              ? "it is a symbolic link"
                          : result.refusal == IndexRefusal::kNotRegularFile
                              ? "it is not a regular file"
-                             : std::strerror(result.index_errno);
+                             : std::strerror(result.index_write.code());
     std::fprintf(err, "spellcheck-list: %s: index not written: %s\n",
                  index_path_, reason);
   }
-  if (result.load_refused > 0) {
+  if (result.load_refused) {
     std::fprintf(err,
                  "spellcheck-list: %s: index too long for the word table or "
                  "memory short: loading stopped\n",
@@ -135,10 +135,11 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
   bool copied = true;
   bool has_word = false;
   const bool read_through = dict_.guard([&] {
-    if (result.out_of_order) {
+    if (result.unsorted.line != 0) {
+      const UnsortedPair& pair = result.unsorted;
       copied =
-          copy_dict_bytes(dict_, result.word_offset, result.word_size, &word) &&
-          copy_dict_bytes(dict_, result.previous_offset, result.previous_size,
+          copy_dict_bytes(dict_, pair.word_offset, pair.word_size, &word) &&
+          copy_dict_bytes(dict_, pair.previous_offset, pair.previous_size,
                           &previous);
     }
     std::uint64_t pos = 0;
@@ -149,7 +150,7 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
     tell_failure(err);
     return false;
   }
-  if (((result.load_refused > 0 || result.build_refused > 0) &&
+  if (((result.load_refused || result.build_refused > 0) &&
        (table_.capacity() == 0 || table_.index_count() < table_.capacity())) ||
       !table_.make_unknown_hash()) {
     // Refused for want of memory, not for a full table: every lookup past
@@ -162,9 +163,9 @@ bool ListDictionary::open(const char* dict_path, std::FILE* err) {
                  dict_path);
     return false;
   }
-  if (result.out_of_order) {
+  if (result.unsorted.line != 0) {
     std::fprintf(err, "%s:%lld: ", dict_path,
-                 static_cast<long long>(result.out_of_order_line));
+                 static_cast<long long>(result.unsorted.line));
     if (copied) {
       std::fwrite(word.view().data(), 1, word.size(), err);
       std::fputs(" sorts before ", err);

@@ -16,8 +16,11 @@
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/config_file.h"
 #include "spellcheck_list/file_mode.h"
+#include "spellcheck_list/folder_words.h"
+#include "spellcheck_list/interactive.h"
 #include "spellcheck_list/list_dictionary.h"
 #include "spellcheck_list/list_files.h"
+#include "spellcheck_list/list_fix_checker.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/list_report.h"
 #include "spellcheck_list/list_status.h"
@@ -99,6 +102,17 @@ constexpr char kHelp[] =
     "  -h, --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
+    "Fixing files on the terminal:\n"
+    "  -i, --interactive  show each unknown word of each FILE in its lines,\n"
+    "                     with numbered suggestions, and write the file\n"
+    "                     back when it is done; keys: 1-9 replace by that\n"
+    "                     suggestion, r by typed text, R every occurrence;\n"
+    "                     a accept for the run, i add to the personal list,\n"
+    "                     p to the project's .spellcheck-words; s or space\n"
+    "                     skip, b back one; q write the file now and go to\n"
+    "                     the next, x leave it unchanged\n"
+    "      --backup       with -i, keep a file written back as FILE.bak\n"
+    "\n"
     "For editors, as ispell (Emacs: set ispell-program-name to\n"
     "spellcheck-list):\n"
     "  -a                 answer standard input line by line in ispell's\n"
@@ -124,7 +138,9 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 when no unknown word was found, 1 when some were, 2 on\n"
     "trouble (a file or the dictionary that cannot be opened, a write\n"
-    "error, a bad option).\n";
+    "error, a bad option; with -i, no terminal, or a file changed on disk\n"
+    "meanwhile, which is then not written). With -i, 0 and 1 say whether\n"
+    "unknown words are left in the files walked.\n";
 
 constexpr char kVersion[] =
     "spellcheck-list (spelltools) " SPELLTOOLS_VERSION "\n";
@@ -219,6 +235,44 @@ const char* run_dictionary(const ListOptions& options, char** owned) {
   return find_dictionary(options.dict);
 }
 
+// The run of -i: the files walked on the terminal of standard input and
+// `out_fd`.
+int fix_interactively(const ListOptions& options, ListDictionary& dictionary,
+                      const AcceptedWords& accepted,
+                      const AcceptedWords& code_words, AcceptedWords& personal,
+                      const char* personal_path, const char* dict_path,
+                      int out_fd, std::FILE* err) {
+  // The lists of the files' folders are read before the screen is taken,
+  // so that what is told of them stays on the terminal.
+  FolderWords folders(err);
+  FolderWords* folder_words =
+      options.strict || options.no_config ? nullptr : &folders;
+  if (folder_words != nullptr) {
+    for (int i = 0; i < options.file_count; ++i) {
+      folder_words->for_file(options.files[i]);
+    }
+  }
+  const ListFixChecker::Run run{
+      &options,     &dictionary,
+      &accepted,    options.strict ? nullptr : &code_words,
+      &personal,    personal_path,
+      folder_words, &dictionary.words(),
+      dict_path,    options.strict,
+      err};
+  ListFixChecker checker(run);
+  FixOptions fix;
+  fix.backup = options.backup;
+  if (options.suggest > 0) fix.suggestions = std::min(options.suggest, 9);
+  std::fflush(err);
+  const int status = fix_files(options.files, options.file_count, fix, checker,
+                               0, out_fd, fileno(err));
+  if (checker.trouble_message()[0] != '\0') {
+    std::fprintf(err, "spellcheck-list: %s\n", checker.trouble_message());
+  }
+  if (checker.trouble() || folders.trouble()) return kListTrouble;
+  return status;
+}
+
 // The run once the options are read: the list, or the pipe protocol.
 int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   if (options.pipe && options.file_count > 0) {
@@ -227,6 +281,28 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
         "Try 'spellcheck-list --help' for more information.\n",
         err);
     return kListTrouble;
+  }
+  if (options.interactive) {
+    const char* wrong = nullptr;
+    if (options.pipe) {
+      wrong = "-i and -a cannot be given together";
+    } else if (options.recursive) {
+      wrong = "-i takes files, not -r";
+    } else if (options.file_count == 0) {
+      wrong = "-i needs a FILE to fix";
+    }
+    for (int i = 0; wrong == nullptr && i < options.file_count; ++i) {
+      if (std::strcmp(options.files[i], "-") == 0) {
+        wrong = "-i fixes files, not standard input";
+      }
+    }
+    if (wrong != nullptr) {
+      std::fprintf(err,
+                   "spellcheck-list: %s\n"
+                   "Try 'spellcheck-list --help' for more information.\n",
+                   wrong);
+      return kListTrouble;
+    }
   }
   // -l lists as --words does.
   if (options.list_words) options.words = true;
@@ -240,7 +316,8 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
   AcceptedWords code_words;
   // The personal list, kept apart in the protocol, which saves it.
   AcceptedWords personal;
-  AcceptedWords* personal_words = options.pipe ? &personal : &accepted;
+  AcceptedWords* personal_words =
+      options.pipe || options.interactive ? &personal : &accepted;
   if (dict_path == nullptr || no_memory) {
     std::fputs("spellcheck-list: memory exhausted\n", err);
   } else if (dictionary.open(dict_path, err) &&
@@ -248,7 +325,11 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
              (personal_path == nullptr ||
               load_accepted_list(personal_path, true, personal_words, err)) &&
              (options.strict || load_code_words(dict_path, &code_words, err))) {
-    if (options.pipe) {
+    if (options.interactive) {
+      status =
+          fix_interactively(options, dictionary, accepted, code_words, personal,
+                            personal_path, dict_path, out_fd, err);
+    } else if (options.pipe) {
       PipeSession session{&dictionary,   &accepted,           &personal,
                           personal_path, &dictionary.words(), dict_path,
                           options.strict};
@@ -321,7 +402,10 @@ bool check_config(const ConfigFile& config, char* program, std::FILE* err) {
       tell_option_error(err, &config, i, error);
       return false;
     }
-    if (options.help || options.version || options.no_config) {
+    // --interactive would make every run, an editor's too, wait on a
+    // terminal.
+    if (options.help || options.version || options.no_config ||
+        options.interactive) {
       tell_where(err, &config, i);
       std::fprintf(err, "not a setting: %s\n", option);
       return false;

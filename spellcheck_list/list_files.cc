@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
+#include "base/status.h"
 #include "spellcheck_list/file_mode.h"
 #include "spellcheck_list/file_walk.h"
 #include "spellcheck_list/folder_words.h"
@@ -29,23 +31,32 @@ namespace {
 // them in place.
 unsigned char g_block[kIoBlockSize];
 
+// How the listing of one text ended: ok, or failed with the errno of a
+// read of the text (what was read before it is listed), or failed because
+// the dictionary could not be read through (what was listed before it
+// stands; the lookup's tell_failure says why, and the run ends).
+struct SourceEnd {
+  Status status;
+  bool dictionary = false;
+};
+
+SourceEnd dictionary_failure() { return {Status::failed(EIO), true}; }
+
 // Lists the words of the text that `read` delivers under `name`; calls
 // prepare(first_block) once, before the words of the first block are
 // scanned, and then filter(block, size), which returns the bytes to scan
 // (the block itself, rewritten or not).
-// Returns 0, or the errno of a read that failed (what was read before it
-// is listed), or -1 when the dictionary could not be read through (what
-// was listed before it stands).
 template <typename Scanner, typename Sink, typename Prepare, typename Filter>
-int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
-                Sink& sink, Prepare prepare, Filter filter, WordLookup& lookup,
-                Lister& lister, FdWriter& out) {
-  int error = 0;
+SourceEnd scan_source(ByteReader::ReadFunction read, void* context,
+                      Scanner& scanner, Sink& sink, Prepare prepare,
+                      Filter filter, WordLookup& lookup, Lister& lister,
+                      FdWriter& out) {
+  Status status;
   bool first = true;
   for (;;) {
     const long n = read(context, g_block, sizeof g_block);
     if (n < 0) {
-      error = errno;
+      status = Status::from_errno();
       break;
     }
     const auto size = static_cast<std::size_t>(n);
@@ -55,17 +66,19 @@ int scan_source(ByteReader::ReadFunction read, void* context, Scanner& scanner,
     }
     if (n == 0) break;
     const char* bytes = filter(g_block, size);
-    if (!lookup.guard([&] { scanner.scan(bytes, size, sink); })) return -1;
-    if (out.failed()) return 0;
+    if (!lookup.guard([&] { scanner.scan(bytes, size, sink); })) {
+      return dictionary_failure();
+    }
+    if (out.failed()) return {};
   }
   if (first) prepare(std::string_view());
   if (!lookup.guard([&] {
         scanner.finish(sink);
         lister.flush();
       })) {
-    return -1;
+    return dictionary_failure();
   }
-  return error;
+  return {status};
 }
 
 // What is read of every text in the modes: the filter, and the words'
@@ -204,12 +217,12 @@ long read_held(void* context, unsigned char* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
-int list_source(ByteReader::ReadFunction read, void* context,
-                std::string_view name, bool standard_input,
-                const ListOptions& options, ModeReading& reading,
-                WordLookup& lookup, Lister& lister, FdWriter& out,
-                const AcceptedChain* folder_words = nullptr,
-                int regular_fd = -1) {
+SourceEnd list_source(ByteReader::ReadFunction read, void* context,
+                      std::string_view name, bool standard_input,
+                      const ListOptions& options, ModeReading& reading,
+                      WordLookup& lookup, Lister& lister, FdWriter& out,
+                      const AcceptedChain* folder_words = nullptr,
+                      int regular_fd = -1) {
   lister.start_file(name, folder_words);
   if (lister.strict()) {
     WordScanner scanner;
@@ -267,7 +280,7 @@ int list_source(ByteReader::ReadFunction read, void* context,
   if (held) {
     // The listing reads the filtered copy: no read, no filter.
     HeldReader from{reading.held.view(), 0};
-    const int error = scan_source(
+    const SourceEnd end = scan_source(
         read_held, &from, scanner, reading.words,
         [&](std::string_view) {
           reading.words.start_file(mode, &reading.filter.names(), true);
@@ -278,9 +291,9 @@ int list_source(ByteReader::ReadFunction read, void* context,
         lookup, lister, out);
     reading.held.clear();
     if (scanner.memory_short()) lister.note_field_cut();
-    return error;
+    return end;
   }
-  const int error = scan_source(
+  const SourceEnd end = scan_source(
       read, context, scanner, reading.words,
       [&](std::string_view start) {
         mode = mode_of_text(options, name, standard_input, start);
@@ -300,15 +313,15 @@ int list_source(ByteReader::ReadFunction read, void* context,
       },
       lookup, lister, out);
   if (scanner.memory_short()) lister.note_field_cut();
-  return error;
+  return end;
 }
 
 // Tells of a text that could not be read through; what was listed of it
 // before the failure stands, so the message comes after it.
-void report_read_error(std::FILE* err, std::string_view name, int error,
+void report_read_error(std::FILE* err, std::string_view name, Status error,
                        FdWriter& out) {
   out.flush();
-  report(err, name, error);
+  report(err, name, error.code());
 }
 
 // Writes out the rest of the list and gives the exit status.
@@ -374,16 +387,16 @@ bool is_regular(int fd) {
 // `folder_words` too.
 void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
                     int fd, const AcceptedChain* folder_words) {
-  const int error =
+  const SourceEnd end =
       list_source(read_fd, &fd, shown, standard_input, run.options, run.reading,
                   run.lookup, run.lister, run.out, folder_words,
                   !standard_input && is_regular(fd) ? fd : -1);
-  if (error < 0) {
+  if (end.dictionary) {
     run.out.flush();
     run.lookup.tell_failure(run.err);
     run.dictionary_failed = true;
-  } else if (error != 0) {
-    report_read_error(run.err, shown, error, run.out);
+  } else if (!end.status.ok()) {
+    report_read_error(run.err, shown, end.status, run.out);
     run.trouble = true;
   }
 }
@@ -391,7 +404,7 @@ void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
 // Tells of a file or folder of a walk that could not be read.
 void tell_walk_trouble(void* context, const char* path, int error) {
   auto& run = *static_cast<FileRun*>(context);
-  report_read_error(run.err, path, error, run.out);
+  report_read_error(run.err, path, Status::failed(error), run.out);
   run.trouble = true;
 }
 
@@ -520,14 +533,54 @@ int list_text(const ListOptions& options, WordLookup& lookup,
   lister.set_code_words(code_words);
   ModeReading* reading = new_reading(lister, err);
   if (reading == nullptr) return kListTrouble;
-  const int error = list_source(read, context, name, false, options, *reading,
-                                lookup, lister, out);
+  const SourceEnd end = list_source(read, context, name, false, options,
+                                    *reading, lookup, lister, out);
   delete_reading(reading);
-  if (error < 0) {
+  if (end.dictionary) {
     out.flush();
     lookup.tell_failure(err);
-  } else if (error != 0) {
-    report_read_error(err, name, error, out);
+  } else if (!end.status.ok()) {
+    report_read_error(err, name, end.status, out);
   }
-  return finish(out, lister, error != 0, err);
+  return finish(out, lister, !end.status.ok(), err);
+}
+
+namespace {
+
+// A text held whole, read as a ByteReader::ReadFunction reads a file.
+struct HeldText {
+  std::string_view rest;
+};
+
+long read_held_text(void* context, unsigned char* buffer, std::size_t size) {
+  auto* held = static_cast<HeldText*>(context);
+  const std::size_t n = std::min(size, held->rest.size());
+  if (n == 0) return 0;  // an empty text may have no bytes at all
+  std::memcpy(buffer, held->rest.data(), n);
+  held->rest.remove_prefix(n);
+  return static_cast<long>(n);
+}
+
+}  // namespace
+
+bool find_listed_words(const ListOptions& options, WordLookup& lookup,
+                       const AcceptedWords* accepted,
+                       const AcceptedWords* code_words,
+                       const AcceptedChain* folder_words, std::string_view name,
+                       std::string_view text, Lister::PlaceFunction found,
+                       void* context, std::FILE* err, bool* field_cut) {
+  // Nothing is written: every unknown word goes to `found`.
+  FdWriter out(-1);
+  Lister lister(options, lookup, accepted, out, nullptr);
+  lister.set_code_words(code_words);
+  lister.set_place_sink(found, context);
+  ModeReading* reading = new_reading(lister, err);
+  if (reading == nullptr) return false;
+  HeldText held{text};
+  const SourceEnd end =
+      list_source(read_held_text, &held, name, false, options, *reading, lookup,
+                  lister, out, folder_words);
+  delete_reading(reading);
+  *field_cut = lister.field_cut();
+  return end.status.ok();
 }

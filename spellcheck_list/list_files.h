@@ -12,6 +12,7 @@
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/list_options.h"
 #include "spellcheck_list/list_status.h"
+#include "spellcheck_list/lister.h"
 #include "spellcheck_list/word_lookup.h"
 
 class WordSuggestions;
@@ -41,5 +42,20 @@ int list_text(const ListOptions& options, WordLookup& lookup,
               const AcceptedWords* accepted = nullptr,
               WordSuggestions* suggestions = nullptr,
               const AcceptedWords* code_words = nullptr);
+
+// Finds the unknown words of `text`, the file `name`, as
+// list_unknown_words would list them (read in the mode that --mode or the
+// name chooses; known in the dictionary, `accepted`, `folder_words` and,
+// in names and every mode but text, `code_words`), and hands the place and
+// size of each to `found` (given `context`) in text order instead of
+// writing it. Sets *field_cut when a run of text without white space was
+// judged in parts for lack of memory. Returns false when the dictionary
+// could not be read through or memory was short (told on `err`).
+bool find_listed_words(const ListOptions& options, WordLookup& lookup,
+                       const AcceptedWords* accepted,
+                       const AcceptedWords* code_words,
+                       const AcceptedChain* folder_words, std::string_view name,
+                       std::string_view text, Lister::PlaceFunction found,
+                       void* context, std::FILE* err, bool* field_cut);
 
 #endif  // SPELLCHECK_LIST_LIST_FILES_H_

@@ -8,42 +8,40 @@
 
 namespace {
 
-// The values of the long options, above every byte so that no letter is
-// one of them.
+// The values of the long options that no letter stands for.
 enum LongOption {
-  kDictOption = 256,
-  kWordsOption,
-  kUniqueOption,
-  kHelpOption,
+  kDictOption = kFirstLongOption,
   kVersionOption,
   kAcceptOption,
   kStrictOption,
-  kRecursiveOption,
-  kSuggestOption,
   kIncludeOption,
   kExcludeOption,
   kExcludeDirOption,
   kModeOption,
   kNoIgnoreOption,
   kNoConfigOption,
+  kInteractiveOption,
+  kBackupOption,
 };
 
 constexpr option kLongOptions[] = {
     {"dict", required_argument, nullptr, kDictOption},
-    {"words", no_argument, nullptr, kWordsOption},
-    {"unique", no_argument, nullptr, kUniqueOption},
-    {"help", no_argument, nullptr, kHelpOption},
+    {"words", no_argument, nullptr, 'w'},
+    {"unique", no_argument, nullptr, 'u'},
+    {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
     {"accept", required_argument, nullptr, kAcceptOption},
     {"strict", no_argument, nullptr, kStrictOption},
-    {"recursive", no_argument, nullptr, kRecursiveOption},
-    {"suggest", optional_argument, nullptr, kSuggestOption},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"suggest", optional_argument, nullptr, 's'},
     {"include", required_argument, nullptr, kIncludeOption},
     {"exclude", required_argument, nullptr, kExcludeOption},
     {"exclude-dir", required_argument, nullptr, kExcludeDirOption},
     {"mode", required_argument, nullptr, kModeOption},
     {"no-ignore", no_argument, nullptr, kNoIgnoreOption},
     {"no-config", no_argument, nullptr, kNoConfigOption},
+    {"interactive", no_argument, nullptr, kInteractiveOption},
+    {"backup", no_argument, nullptr, kBackupOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -66,11 +64,6 @@ bool known_mode(std::string_view name) {
   return false;
 }
 
-// The option's name as given ("--exclude" of "--exclude=").
-std::string_view option_name(std::string_view argument) {
-  return argument.substr(0, argument.find('='));
-}
-
 }  // namespace
 
 bool parse_list_options(int argc, char** argv, const char** files,
@@ -84,7 +77,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
   // The lists are put from the array's end backwards, and turned round at
   // the end; the files and the lists are at most argc - 1 names together.
   const char** lists_end = files + argc;
-  CommandLine line(argc, argv, "-:wuhrsalvmBCSd:p:", kLongOptions);
+  CommandLine line(argc, argv, "-:wuhrsialvmBCSd:p:", kLongOptions);
   for (int c; (c = line.next()) != -1;) {
     switch (c) {
       case 1:
@@ -101,26 +94,21 @@ bool parse_list_options(int argc, char** argv, const char** files,
         options->strict = true;
         break;
       case 'r':
-      case kRecursiveOption:
         options->recursive = true;
         break;
       case 'w':
-      case kWordsOption:
         options->words = true;
         break;
       case 'u':
-      case kUniqueOption:
         options->unique = true;
         break;
       case 'h':
-      case kHelpOption:
         options->help = true;
         break;
       case kVersionOption:
         options->version = true;
         break;
       case 's':
-      case kSuggestOption:
         options->suggest = kDefaultSuggestions;
         if (line.value() != nullptr) {
           options->suggest = suggestion_count(line.value());
@@ -137,7 +125,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
         const std::string_view glob = line.value();
         if (glob.empty()) {
           error->kind = OptionError::kEmptyGlob;
-          error->text = option_name(line.argument());
+          error->text = line.option_name();
           return false;
         }
         globs[options->glob_count++] = {c == kIncludeOption ? NameGlob::kInclude
@@ -162,7 +150,7 @@ bool parse_list_options(int argc, char** argv, const char** files,
           options->mode = mode;
         } else if (colon + 1 == value.size()) {
           error->kind = OptionError::kEmptyGlob;
-          error->text = option_name(line.argument());
+          error->text = line.option_name();
           return false;
         } else {
           globs[options->glob_count++] = {NameGlob::kMode,
@@ -175,6 +163,13 @@ bool parse_list_options(int argc, char** argv, const char** files,
         break;
       case kNoConfigOption:
         options->no_config = true;
+        break;
+      case 'i':
+      case kInteractiveOption:
+        options->interactive = true;
+        break;
+      case kBackupOption:
+        options->backup = true;
         break;
       case 'a':
         options->pipe = true;
@@ -199,24 +194,25 @@ bool parse_list_options(int argc, char** argv, const char** files,
         // ispell's options for affixes, run-together words and the order
         // of suggestions, which ispell.el passes: they change nothing here.
         break;
-      case ':':
-        // Of the short options only -d and -p take an argument; a long
-        // option is named as it was given.
-        error->kind = OptionError::kNeedsArgument;
-        error->text = line.problem() == 'd'   ? std::string_view("-d")
-                      : line.problem() == 'p' ? std::string_view("-p")
-                                              : line.argument();
-        return false;
       default:
-        if (line.problem() == 0) {
-          error->kind = OptionError::kUnrecognized;
-          error->text = line.argument();
-        } else if (line.problem() >= kDictOption) {
-          error->kind = OptionError::kTakesNoArgument;
-          error->text = line.argument().substr(0, line.argument().find('='));
-        } else {
-          error->kind = OptionError::kInvalid;
-          error->letter = static_cast<char>(line.problem());
+        switch (line.problem()) {
+          case CommandLine::kUnknownLetter:
+            error->kind = OptionError::kInvalid;
+            error->letter = static_cast<char>(line.problem_value());
+            break;
+          case CommandLine::kUnknownName:
+          case CommandLine::kNoProblem:
+            error->kind = OptionError::kUnrecognized;
+            error->text = line.argument();
+            break;
+          case CommandLine::kNeedsArgument:
+            error->kind = OptionError::kNeedsArgument;
+            error->text = line.option_name();
+            break;
+          case CommandLine::kTakesNoArgument:
+            error->kind = OptionError::kTakesNoArgument;
+            error->text = line.option_name();
+            break;
         }
         return false;
     }

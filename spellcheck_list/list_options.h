@@ -80,6 +80,12 @@ struct ListOptions {
   bool no_ignore = false;
   // --no-config: neither .spellcheckrc nor any .spellcheck-words is read.
   bool no_config = false;
+  // -i, --interactive: each file's unknown words fixed one by one on the
+  // terminal, and the file written back.
+  bool interactive = false;
+  // --backup: under -i, a file written back keeps its old contents in
+  // FILE.bak.
+  bool backup = false;
 };
 
 // What is wrong with a command line.

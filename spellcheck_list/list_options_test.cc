@@ -53,6 +53,8 @@ std::string parse(std::vector<std::string> args) {
   if (options.list_words) out += "l";
   if (options.no_ignore) out += "I";
   if (options.no_config) out += "C";
+  if (options.interactive) out += "i";
+  if (options.backup) out += "k";
   if (options.version_line > 0) out += std::to_string(options.version_line);
   if (options.suggest > 0) out += " suggest=" + std::to_string(options.suggest);
   out += options.dict_by_name ? " dict-name=" : " dict=";
@@ -187,6 +189,12 @@ TEST(ListOptionsTest, CommandLines) {
       {{"--mode=prose"}, "bad mode prose"},
       {{"--mode=prose:*.txt"}, "bad mode prose:*.txt"},
       {{"--mode=text:"}, "empty glob --mode"},
+      // The interactive check.
+      {{"-i", "f"}, "i dict=(search) f"},
+      {{"--interactive", "--backup", "f", "g"}, "ik dict=(search) f g"},
+      {{"-wi"}, "wi dict=(search)"},
+      {{"--backup=x"}, "no argument --backup"},
+      {{"--inter"}, "unrecognized --inter"},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -1,6 +1,6 @@
 #include "spellcheck_list/list_unique.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "checker/checker_words.h"
@@ -8,68 +8,77 @@
 
 namespace {
 
-constexpr std::size_t kFirstBuckets = 256;
-// The most buckets that reserve() makes at once, whatever it is told.
-constexpr std::size_t kMostReservedBuckets = std::size_t{1} << 20;
+constexpr std::size_t kFirstCells = 256;
+// The most cells that reserve() makes at once, whatever it is told.
+constexpr std::size_t kMostReservedCells = std::size_t{1} << 20;
 
 }  // namespace
 
 UniqueWords::UniqueWords(const Memory& memory, std::size_t chunk_bytes)
     : memory_(memory), nodes_(memory, chunk_bytes) {}
 
-UniqueWords::~UniqueWords() { memory_.give_back(buckets_); }
-
-void UniqueWords::grow() {
-  grow_to(bucket_count_ == 0 ? kFirstBuckets : bucket_count_ * 2);
-}
+UniqueWords::~UniqueWords() { memory_.give_back(table_.cells()); }
 
 void UniqueWords::reserve(std::size_t words) {
-  std::size_t count = kFirstBuckets;
-  while (count < words && count < kMostReservedBuckets) count *= 2;
-  if (count > bucket_count_) grow_to(count);
+  const std::size_t cells = OpenSet<Node*>::cells_for(
+      words < kMostReservedCells / 2 ? words : kMostReservedCells / 2,
+      kFirstCells);
+  if (cells > table_.capacity()) grow_to(cells);
 }
 
-void UniqueWords::grow_to(std::size_t count) {
-  if (count > SIZE_MAX / sizeof(Node*)) return;
-  auto** buckets = static_cast<Node**>(memory_.take(count * sizeof(Node*)));
-  if (buckets == nullptr) return;  // the chains only grow longer
-  for (std::size_t b = 0; b < count; ++b) buckets[b] = nullptr;
-  for (std::size_t b = 0; b < bucket_count_; ++b) {
-    for (Node* n = buckets_[b]; n != nullptr;) {
-      Node* next = n->next;
-      Node*& head = buckets[n->hash & (count - 1)];
-      n->next = head;
-      head = n;
-      n = next;
-    }
+void UniqueWords::grow_to(std::size_t cells) {
+  auto** made = static_cast<Node**>(memory_.take_zeroed(cells, sizeof(Node*)));
+  if (made == nullptr) return;
+  memory_.give_back(table_.cells());
+  table_.attach(made, cells);
+  for (Node* n = first_; n != nullptr; n = n->later) {
+    table_.probe(n->hash, [](const Node*) { return false; }) = n;
   }
-  memory_.give_back(buckets_);
-  buckets_ = buckets;
-  bucket_count_ = count;
+  in_table_ = count_;
+  first_outside_ = nullptr;
 }
 
-const UniqueWords::Node* UniqueWords::find(std::string_view word,
-                                           std::uint64_t hash) const {
-  if (bucket_count_ == 0) return nullptr;
-  for (const Node* n = buckets_[hash & (bucket_count_ - 1)]; n != nullptr;
-       n = n->next) {
-    if (n->hash == hash && n->size == word.size() &&
-        compare_words(n->word(), word) == 0) {
-      return n;
-    }
+namespace {
+
+// Whether `n` holds a word equal to `word`, whose hash is `hash`.
+template <typename Node>
+bool holds(const Node* n, std::string_view word, std::uint64_t hash) {
+  return n->hash == hash && n->size == word.size() &&
+         compare_words(n->word(), word) == 0;
+}
+
+}  // namespace
+
+const UniqueWords::Node* UniqueWords::find_outside(std::string_view word,
+                                                   std::uint64_t hash) const {
+  for (const Node* n = first_outside_; n != nullptr; n = n->later) {
+    if (holds(n, word, hash)) return n;
   }
   return nullptr;
 }
 
 bool UniqueWords::contains(std::string_view word) const {
-  return find(word, folded_hash(word)) != nullptr;
+  const std::uint64_t hash = folded_hash(word);
+  if (table_.made() && table_.probe(hash, [&](const Node* n) {
+        return holds(n, word, hash);
+      }) != nullptr) {
+    return true;
+  }
+  return first_outside_ != nullptr && find_outside(word, hash) != nullptr;
 }
 
 UniqueWords::Result UniqueWords::insert(std::string_view word) {
   const std::uint64_t hash = folded_hash(word);
-  if (find(word, hash) != nullptr) return kSeen;
-  if (count_ >= bucket_count_) grow();
-  if (bucket_count_ == 0) return kNoMemory;
+  // The word's cell, or the empty one where it would go.
+  Node** cell = nullptr;
+  if (table_.made()) {
+    cell = &table_.probe(hash,
+                         [&](const Node* n) { return holds(n, word, hash); });
+    if (*cell != nullptr) return kSeen;
+  }
+  if (first_outside_ != nullptr && find_outside(word, hash) != nullptr) {
+    return kSeen;
+  }
   if (word.size() > SIZE_MAX - sizeof(Node)) return kNoMemory;
   auto* node = static_cast<Node*>(
       nodes_.allocate(sizeof(Node) + word.size(), alignof(Node)));
@@ -77,12 +86,24 @@ UniqueWords::Result UniqueWords::insert(std::string_view word) {
   node->hash = hash;
   node->size = word.size();
   if (!word.empty()) std::memcpy(node->bytes(), word.data(), word.size());
-  Node*& head = buckets_[hash & (bucket_count_ - 1)];
-  node->next = head;
-  head = node;
   node->later = nullptr;
   (last_ != nullptr ? last_->later : first_) = node;
   last_ = node;
   ++count_;
+  const std::size_t wanted = OpenSet<Node*>::cells_for(count_, kFirstCells);
+  if (wanted > table_.capacity()) {
+    // All the words, this one too, go into the larger table; where it
+    // cannot be had, the table and `cell` stay as they were.
+    grow_to(wanted);
+    if (in_table_ == count_) return kAdded;
+  }
+  // Into the table while it keeps an empty cell, so that every probe ends;
+  // else after the words outside it.
+  if (first_outside_ == nullptr && in_table_ + 1 < table_.capacity()) {
+    *cell = node;
+    ++in_table_;
+  } else if (first_outside_ == nullptr) {
+    first_outside_ = node;
+  }
   return kAdded;
 }

@@ -2,8 +2,13 @@
 // equal in the checker's word order (so "Teh" and "teh") are one word. It
 // holds the unknown words that spellcheck-list has listed, for --unique,
 // and the accepted words (accepted_words.h). Memory grows with the number of
-// distinct words recorded and nothing else; every allocation is checked, and a
-// table that cannot grow only makes the search slower.
+// distinct words recorded and nothing else; every allocation is checked.
+//
+// The words are found through an OpenSet of pointers to them, grown to
+// twice their number. A table that cannot grow takes words until one cell
+// is left empty; the words recorded past that are searched one after the
+// other, and go into the table when it next grows. So memory that runs
+// short only makes the search slower.
 #ifndef SPELLCHECK_LIST_LIST_UNIQUE_H_
 #define SPELLCHECK_LIST_LIST_UNIQUE_H_
 
@@ -12,12 +17,13 @@
 #include <string_view>
 
 #include "base/allocator.h"
+#include "base/open_set.h"
 #include "base/word_arena.h"
 
 class UniqueWords {
  public:
   // The words are packed into blocks of `chunk_bytes` from `memory`,
-  // which also gives the hash's buckets; with 0 every word has a block of
+  // which also gives the table's cells; with 0 every word has a block of
   // its own (so that a test can refuse single words).
   explicit UniqueWords(const Memory& memory = Memory(),
                        std::size_t chunk_bytes = 256 * 1024);
@@ -46,7 +52,6 @@ class UniqueWords {
 
  private:
   struct Node {
-    Node* next;   // in the bucket's chain
     Node* later;  // the next word recorded
     std::uint64_t hash;
     std::size_t size;  // the word's bytes follow the node
@@ -57,17 +62,20 @@ class UniqueWords {
     char* bytes() { return reinterpret_cast<char*>(this + 1); }
   };
 
-  void grow();
-  void grow_to(std::size_t bucket_count);
-  const Node* find(std::string_view word, std::uint64_t hash) const;
+  // Makes the table `cells` cells (a power of two) and puts every word in
+  // it; the table stays as it was when the memory is refused.
+  void grow_to(std::size_t cells);
+  // The word equal to `word` among those recorded outside the table.
+  const Node* find_outside(std::string_view word, std::uint64_t hash) const;
 
   Memory memory_;
   WordArena nodes_;
-  Node** buckets_ = nullptr;
-  std::size_t bucket_count_ = 0;  // zero or a power of two
+  OpenSet<Node*> table_;
   std::size_t count_ = 0;
+  std::size_t in_table_ = 0;  // the words recorded first, in table_
   Node* first_ = nullptr;
   Node* last_ = nullptr;
+  Node* first_outside_ = nullptr;  // the first word not in table_, if any
 };
 
 template <typename F>

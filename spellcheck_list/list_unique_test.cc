@@ -59,8 +59,9 @@ void* limited_allocate(std::size_t size, void*) {
 }
 
 TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
-  // The first bucket array (256 pointers) and 300 words, but no larger
-  // array: the chains grow longer, and every answer stays right.
+  // The first table (256 cells) and 300 words, but no larger table: it
+  // fills up, the words past it are searched one by one, and every answer
+  // stays right.
   g_largest = 256 * sizeof(void*);
   g_budget = 301;
   UniqueWords words(Memory{limited_allocate}, 0);
@@ -73,11 +74,21 @@ TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
     ASSERT_EQ(UniqueWords::kSeen, words.insert(numbered('W', i)));
   }
   EXPECT_EQ(300u, words.size());
+  // Once memory can be had again, the next word grows the table, which
+  // then holds the words that were searched one by one as well.
+  g_largest = 1 << 20;
+  g_budget = 2;  // the word and a larger table
+  EXPECT_EQ(UniqueWords::kAdded, words.insert("more"));
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(UniqueWords::kSeen, words.insert(numbered('W', i)));
+  }
+  EXPECT_TRUE(words.contains("MORE"));
+  EXPECT_EQ(301u, words.size());
 
   // Words packed into chunks: when the next chunk is refused, the words of
   // the first stay recorded, and so does a word that fits the chunk's end.
   g_largest = 1 << 20;
-  g_budget = 2;  // the bucket array and one chunk
+  g_budget = 2;  // the table and one chunk
   UniqueWords packed(Memory{limited_allocate}, 4096);
   int added = 0;
   while (packed.insert(numbered('p', added)) == UniqueWords::kAdded) ++added;
@@ -86,7 +97,7 @@ TEST(UniqueWordsTest, MemoryShortOnlySlowsTheSearch) {
     ASSERT_EQ(UniqueWords::kSeen, packed.insert(numbered('P', i)));
   }
 
-  // Not even the bucket array.
+  // Not even the table.
   g_budget = 0;
   UniqueWords none(Memory{limited_allocate}, 0);
   EXPECT_EQ(UniqueWords::kNoMemory, none.insert("a"));

@@ -43,6 +43,14 @@ class Lister {
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
+  // Receives the place and size of each unknown word instead of its line
+  // (spellcheck-list -i), when set_place_sink has named one.
+  using PlaceFunction = void (*)(void* context, WordPlace place,
+                                 std::size_t size);
+  void set_place_sink(PlaceFunction found, void* context) {
+    place_sink_ = found;
+    place_context_ = context;
+  }
   // The file whose words come next, and the lists of its folders
   // (.spellcheck-words), whose words it accepts too.
   void start_file(std::string_view name,
@@ -151,11 +159,17 @@ class Lister {
     flush();
     found_ = true;
     long_place_ = place;
+    long_size_ = 0;
+    if (place_sink_ != nullptr) return;
     long_word_.clear();
     streaming_ = !options_.unique;
     if (streaming_) write_head(place);
   }
   void long_word_bytes(const char* data, std::size_t size) {
+    if (place_sink_ != nullptr) {
+      long_size_ += size;
+      return;
+    }
     if (streaming_) {
       out_.put(std::string_view(data, size));
       return;
@@ -171,6 +185,10 @@ class Lister {
     }
   }
   void long_word_end() {
+    if (place_sink_ != nullptr) {
+      place_sink_(place_context_, long_place_, long_size_);
+      return;
+    }
     if (!streaming_) {
       const std::string_view word = long_word_.view();
       if (!record(word)) return;
@@ -200,6 +218,10 @@ class Lister {
     }
     found_ = true;
     const std::string_view word = p.folded->original;
+    if (place_sink_ != nullptr) {
+      place_sink_(place_context_, p.place, word.size());
+      return;
+    }
     if (options_.unique && !record(word)) return;
     write_line(p.place, word);
   }
@@ -348,7 +370,10 @@ class Lister {
   // The long word at hand: written as it comes (streaming_), or held whole
   // in long_word_ to be compared with those listed before.
   WordPlace long_place_{};
+  std::size_t long_size_ = 0;  // of the long word, for the place sink
   bool streaming_ = false;
+  PlaceFunction place_sink_ = nullptr;
+  void* place_context_ = nullptr;
   ByteBuffer long_word_;
 };
 

@@ -18,17 +18,6 @@
 
 namespace {
 
-// Reads the whole of `fd` into *bytes. Returns 0 or the errno.
-int read_all(int fd, ByteBuffer* bytes) {
-  unsigned char block[16 * 1024];
-  for (;;) {
-    const long n = read_retrying(fd, block, sizeof block);
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    if (!bytes->append(block, static_cast<std::size_t>(n))) return ENOMEM;
-  }
-}
-
 // A ByteReader::ReadFunction over the bytes of a string_view, for loading
 // a list already read.
 struct HeldBytes {
@@ -82,14 +71,12 @@ bool lock_within_wait(int fd) {
 // The list `path`, open for reading and locked, as it is once locked (not
 // one that a save renamed over while this one waited); made empty when it
 // is not there (*created is then set). Sets *st to its stat. Returns the
-// descriptor, or -1 with *error set.
-int open_locked(const char* path, struct stat* st, bool* created, int* error) {
+// descriptor, or -1 with *failure set to why.
+int open_locked(const char* path, struct stat* st, bool* created,
+                Status* failure) {
   for (int attempt = 0; attempt < 64; ++attempt) {
     *created = false;
-    int fd;
-    do {
-      fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = open_retrying(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       const mode_t mask = umask(0);
       umask(mask);
@@ -98,22 +85,22 @@ int open_locked(const char* path, struct stat* st, bool* created, int* error) {
       *created = fd >= 0;
     }
     if (fd < 0) {
-      *error = errno;
+      *failure = Status::from_errno();
       return -1;
     }
     if (fstat(fd, st) != 0) {
-      *error = errno;
+      *failure = Status::from_errno();
       close(fd);
       return -1;
     }
     if (!S_ISREG(st->st_mode)) {
       // Never written over a device, a pipe or a directory.
-      *error = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+      *failure = Status::failed(S_ISDIR(st->st_mode) ? EISDIR : EINVAL);
       close(fd);
       return -1;
     }
     if (!lock_within_wait(fd)) {
-      *error = kPersonalListLocked;
+      *failure = Status::failed(kPersonalListLocked);
       close(fd);
       return -1;
     }
@@ -126,7 +113,7 @@ int open_locked(const char* path, struct stat* st, bool* created, int* error) {
     }
     close(fd);
   }
-  *error = EAGAIN;
+  *failure = Status::failed(EAGAIN);
   return -1;
 }
 
@@ -148,16 +135,13 @@ void write_words(FdWriter& out, std::string_view old_bytes, bool with_old,
 }
 
 // Appends the words to the list itself, which is locked and holds
-// `old_bytes`; cut back to them when the write fails. Returns 0 or the
-// errno.
-int append_in_place(const char* path, std::string_view old_bytes,
-                    const AcceptedWords& words, std::size_t first,
-                    const AcceptedWords& held) {
-  int fd;
-  do {
-    fd = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
+// `old_bytes`; cut back to them when the write fails.
+Status append_in_place(const char* path, std::string_view old_bytes,
+                       const AcceptedWords& words, std::size_t first,
+                       const AcceptedWords& held) {
+  const int fd = open_retrying(AT_FDCWD, path,
+                               O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Status::from_errno();
   int error = 0;
   {
     FdWriter out(fd);
@@ -169,7 +153,7 @@ int append_in_place(const char* path, std::string_view old_bytes,
     fsync(fd);
   }
   if (close(fd) != 0 && errno != EINTR && error == 0) error = errno;
-  return error;
+  return error == 0 ? Status() : Status::failed(error);
 }
 
 }  // namespace
@@ -181,34 +165,35 @@ Status save_personal_list(const char* path, const AcceptedWords& words,
   const char* target = target_of(path, &owned);
   if (target == nullptr) return Status::from_errno();
   struct stat st;
-  int error = 0;
+  Status status;
   bool created;
-  const int fd = open_locked(target, &st, &created, &error);
+  const int fd = open_locked(target, &st, &created, &status);
   if (fd < 0) {
     std::free(owned);
-    return Status::failed(error);
+    return status;
   }
   // The list as it stands now, under the lock.
   ByteBuffer old_bytes;
-  error = read_all(fd, &old_bytes);
+  status = read_all(fd, &old_bytes);
   AcceptedWords held;
-  if (error == 0) {
+  if (status.ok()) {
     HeldBytes source{old_bytes.view()};
-    error = held.load(read_held, &source, skip_line, nullptr);
+    status = held.load(read_held, &source, skip_line, nullptr);
   }
   std::size_t to_add = 0;
-  if (error == 0) {
+  if (status.ok()) {
     std::size_t i = 0;
     words.for_each([&](std::string_view word) {
       to_add += i++ >= first && !held.contains(word);
     });
   }
   // A list that no one may write stays as it is, whoever saves it.
-  if (error == 0 && to_add > 0 &&
+  if (status.ok() && to_add > 0 &&
       ((st.st_mode & 0222) == 0 || access(target, W_OK) != 0)) {
-    error = (st.st_mode & 0222) == 0 ? EACCES : errno;
+    status = (st.st_mode & 0222) == 0 ? Status::failed(EACCES)
+                                      : Status::from_errno();
   }
-  if (error == 0 && to_add > 0) {
+  if (status.ok() && to_add > 0) {
     // A new file in its place, unless that would break a hard link or
     // change the owner.
     bool in_place = st.st_nlink > 1;
@@ -221,7 +206,7 @@ Status save_personal_list(const char* path, const AcceptedWords& words,
       in_place = true;
     }
     if (in_place) {
-      error = append_in_place(target, old_bytes.view(), words, first, held);
+      status = append_in_place(target, old_bytes.view(), words, first, held);
     } else {
       int write_error;
       {
@@ -229,17 +214,17 @@ Status save_personal_list(const char* path, const AcceptedWords& words,
         write_words(out, old_bytes.view(), true, words, first, held);
         write_error = out.error();
       }
-      error = finish_file_replacement(&replacement, write_error).code();
+      status = finish_file_replacement(&replacement, write_error);
     }
   }
   // A list made for this save that could not be saved is taken away
   // again, under the lock: a save that waits for it finds it gone.
   struct stat now;
-  if (error != 0 && created && stat(target, &now) == 0 &&
+  if (!status.ok() && created && stat(target, &now) == 0 &&
       now.st_ino == st.st_ino && now.st_dev == st.st_dev && now.st_size == 0) {
     unlink(target);
   }
   close(fd);  // and the lock with it
   std::free(owned);
-  return error == 0 ? Status() : Status::failed(error);
+  return status;
 }

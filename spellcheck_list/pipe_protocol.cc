@@ -9,6 +9,7 @@
 #include "base/fd_writer.h"
 #include "base/io_block.h"
 #include "base/line_pieces.h"
+#include "base/view_parts.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "checker/folded_word.h"
@@ -35,15 +36,6 @@ constexpr int kAnswerSuggestions = 10;
 
 // The most words joined by apostrophes that are answered as one.
 constexpr int kMaxParts = 8;
-
-// The bytes of `text` from `pos` on, at most `n` of them: substr without
-// its check, which would throw and link the C++ runtime library in.
-// REQUIRES: pos <= text.size().
-std::string_view part_of(std::string_view text, std::size_t pos,
-                         std::size_t n = std::string_view::npos) {
-  const std::size_t left = text.size() - pos;
-  return std::string_view(text.data() + pos, n < left ? n : left);
-}
 
 class Protocol {
  public:
@@ -107,7 +99,7 @@ class Protocol {
   void save();
 
   std::string_view part_text(const Part& part) const {
-    return part_of(line_, part.offset, part.size);
+    return view_part(line_, part.offset, part.size);
   }
 
   const PipeSession& session_;
@@ -144,13 +136,13 @@ void Protocol::take_line(std::string_view line) {
   }
   switch (line[0]) {
     case '*':
-      accept_words(part_of(line, 1), session_.personal, false);
+      accept_words(view_from(line, 1), session_.personal, false);
       break;
     case '&':
-      accept_words(part_of(line, 1), session_.personal, true);
+      accept_words(view_from(line, 1), session_.personal, true);
       break;
     case '@':
-      accept_words(part_of(line, 1), &session_words_, false);
+      accept_words(view_from(line, 1), &session_words_, false);
       break;
     case '#':
       save();
@@ -234,7 +226,7 @@ void Protocol::answer_word() {
   const Part& first = parts_[0];
   const Part& last = parts_[part_count_ - 1];
   const std::string_view word =
-      part_of(line_, first.offset, last.offset + last.size - first.offset);
+      view_part(line_, first.offset, last.offset + last.size - first.offset);
   int unknown = -1;
   for (int i = 0; i < part_count_ && unknown < 0; ++i) {
     if (!known(part_text(parts_[i]))) unknown = i;
@@ -258,9 +250,9 @@ void Protocol::answer_word() {
   out_.put_number(first.offset);
   if (n > 0) {
     const std::string_view before =
-        part_of(word, 0, part.offset - first.offset);
+        view_part(word, 0, part.offset - first.offset);
     const std::string_view after =
-        part_of(word, part.offset + part.size - first.offset);
+        view_from(word, part.offset + part.size - first.offset);
     for (int i = 0; i < n; ++i) {
       out_.put(i == 0 ? ": " : ", ");
       out_.put(before);
@@ -282,7 +274,7 @@ void Protocol::accept_words(std::string_view text, AcceptedWords* words,
     const std::size_t start = i;
     while (i < text.size() && is_word_byte(static_cast<unsigned char>(text[i])))
       ++i;
-    const std::string_view run = part_of(text, start, i - start);
+    const std::string_view run = view_part(text, start, i - start);
     // A run longer than any word looked up cannot be accepted.
     if (run.size() > static_cast<std::size_t>(kMaxWord) || known(run)) {
       continue;

@@ -61,16 +61,32 @@ std::size_t WordSuggestions::accepted_count() const {
 }
 
 void WordSuggestions::map_image() {
-  // Only bytes held whole can be checked against the file.
-  if (dict_.windowed() || (levels_open_ && levels_.windowed()) ||
-      !catch_mapping_faults()) {
-    return;
+  // The dictionary's bytes are checked where they are held; the levels,
+  // read through the window, are read whole for the check and let go.
+  if (dict_.windowed() || !catch_mapping_faults()) return;
+  char* levels = nullptr;
+  std::string_view level_bytes;
+  if (levels_open_) {
+    level_bytes = levels_.held_bytes();
+    if (levels_.windowed()) {
+      const auto size = static_cast<std::size_t>(levels_.size());
+      levels = static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+      // A file cut short since it was opened is not the one the image
+      // names; its words are loaded from the text.
+      if (levels == nullptr || levels_.read_at(0, levels, size) != size) {
+        std::free(levels);
+        return;
+      }
+      level_bytes = std::string_view(levels, size);
+    }
   }
   char* path = name_with_suffix(dict_path_, ".suggest");
-  if (path == nullptr) return;
-  image_.map(path, SuggestSources{dict_.held_bytes(), levels_.held_bytes(),
-                                  levels_open_});
+  if (path != nullptr) {
+    image_.map(path,
+               SuggestSources{dict_.held_bytes(), level_bytes, levels_open_});
+  }
   std::free(path);
+  std::free(levels);
 }
 
 template <typename Fn>
@@ -98,7 +114,7 @@ bool WordSuggestions::load() {
     if (path == nullptr) return false;
     // Read through the window rather than mapped: a levels file cut short
     // while it is read then ends the read instead of the run.
-    levels_open_ = levels_.open(path, DictBytes::Mode::kWindow);
+    levels_open_ = levels_.open(path, DictBytes::Mode::kWindow).ok();
     std::free(path);
     map_image();
   }

@@ -47,6 +47,8 @@ class WordSuggestions {
   int suggest(std::string_view typed, int max, SuggestionList* out);
 
   bool memory_short() const { return memory_short_; }
+  // Whether the words suggested from lie in a mapped FILE.suggest.
+  bool from_image() const { return image_.mapped(); }
   // Whether the suggester's indexes could not be had: the suggestions are
   // the same, found by a slower pass over the words.
   bool indexes_short() const { return indexes_short_; }

@@ -31,11 +31,7 @@ class HeldFd {
 };
 
 int open_folder(int dir_fd, const char* name) {
-  int fd;
-  do {
-    fd = openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return open_retrying(dir_fd, name, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
 }
 
 // A copy of `text` with a zero byte behind it, from malloc; nullptr when
@@ -179,25 +175,16 @@ char* joined(std::string_view dir, std::string_view name) {
 
 int read_setting_file(int dir_fd, const char* name, bool follow,
                       ByteBuffer* bytes) {
-  int fd;
-  do {
-    fd = openat(dir_fd, name,
-                O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_retrying(
+      dir_fd, name,
+      O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) return errno == ELOOP ? ENOENT : errno;
   const HeldFd held(fd);
   struct stat st;
   if (fstat(fd, &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   bytes->clear();
-  static unsigned char block[16 * 1024];
-  for (;;) {
-    const long n = read_retrying(fd, block, sizeof block);
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    if (static_cast<long>(bytes->size()) > kMaxSettingBytes - n) return EFBIG;
-    if (!bytes->append(block, static_cast<std::size_t>(n))) return ENOMEM;
-  }
+  return read_all(fd, bytes, static_cast<std::size_t>(kMaxSettingBytes)).code();
 }
 
 bool is_work_tree_top(int dir_fd) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/status.h"
 #include "checker/dict_bytes.h"
 #include "suggest/suggest_image_file.h"
 #include "suggest/suggest_words.h"
@@ -21,11 +22,18 @@ int main(int argc, char** argv) {
   DictBytes dict;
   DictBytes levels;
   const bool has_levels = std::strcmp(argv[2], "-") != 0;
-  if (!dict.open(argv[1]) || dict.windowed() ||
-      (has_levels && (!levels.open(argv[2]) || levels.windowed()))) {
+  // Held whole, or refused as memory that cannot be had.
+  const auto open_held = [](DictBytes& bytes, const char* name) {
+    const Status opened = bytes.open(name);
+    if (opened.ok() && bytes.windowed()) return Status::failed(ENOMEM);
+    return opened;
+  };
+  Status opened = open_held(dict, argv[1]);
+  if (opened.ok() && has_levels) opened = open_held(levels, argv[2]);
+  if (!opened.ok()) {
     std::fprintf(stderr, "make_suggest_image: %s: %s\n",
                  levels.size() == 0 && has_levels ? argv[2] : argv[1],
-                 std::strerror(errno != 0 ? errno : ENOMEM));
+                 std::strerror(opened.code()));
     return 1;
   }
   const WordSource dict_words =

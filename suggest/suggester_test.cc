@@ -284,7 +284,7 @@ TEST(SuggesterTest, DictionaryThroughTheWindow) {
             write(fd, dict.data(), dict.size()));
   close(fd);
   DictBytes window;
-  ASSERT_TRUE(window.open(name, DictBytes::Mode::kWindow, 64));
+  ASSERT_TRUE(window.open(name, DictBytes::Mode::kWindow, 64).ok());
   const WordSource words = WordSource::of_function(
       [](void* source, WordSource::Visit visit, void* context) {
         DictToken token;

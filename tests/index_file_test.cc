@@ -467,9 +467,15 @@ TEST(IndexSourceTest, AnEndlessIndexIsReadOnlyAsFarAsItCouldMatch) {
       dir.write("text", kText);
       RunOptions options;
       options.cwd = dir.path();
+      // The writer is stopped before the directory is removed: one that
+      // opened `dictdx` only after the FIFO was gone would fill a regular
+      // file of that name for 20 s.
       const RunResult r = run_program(
           "/bin/sh",
-          {"-c", c.setup + "\nexec timeout 20 '" + p.path + "' text"}, options);
+          {"-c", c.setup + "\ntimeout 20 '" + p.path +
+                     "' text\nstatus=$?\nkill $! 2>/dev/null\nwait\n"
+                     "exit $status"},
+          options);
       const std::string what = p.name + ": " + c.name;
       EXPECT_EQ(first.result.status, r.status) << what;
       EXPECT_EQ(first.result.out, r.out) << what;

@@ -406,6 +406,14 @@ TEST_F(FilesTest, SettingsFile) {
        "",
        "spellcheck-list: " + top + "/.spellcheckrc:1: not a setting: --help\n",
        2},
+      // Every run of an editor would wait on a terminal.
+      {"--interactive\n",
+       {"a.txt"},
+       "tree",
+       "",
+       "spellcheck-list: " + top +
+           "/.spellcheckrc:1: not a setting: --interactive\n",
+       2},
       {"--mode=prose:*.txt\n",
        {"a.txt"},
        "tree",

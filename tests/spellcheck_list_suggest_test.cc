@@ -193,11 +193,15 @@ TEST_F(SuggestTest, MemoryShortForTheSuggestions) {
       continue;
     }
     if (r.out == listed) {
-      EXPECT_EQ(
+      // At the lowest limits the index cannot be held whole either, which
+      // is told first.
+      const std::string told =
           "spellcheck-list: memory exhausted: words listed without "
-          "suggestions\n",
-          r.err)
-          << mib;
+          "suggestions\n";
+      const std::string table = "spellcheck-list: " + kBuiltDict +
+                                "dx: index too long for the word table or "
+                                "memory short: loading stopped\n";
+      EXPECT_TRUE(r.err == told || r.err == table + told) << mib << r.err;
       EXPECT_EQ(2, r.status) << mib;
       ++short_runs;
     } else {

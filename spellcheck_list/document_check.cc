@@ -1,7 +1,9 @@
-#include "spellcheck_lsp/document_check.h"
+#include "spellcheck_list/document_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "spellcheck_list/known_word.h"
 #include "spellcheck_list/list_scanner.h"
@@ -33,7 +35,10 @@ void UnknownWords::add(UnknownWord word) {
 namespace {
 
 // The scanners' sink: turns each word's line and column into its offset
-// in the text, looks it up and keeps the unknown ones.
+// in the text, looks it up and keeps the unknown ones. As the Lister does,
+// each word is looked up when the next one has come, so that what the
+// next lookup reads is fetched meanwhile; the word is copied, so that it
+// outlasts the block it came in.
 class UnknownWordSink {
  public:
   UnknownWordSink(std::string_view text, const KnownWords& known,
@@ -43,14 +48,22 @@ class UnknownWordSink {
   void word(const char* data, std::size_t size, std::size_t readable,
             WordPlace place) {
     if (out_->size() >= most_) return;
-    const FoldedWord folded(std::string_view(data, size), readable);
-    if (is_known_word(known_.dictionary, folded, known_.accepted,
-                      known_.folders)) {
-      return;
-    }
-    out_->add({offset_of(place), size});
+    Pending& next = pending_[next_slot_];
+    std::memcpy(next.bytes, data, std::min(readable, sizeof next.bytes));
+    next.folded.emplace(std::string_view(next.bytes, size), sizeof next.bytes);
+    next.offset = offset_of(place);
+    known_.dictionary.prefetch(*next.folded);
+    if (has_pending_) settle(pending_[next_slot_ ^ 1]);
+    has_pending_ = true;
+    next_slot_ ^= 1;
+  }
+  // Looks up the word held back, if any.
+  void flush() {
+    if (has_pending_) settle(pending_[next_slot_ ^ 1]);
+    has_pending_ = false;
   }
   void long_word_begin(WordPlace place) {
+    flush();
     long_offset_ = offset_of(place);
     long_size_ = 0;
   }
@@ -63,6 +76,23 @@ class UnknownWordSink {
   }
 
  private:
+  // A word waiting for its lookup, with room for all that the lookup may
+  // read.
+  struct Pending {
+    char bytes[WordScanner::kCarryRoom] = {};
+    std::optional<FoldedWord> folded;
+    std::size_t offset = 0;
+  };
+
+  void settle(const Pending& p) {
+    if (out_->size() >= most_) return;
+    if (is_known_word(known_.dictionary, *p.folded, known_.accepted,
+                      known_.folders)) {
+      return;
+    }
+    out_->add({p.offset, p.folded->original.size()});
+  }
+
   // The offset of `place`; the places come in text order, so the lines are
   // counted in one pass over the text.
   std::size_t offset_of(WordPlace place) {
@@ -82,6 +112,9 @@ class UnknownWordSink {
   const KnownWords& known_;
   std::size_t most_;
   UnknownWords* out_;
+  Pending pending_[2];
+  int next_slot_ = 0;
+  bool has_pending_ = false;
   std::uint64_t line_ = 1;  // scanner line of line_start_
   std::size_t line_start_ = 0;
   std::size_t long_offset_ = 0;
@@ -92,6 +125,7 @@ template <typename Scanner>
 void scan_text(std::string_view text, Scanner& scanner, UnknownWordSink& sink) {
   scanner.scan(text.data(), text.size(), sink);
   scanner.finish(sink);
+  sink.flush();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The check of an open document: its text cut into words by the scanner of
+// The check of a text (a document open in the language server, a file
+// that spellcheck-list -i walks): cut into words by the scanner of
 // spellcheck-list (every run of letters and digits with `strict`, else the
 // default scanner that skips numbers, addresses and foreign words), each
 // word judged as spellcheck-list judges it, and the unknown ones kept as
 // byte ranges of the text, in text order.
-#ifndef SPELLCHECK_LSP_DOCUMENT_CHECK_H_
-#define SPELLCHECK_LSP_DOCUMENT_CHECK_H_
+#ifndef SPELLCHECK_LIST_DOCUMENT_CHECK_H_
+#define SPELLCHECK_LIST_DOCUMENT_CHECK_H_
 
 #include <cstddef>
 #include <string_view>
@@ -35,6 +36,7 @@ class UnknownWords {
 
   std::size_t size() const { return size_; }
   const UnknownWord& operator[](std::size_t i) const { return words_[i]; }
+  const UnknownWord* data() const { return words_; }
   void clear() {
     size_ = 0;
     memory_short_ = false;
@@ -72,4 +74,4 @@ struct KnownWords {
 bool find_unknown_words(std::string_view text, const CheckSettings& settings,
                         const KnownWords& known, UnknownWords* out);
 
-#endif  // SPELLCHECK_LSP_DOCUMENT_CHECK_H_
+#endif  // SPELLCHECK_LIST_DOCUMENT_CHECK_H_
