@@ -228,12 +228,24 @@ class Lister {
 
   // Whether `word` is a word of code, or the plural of one made with -s
   // (enums, lookups; of a stem of three letters only in capitals, APIs,
-  // so that lins stays a typo), in its case or in small letters.
+  // so that lins stays a typo; not of a stem that takes -es or -ies), in
+  // its case or in small letters.
   bool is_code_word(std::string_view word) const {
     if (code_words_ == nullptr) return false;
     if (code_words_->contains(word)) return true;
     const std::size_t n = word.size();
     if (n < 4 || n > static_cast<std::size_t>(kMaxWord) || word[n - 1] != 's') {
+      return false;
+    }
+    // A stem whose plural takes -es or -ies is not one (classs, denys).
+    const char last =
+        static_cast<char>(fold_byte(static_cast<unsigned char>(word[n - 2])));
+    const char before =
+        static_cast<char>(fold_byte(static_cast<unsigned char>(word[n - 3])));
+    if (last == 's' || last == 'x' || last == 'z' ||
+        (last == 'h' && (before == 'c' || before == 's')) ||
+        (last == 'y' && before != 'a' && before != 'e' && before != 'o' &&
+         before != 'u')) {
       return false;
     }
     if (n < 5) {

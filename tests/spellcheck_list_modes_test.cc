@@ -381,18 +381,20 @@ TEST_F(ListModesTest, Directives) {
 
 // The plural with -s of a word of code is known where the word is: of a
 // stem of four letters or more in any case, of a shorter one only in
-// capitals (APIs, not lins).
+// capitals (APIs, not lins), not of one whose plural takes -es or -ies.
 TEST_F(ListModesTest, PluralsOfWordsOfCode) {
   TempDir dir;
   dir.write("dict", "a\nthe\n");
-  dir.write("code.words", "lookup\napi\nlin\n");
-  dir.write("code.c", "// lookups Lookups APIs apis lins lookupz\n");
+  dir.write("code.words", "lookup\napi\nlin\nclass\nproxy\nhash\njourney\n");
+  dir.write("code.c",
+            "// lookups Lookups APIs apis lins lookupz classs proxys hashs "
+            "journeys\n");
   RunOptions options;
   options.cwd = dir.path();
   options.environment = {"HOME=" + dir.path(), "SPELLCHECK_DICT"};
   const RunResult r =
       run_program(kList, {"-w", "--dict=dict", "code.c"}, options);
-  EXPECT_EQ("apis\nlins\nlookupz\n", r.out);
+  EXPECT_EQ("apis\nlins\nlookupz\nclasss\nproxys\nhashs\n", r.out);
 }
 
 // A file that can be read again gives words to itself before it is
@@ -417,10 +419,9 @@ TEST_F(ListModesTest, WordsThatAFileGivesItself) {
   RunOptions options;
   options.cwd = dir.path();
   options.environment = {"HOME=" + home_.path(), "SPELLCHECK_DICT"};
-  const RunResult r =
-      run_program(kList, {"--dict=" + kBuiltDict, "notes.txt", "big.txt",
-                          "names.c"},
-                  options);
+  const RunResult r = run_program(
+      kList, {"--dict=" + kBuiltDict, "notes.txt", "big.txt", "names.c"},
+      options);
   EXPECT_EQ(
       "names.c:1:13: flobber\n"
       "names.c:1:25: sorce\n"
