@@ -1172,7 +1172,9 @@ RegionFilter::Kind RegionFilter::step_tex(unsigned char c) {
       // substate_: 1 in $, 2 in $$, 5 after one $ that may close $$, 3 in
       // \( and 4 in \[.
       ++count_;
-      if (c == '\n' && line_blank_ && substate_ <= 2) {
+      // No math runs past a blank line (TeX ends the paragraph there), so
+      // that a \( or \[ written as a byte (\do\[ in a package) ends too.
+      if (c == '\n' && line_blank_) {
         state_ = kTexText;
         return kSkip;
       }

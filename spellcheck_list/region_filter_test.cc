@@ -92,6 +92,9 @@ TEST(RegionFilterTest, WhatEachModeKeeps) {
       {tex, "\\begin{verbatim}x\\end{verbatim}y \\verb|z| \\href{u}{v}",
        "                               y                  {v}",
        "                                                     "},
+      // Math ends at a blank line, however it began.
+      {tex, "\\do\\[ \\do\\( a\n\nb", "             \n\nb",
+       "             \n\n "},
       {tex, "\\section[s]{t} \\begin{tabular}{ll}u",
        "           {t}                    u",
        "                                   "},
