@@ -35,6 +35,53 @@ int compare_stored(DictBytes& dict, std::uint64_t a, std::uint64_t a_size,
   return a_size < b_size ? -1 : 1;
 }
 
+// Follows the dictionary's words in their order: compares each word with
+// the one before it, and records in report->unsorted the first that sorts
+// before it.
+class OrderCheck {
+ public:
+  // Returns how `token` compares with the word before it (0 for the first
+  // word, and for a word equal to the one before it as compare_words
+  // compares).
+  int next(DictBytes& dict, const DictToken& token, std::uint64_t line_feeds,
+           IndexReport* report) {
+    int r = 0;
+    if (seen_) {
+      // The first bytes decide; where they tie, the whole words.
+      const std::string_view kept =
+          token.word.substr(0, DictToken::kPrefixBytes);
+      r = compare_words({previous_, previous_kept_}, kept);
+      if (r == 0 &&
+          (previous_cut_ || token.cut || kept.size() < token.word.size())) {
+        r = compare_stored(dict, previous_start_, previous_size_, token.start,
+                           token.word_size);
+      }
+      if (r > 0 && report->unsorted.line == 0) {
+        report->unsorted = {static_cast<std::int64_t>(line_feeds) + 1,
+                            token.start, token.word_size, previous_start_,
+                            previous_size_};
+      }
+    }
+    seen_ = true;
+    previous_kept_ = token.word.size() < sizeof previous_ ? token.word.size()
+                                                          : sizeof previous_;
+    std::memcpy(previous_, token.word.data(), previous_kept_);
+    previous_cut_ = token.cut || previous_kept_ < token.word.size();
+    previous_start_ = token.start;
+    previous_size_ = token.word_size;
+    return r;
+  }
+
+ private:
+  bool seen_ = false;
+  // The word before: its first bytes as a token keeps them.
+  char previous_[DictToken::kPrefixBytes];
+  std::size_t previous_kept_ = 0;
+  bool previous_cut_ = false;
+  std::uint64_t previous_start_ = 0;
+  std::uint64_t previous_size_ = 0;
+};
+
 // How build() may write the index file.
 enum class BuildKind {
   kFirst,       // no index file could be read: a first run
@@ -46,6 +93,7 @@ Status build(const IndexParts& parts, const IndexOptions& options,
              BuildKind kind, IndexReport* report) {
   report->built = true;
   IndexTarget target;
+  if (options.index_path == nullptr) kind = BuildKind::kMemoryOnly;
   if (kind != BuildKind::kMemoryOnly) {
     report->index_write =
         open_index_target(options.index_path, &target, &report->refusal);
@@ -69,12 +117,7 @@ Status build(const IndexParts& parts, const IndexOptions& options,
   std::uint64_t pos = 0;
   std::uint64_t line_feeds = 0;
   DictToken token;
-  // The word before, for the order: its first bytes as a token keeps them.
-  char previous[DictToken::kPrefixBytes];
-  std::size_t previous_kept = 0;
-  bool previous_cut = false;
-  std::uint64_t previous_start = 0;
-  std::uint64_t previous_size = 0;
+  OrderCheck order;
   dict.guard([&] {
     for (;;) {
       // The offset is taken in front of the white space before the word, so
@@ -82,22 +125,8 @@ Status build(const IndexParts& parts, const IndexOptions& options,
       const std::uint64_t offset = pos;
       if (!next_token(dict, &pos, &token, &line_feeds)) break;
       ++count;
-      if (count > 1 && report->unsorted.line == 0) {
-        // The first bytes decide; where they tie, the whole words.
-        const std::string_view kept =
-            token.word.substr(0, DictToken::kPrefixBytes);
-        int r = compare_words({previous, previous_kept}, kept);
-        if (r == 0 &&
-            (previous_cut || token.cut || kept.size() < token.word.size())) {
-          r = compare_stored(dict, previous_start, previous_size, token.start,
-                             token.word_size);
-        }
-        if (r > 0) {
-          report->unsorted = {static_cast<std::int64_t>(line_feeds) + 1,
-                              token.start, token.word_size, previous_start,
-                              previous_size};
-        }
-      }
+      if (report->unsorted.line == 0)
+        order.next(dict, token, line_feeds, report);
       if (is_sampled(count, interval) == 1) {
         // The line is written even when the table refuses the entry, so the
         // index file is always complete.
@@ -137,14 +166,6 @@ Status build(const IndexParts& parts, const IndexOptions& options,
           std::free(whole);
         }
         if (added == -1) ++report->build_refused;
-      }
-      if (report->unsorted.line == 0) {
-        previous_kept = token.word.size() < sizeof previous ? token.word.size()
-                                                            : sizeof previous;
-        std::memcpy(previous, token.word.data(), previous_kept);
-        previous_cut = token.cut || previous_kept < token.word.size();
-        previous_start = token.start;
-        previous_size = token.word_size;
       }
     }
   });
@@ -202,4 +223,42 @@ Status load_index(const IndexParts& parts, const IndexOptions& options,
   report->load_refused = false;
   report->mismatch = true;
   return build(parts, options, BuildKind::kAnew, report);
+}
+
+IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
+                                IndexReport* report) {
+  bool regular = true;
+  const int fd = open_index_file(index_path, &regular);
+  if (fd < 0) return IndexFileResult::kUnopened;
+  bool matches = false;
+  {
+    ByteReader index_stream(fd);
+    ByteBuffer word;
+    parts.dict.guard([&] {
+      matches = load_index_lines(parts.table, parts.dict, index_stream, word,
+                                 regular, &report->load_refused);
+    });
+  }
+  close(fd);
+  if (!parts.dict.intact()) return IndexFileResult::kDictFailed;
+  if (matches) return IndexFileResult::kLoaded;
+  parts.table.clear_index();
+  report->load_refused = false;
+  return IndexFileResult::kMismatch;
+}
+
+bool survey_dictionary(DictBytes& dict, TokenFunction each, void* context,
+                       std::int64_t* words, IndexReport* report) {
+  *words = 0;
+  std::uint64_t pos = 0;
+  std::uint64_t line_feeds = 0;
+  DictToken token;
+  OrderCheck order;
+  dict.guard([&] {
+    while (next_token(dict, &pos, &token, &line_feeds)) {
+      ++*words;
+      each(context, token, order.next(dict, token, line_feeds, report));
+    }
+  });
+  return dict.intact();
 }

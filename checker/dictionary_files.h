@@ -18,6 +18,7 @@
 #include "base/fd_writer.h"
 #include "base/status.h"
 #include "checker/dict_bytes.h"
+#include "checker/dict_tokens.h"
 #include "checker/index_writer.h"
 #include "checker/word_table.h"
 
@@ -31,6 +32,8 @@ struct IndexParts {
 };
 
 struct IndexOptions {
+  // index_path nullptr: the index is built in memory only, and no file is
+  // read or written.
   const char* dict_path = "dict";
   const char* index_path = "dictdx";
   // When the index has to be built and no index file can be created at
@@ -123,6 +126,33 @@ Status load_index(const IndexParts& parts, const IndexOptions& options,
 // the dictionary could not be read through.
 Status build_index(const IndexParts& parts, const IndexOptions& options,
                    IndexReport* report);
+
+// For a caller that chooses where the index lies and how it is sampled:
+// steps of load_index one by one, on a parts.dict already open.
+//
+// Loads the index file `index_path` into parts.table, every line checked
+// against parts.dict as load_index checks it. kLoaded: it matched (with
+// report->load_refused set when the table refused a line and loading
+// stopped there); kMismatch: a line failed, and the table's index region
+// is empty again; kUnopened: the file could not be opened for reading;
+// kDictFailed: the dictionary could not be read on (parts.dict.intact() is
+// false).
+enum class IndexFileResult { kLoaded, kMismatch, kUnopened, kDictFailed };
+IndexFileResult load_index_file(const IndexParts& parts, const char* index_path,
+                                IndexReport* report);
+
+// Receives each word of a dictionary read through by survey_dictionary, and
+// `order`, how it compares with the word before it (compare_words; 0 for
+// the first word).
+using TokenFunction = void (*)(void* context, const DictToken& token,
+                               int order);
+
+// Reads the open dictionary through once, its reads guarded, handing every
+// word to each(context, ...); sets *words to their number and records in
+// report->unsorted the first word that sorts before the one in front of it.
+// Returns false when the dictionary could not be read through.
+bool survey_dictionary(DictBytes& dict, TokenFunction each, void* context,
+                       std::int64_t* words, IndexReport* report);
 
 // 1 when word number `count` (counted from 1) is sampled, -1 when not.
 int is_sampled(std::int64_t count, std::int16_t interval);

@@ -4,8 +4,8 @@
 #
 #   en_US.dict         the words in the checker's format: ASCII letters and
 #                      digits only, one a line, sorted in the checker's order
-#                      by dictsort -u (one word of each spelling that differs
-#                      in case alone)
+#                      by dictsort, each spelling once (those that differ in
+#                      case alone kept, for the case rules of spellcheck-list)
 #   en_US.dict.levels  one line `WORD SIZE` for each word of en_US.dict, in
 #                      the same order: the smallest SCOWL size (10, the most
 #                      common words, to 95, the rarest) that the word comes
@@ -21,7 +21,9 @@
 # Usage: dictionaries/make_en_us.sh [-s SIZE] [-c CATEGORIES] [-o DIR] [DICTSORT]
 #   -s SIZE         the largest SCOWL size read (default 60)
 #   -c CATEGORIES   the SCOWL categories read, blank-separated (default
-#                   "words upper proper-names abbreviations contractions")
+#                   "words upper proper-names abbreviations contractions
+#                   special-hacker"; a special- list is read by its own
+#                   name, the others in their english- and american- lists)
 #   -o DIR          where the two files are written (default: the folder of
 #                   this script)
 #   DICTSORT        the built dictsort (default: $DICTSORT, else build/bin/dictsort)
@@ -37,7 +39,7 @@ export LC_ALL
 
 here=$(cd "$(dirname "$0")" && pwd)
 size=60
-categories="words upper proper-names abbreviations contractions"
+categories="words upper proper-names abbreviations contractions special-hacker"
 out=$here
 usage="usage: $0 [-s SIZE] [-c CATEGORIES] [-o DIR] [DICTSORT]"
 while getopts s:c:o: option; do
@@ -76,8 +78,13 @@ trap 'exit 1' HUP INT TERM
 for s in 10 20 35 40 50 55 60 70 80 95; do
   [ "$s" -le "$size" ] || break
   for category in $categories; do
-    for spelling in english american; do
-      file=$scowl/$spelling-$category.$s
+    # The special lists (special-hacker: the words of computing) belong
+    # to no spelling.
+    case $category in
+    special-*) files=$scowl/$category.$s ;;
+    *) files="$scowl/english-$category.$s $scowl/american-$category.$s" ;;
+    esac
+    for file in $files; do
       if [ -f "$file" ]; then
         awk -v size="$s" '{ print $0, size }' "$file"
       fi
@@ -93,14 +100,16 @@ awk '
   }' "$tmp/all" >"$tmp/sized"
 [ -s "$tmp/sized" ] || fail "the SCOWL lists in $scowl give no word (is scowl installed?)"
 
-cut -d' ' -f1 "$tmp/sized" | "$dictsort" -u >"$new_dict" ||
+# Every spelling once: the case rules of spellcheck-list tell `polish`
+# from `Polish` and `nato` from `NATO`, so the spellings that differ in
+# case alone all stay (dictsort keeps them in the order met).
+cut -d' ' -f1 "$tmp/sized" | awk '!seen[$0]++' | "$dictsort" >"$new_dict" ||
   fail "$dictsort failed"
 [ -s "$new_dict" ] || fail "dictsort wrote no word"
-# The size of each dictionary word: the first (smallest) one met for any
-# spelling of it that differs in case alone, as the checker compares.
+# The size of each spelling: the first (smallest) one met for it.
 awk '
-  NR == FNR { w = tolower($1); if (!(w in level)) level[w] = $2; next }
-  { print $1, level[tolower($1)] }' "$tmp/sized" "$new_dict" >"$new_levels"
+  NR == FNR { if (!($1 in level)) level[$1] = $2; next }
+  { print $1, level[$1] }' "$tmp/sized" "$new_dict" >"$new_levels"
 
 mv "$new_dict" "$out/en_US.dict"
 mv "$new_levels" "$out/en_US.dict.levels"

@@ -26,7 +26,8 @@ struct ListMessages {
 void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
                        AcceptedWords::LineProblem problem) {
   const auto* where = static_cast<const ListMessages*>(context);
-  std::fprintf(where->err, "spellcheck-list: %s:%llu: %s: ", where->path,
+  if (where->err == nullptr) return;
+  std::fprintf(where->err, "%s: %s:%llu: %s: ", message_name(), where->path,
                static_cast<unsigned long long>(line),
                problem == AcceptedWords::LineProblem::kNotAWord
                    ? "not a word"
@@ -38,22 +39,25 @@ void tell_skipped_line(void* context, std::uint64_t line, std::string_view text,
 
 }  // namespace
 
-bool load_accepted_list(const char* path, bool personal,
+bool load_accepted_list(const char* path, bool personal, bool quiet,
                         AcceptedWords* accepted, std::FILE* err) {
   // The personal list is a file that `#` writes back: a FIFO or a socket
   // in its place is told and left out, never waited on.
   struct stat st;
   if (personal && stat(path, &st) == 0 &&
       (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-    std::fprintf(err, "spellcheck-list: %s: not a regular file\n", path);
+    if (!quiet) {
+      std::fprintf(err, "%s: %s: not a regular file\n", message_name(), path);
+    }
     return true;
   }
-  ListMessages where{err, path};
+  ListMessages where{quiet ? nullptr : err, path};
   const int error = accepted->load(path, tell_skipped_line, &where).code();
   if (error == 0) return true;
   if (personal && (error == ENOENT || error == ENOTDIR)) return true;
-  report(err, path, error);
-  return personal && error != ENOMEM;
+  const bool left_out = personal && error != ENOMEM;
+  if (!left_out || !quiet) report(err, path, error);
+  return left_out;
 }
 
 Status load_folder_list(int dir_fd, const char* name, const char* shown,
@@ -86,7 +90,8 @@ Status load_folder_list(int dir_fd, const char* name, const char* shown,
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
                          std::FILE* err) {
   for (int i = 0; i < options.accept_count; ++i) {
-    if (!load_accepted_list(options.accept_lists[i], false, accepted, err)) {
+    if (!load_accepted_list(options.accept_lists[i], false, options.pipe,
+                            accepted, err)) {
       return false;
     }
   }
@@ -125,7 +130,7 @@ bool load_code_words(const char* dict_path, AcceptedWords* words,
       slash == nullptr ? 0 : static_cast<std::size_t>(slash - dict_path) + 1;
   char* path = static_cast<char*>(std::malloc(dir_length + sizeof kCodeWords));
   if (path == nullptr) {
-    std::fputs("spellcheck-list: memory exhausted\n", err);
+    std::fprintf(err, "%s: memory exhausted\n", message_name());
     return false;
   }
   std::memcpy(path, dict_path, dir_length);

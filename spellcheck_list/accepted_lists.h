@@ -14,7 +14,10 @@
 // left out. A list that cannot be read is told and gives false; the
 // personal list (`personal`) is read only where it is, and one that is
 // there but cannot be read (another user's home) is told and left out.
-bool load_accepted_list(const char* path, bool personal,
+// With `quiet` (the pipe protocol, where an editor would take any line on
+// standard error for the speller's failure), what is left out is not
+// told; only a failure that ends the run is.
+bool load_accepted_list(const char* path, bool personal, bool quiet,
                         AcceptedWords* accepted, std::FILE* err);
 
 // Reads the list `name` of the folder open as `dir_fd` into *accepted,
@@ -24,7 +27,8 @@ bool load_accepted_list(const char* path, bool personal,
 Status load_folder_list(int dir_fd, const char* name, const char* shown,
                         AcceptedWords* accepted, std::FILE* err, bool* present);
 
-// The lists of --accept. Returns false when one could not be read.
+// The lists of --accept, quiet in the pipe protocol. Returns false when one
+// could not be read.
 bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
                          std::FILE* err);
 

@@ -9,6 +9,7 @@
 #include "base/line_pieces.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "spellcheck_list/case_rules.h"
 
 namespace {
 
@@ -84,15 +85,30 @@ AcceptedWords::AddResult AcceptedWords::add(std::string_view word) {
       !all_word_bytes(word)) {
     return kNotAWord;
   }
+  return insert(word);
+}
+
+AcceptedWords::AddResult AcceptedWords::insert(std::string_view word) {
   switch (words_.insert(word)) {
     case UniqueWords::kAdded:
-      return kAdded;
+      break;
     case UniqueWords::kSeen:
       return kPresent;
     case UniqueWords::kNoMemory:
       return kNoMemory;
   }
-  return kNoMemory;
+  return kAdded;
+}
+
+bool AcceptedWords::accepts(std::string_view word) const {
+  if (!contains(word)) return false;
+  const WordCase typed = word_case(word);
+  if (typed == WordCase::kUpper) return true;
+  char lower[kMaxWord];
+  const bool lower_entry =
+      word.size() <= sizeof lower && has_spelling(lowered_word(word, lower));
+  return case_accepts(typed, lower_entry,
+                      typed != WordCase::kLower && has_spelling(word));
 }
 
 bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
@@ -106,7 +122,7 @@ bool AcceptedWords::take_line(std::uint64_t number, const ListLine& line,
     bad_line(context, number, line.kept(), LineProblem::kTooLong);
     return true;
   }
-  return words_.insert(line.kept()) != UniqueWords::kNoMemory;
+  return insert(line.kept()) != kNoMemory;
 }
 
 Status AcceptedWords::load(ByteReader::ReadFunction read, void* read_context,

@@ -2,8 +2,10 @@
 // named by --accept and the personal list ~/.spellcheck-words, and words
 // added while a run goes on. A list holds one word a line, in any order:
 // blanks around a word are ignored, and blank lines and lines whose first
-// byte that is not blank is `#` are skipped. Words compare as the checker
-// compares them (A-Z folded), and need no index.
+// byte that is not blank is `#` are skipped. Each spelling is kept as
+// given: the case rules (case_rules.h) judge a word against them, and
+// --strict compares as the checker compares (A-Z folded). No index is
+// needed.
 #ifndef SPELLCHECK_LIST_ACCEPTED_WORDS_H_
 #define SPELLCHECK_LIST_ACCEPTED_WORDS_H_
 
@@ -48,22 +50,32 @@ class AcceptedWords {
 
   enum AddResult {
     kAdded,     // the word is accepted now
-    kPresent,   // an equal word was accepted before
+    kPresent,   // the same spelling was accepted before
     kNotAWord,  // not 1 to kMaxWord ASCII letters and digits: not added
     kNoMemory,  // not added, for lack of memory
   };
   // Accepts `word` for the rest of the run.
   AddResult add(std::string_view word);
 
-  // Whether a word equal to `word` is accepted.
+  // Whether a word equal to `word` as the checker compares (A-Z folded)
+  // is accepted: the lookup of --strict.
   bool contains(std::string_view word) const {
+    return words_.size() != 0 && words_.contains_folded(word);
+  }
+  // Whether `word` is accepted by the case rules: a spelling of it in
+  // lower case accepts it in lower case, with a first capital and in
+  // capitals; one with capitals accepts it as spelt and in capitals.
+  bool accepts(std::string_view word) const;
+  // Whether `word` is accepted spelt exactly so.
+  bool has_spelling(std::string_view word) const {
     return words_.size() != 0 && words_.contains(word);
   }
 
+  // The spellings accepted.
   std::size_t size() const { return words_.size(); }
 
-  // Calls f(word) with each accepted word, as it was given, in the order
-  // in which the words were accepted.
+  // Calls f(word) with each accepted spelling, as it was given, in the
+  // order in which the words were accepted.
   template <typename F>
   void for_each(F f) const {
     words_.for_each(f);
@@ -75,8 +87,11 @@ class AcceptedWords {
   // memory.
   bool take_line(std::uint64_t number, const ListLine& line,
                  LineFunction bad_line, void* context);
+  // Adds a word of letters and digits, of 1 to kMaxWord bytes.
+  AddResult insert(std::string_view word);
 
-  UniqueWords words_;
+  // Every spelling (looked into folded as well).
+  UniqueWords words_{UniqueWords::Compare::kExact};
 };
 
 // The lists of words of a folder and of the folders above it
@@ -85,11 +100,12 @@ struct AcceptedChain {
   const AcceptedWords* words;
   const AcceptedChain* above;  // the next folder up with a list, or nullptr
 
-  // Whether a list of the chain holds a word equal to `word`.
-  bool contains(std::string_view word) const {
+  // Whether a list of the chain accepts `word` by the case rules (the
+  // folders' lists are read only in the default mode).
+  bool accepts(std::string_view word) const {
     for (const AcceptedChain* link = this; link != nullptr;
          link = link->above) {
-      if (link->words->contains(word)) return true;
+      if (link->words->accepts(word)) return true;
     }
     return false;
   }

@@ -85,8 +85,8 @@ TEST(AcceptedWordsTest, ListLines) {
        {}},
       // The kept bytes of a line that is no word end without blanks.
       {"no" + std::string(78, ' ') + "word\n", {}, {"1:not a word:no"}},
-      // Words equal as the checker compares them are one; the first stays.
-      {"Teh\nteh\nTEH\ntehh\n", {"Teh", "tehh"}, {}},
+      // Each spelling is kept once, as given.
+      {"Teh\nteh\nTEH\ntehh\nteh\n", {"Teh", "teh", "TEH", "tehh"}, {}},
       {"", {}, {}},
   };
   for (const Case& c : cases) {
@@ -123,6 +123,58 @@ TEST(AcceptedWordsTest, ContainsComparesAsTheChecker) {
     EXPECT_EQ(c.accepted, accepted.contains(c.word)) << c.word;
 }
 
+// The case rules: a spelling in lower case accepts the word in lower case,
+// with a first capital and in capitals; one with capitals accepts it as
+// spelt and in capitals; other mixes are not accepted. Each row: the
+// spellings accepted, then the typed words and whether each is accepted.
+TEST(AcceptedWordsTest, AcceptsByTheCaseRules) {
+  struct Case {
+    std::vector<std::string> list;
+    std::vector<std::pair<std::string, bool>> typed;
+  };
+  const Case cases[] = {
+      {{"order"},
+       {{"order", true},
+        {"Order", true},
+        {"ORDER", true},
+        {"oRDER", false},
+        {"OrDeR", false},
+        {"orders", false}}},
+      {{"Oder"},
+       {{"Oder", true}, {"ODER", true}, {"oder", false}, {"oDER", false}}},
+      {{"NATO"},
+       {{"NATO", true}, {"nato", false}, {"Nato", false}, {"nATO", false}}},
+      {{"iPhone"},
+       {{"iPhone", true},
+        {"IPHONE", true},
+        {"iphone", false},
+        {"Iphone", false}}},
+      {{"McDonald"},
+       {{"McDonald", true},
+        {"MCDONALD", true},
+        {"Mcdonald", false},
+        {"mcdonald", false}}},
+      // Two spellings: each accepts its own.
+      {{"polish", "Polish"},
+       {{"polish", true},
+        {"Polish", true},
+        {"POLISH", true},
+        {"pOlish", false}}},
+      {{"a", "I"}, {{"a", true}, {"A", true}, {"I", true}, {"i", false}}},
+  };
+  for (const Case& c : cases) {
+    AcceptedWords accepted;
+    for (const std::string& w : c.list) {
+      ASSERT_EQ(AcceptedWords::kAdded, accepted.add(w)) << w;
+    }
+    for (const auto& [word, expected] : c.typed) {
+      EXPECT_EQ(expected, accepted.accepts(word)) << c.list[0] << ": " << word;
+      // --strict folds case.
+      EXPECT_EQ(word != "orders", accepted.contains(word)) << word;
+    }
+  }
+}
+
 TEST(AcceptedWordsTest, AddAtRunTime) {
   AcceptedWords accepted;
   struct Step {
@@ -131,7 +183,9 @@ TEST(AcceptedWordsTest, AddAtRunTime) {
   };
   const Step steps[] = {
       {"tarball", AcceptedWords::kAdded},
-      {"Tarball", AcceptedWords::kPresent},
+      {"tarball", AcceptedWords::kPresent},
+      // Another spelling of it is a word of its own for the case rules.
+      {"Tarball", AcceptedWords::kAdded},
       {"", AcceptedWords::kNotAWord},
       {"two words", AcceptedWords::kNotAWord},
       {"don't", AcceptedWords::kNotAWord},
@@ -141,8 +195,8 @@ TEST(AcceptedWordsTest, AddAtRunTime) {
   };
   for (const Step& s : steps)
     EXPECT_EQ(s.result, accepted.add(s.word)) << s.word;
-  const std::vector<std::string> expected = {"tarball", std::string(29, 'a'),
-                                             "2022"};
+  const std::vector<std::string> expected = {"tarball", "Tarball",
+                                             std::string(29, 'a'), "2022"};
   EXPECT_EQ(expected, words_of(accepted));
   EXPECT_TRUE(accepted.contains("TARBALL"));
 }

@@ -75,6 +75,22 @@ int ConfigFile::read() {
           ? top
           : nullptr;
   std::free(here);
+  const int error = read_at(top, folder);
+  std::free(top);
+  return error;
+}
+
+int ConfigFile::read_for(const char* folder) {
+  bool no_memory;
+  char* top = find_work_tree_top(folder, &no_memory);
+  if (no_memory) return ENOMEM;
+  const char* at = top != nullptr ? top : folder;
+  const int error = read_at(at, at);
+  std::free(top);
+  return error;
+}
+
+int ConfigFile::read_at(const char* top, const char* folder) {
   if (top == nullptr) {
     path_ = static_cast<char*>(std::malloc(sizeof kConfigName));
     if (path_ != nullptr) std::memcpy(path_, kConfigName, sizeof kConfigName);
@@ -103,7 +119,6 @@ int ConfigFile::read() {
       return false;
     });
   }
-  std::free(top);
   if (error != 0) {
     count_ = 0;
     return error;

@@ -27,6 +27,10 @@ class ConfigFile {
   // Finds and reads the run's file of settings. Returns 0, also when there
   // is none, or the errno of one that is there but cannot be read.
   int read();
+  // Finds and reads the file of settings of the folder `folder`: the one at
+  // the top of its work tree, or in `folder` outside one; a file it names
+  // is found from that folder. Returns as read() does.
+  int read_for(const char* folder);
 
   // The file's path as it is told ("" before read()).
   const char* path() const { return path_ == nullptr ? "" : path_; }
@@ -41,6 +45,9 @@ class ConfigFile {
   // short.
   bool take(const char* text, std::size_t size, std::uint64_t number,
             const char* folder);
+  // Reads the .spellcheckrc of the folder `top` (nullptr: the current
+  // folder), naming files from `folder` (nullptr: as they are).
+  int read_at(const char* top, const char* folder);
 
   char* path_ = nullptr;
   ByteBuffer store_;  // the options, each followed by a zero byte

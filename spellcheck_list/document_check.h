@@ -1,25 +1,17 @@
-// The check of a text (a document open in the language server, a file
-// that spellcheck-list -i walks): cut into words by the scanner of
-// spellcheck-list (every run of letters and digits with `strict`, else the
-// default scanner that skips numbers, addresses and foreign words), each
-// word judged as spellcheck-list judges it, and the unknown ones kept as
-// byte ranges of the text, in text order.
+// The check of a text held whole (a document open in the language server):
+// its unknown words found as spellcheck-list lists a file's
+// (find_listed_words: read in the mode that a name chooses, cut into words
+// by the list's scanners, each word judged as the list judges it), and
+// kept as byte ranges of the text, in text order.
 #ifndef SPELLCHECK_LIST_DOCUMENT_CHECK_H_
 #define SPELLCHECK_LIST_DOCUMENT_CHECK_H_
 
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 #include "spellcheck_list/accepted_words.h"
 #include "spellcheck_list/word_lookup.h"
-
-// How a document's text is read. Every document is read as plain text for
-// now; the modes of code and markup, chosen from a document's language and
-// name, will each be a value here.
-enum class DocumentMode { kText };
-
-// The mode of a document from its languageId and its URI.
-DocumentMode document_mode(std::string_view language_id, std::string_view uri);
 
 struct UnknownWord {
   std::size_t offset;  // of its first byte in the text
@@ -43,8 +35,10 @@ class UnknownWords {
   }
   // Adds `word`; a word that cannot be held is left out and noted.
   void add(UnknownWord word);
-  // Whether words were left out for lack of memory.
+  // Whether words were left out, or a run of text judged in parts, for
+  // lack of memory.
   bool memory_short() const { return memory_short_; }
+  void note_memory_short() { memory_short_ = true; }
 
  private:
   UnknownWord* words_ = nullptr;
@@ -55,23 +49,31 @@ class UnknownWords {
 
 struct CheckSettings {
   bool strict = false;
-  DocumentMode mode = DocumentMode::kText;
-  // The unknown words kept at most: those after are not looked for.
+  // The text is read in the mode that spellcheck-list gives a file named
+  // `name` (its name, else its first line), or in the mode that
+  // `forced_mode` names (a --mode), when it names one.
+  std::string_view name;
+  std::string_view forced_mode;
+  // The unknown words kept at most: those after are not kept.
   std::size_t most_words = 0;
 };
 
-// What a word of the text is known by: the dictionary, the accepted words
-// and the lists of the document's folders (either may be null).
+// What a word of the text is known by: the dictionary, the accepted words,
+// the lists of the text's folders and, in names and in every mode but
+// text, the words of code (any may be null).
 struct KnownWords {
   WordLookup& dictionary;
   const AcceptedWords* accepted;
   const AcceptedChain* folders;
+  const AcceptedWords* code_words;
 };
 
 // Puts the unknown words of `text` into *out, at most settings.most_words.
-// Returns false when the dictionary could not be read through: the words
-// found before stay in *out.
+// Returns false when the dictionary could not be read through (the words
+// found before stay in *out) or memory was short for the reading (told on
+// `err`).
 bool find_unknown_words(std::string_view text, const CheckSettings& settings,
-                        const KnownWords& known, UnknownWords* out);
+                        const KnownWords& known, UnknownWords* out,
+                        std::FILE* err);
 
 #endif  // SPELLCHECK_LIST_DOCUMENT_CHECK_H_

@@ -1,24 +1,35 @@
 // The dictionary of spellcheck-list: the checker's word table, index and
-// lookup with spellcheck's configuration, so that every word gets the
-// answer that spellcheck gives it. The index of a dictionary FILE is the
-// file FILEdx, as `dictdx` belongs to `dict`; where it cannot be written,
-// the index is built in memory for the run.
+// lookup with spellcheck's table, so that every word of a sorted
+// dictionary gets the answer that spellcheck gives it (with --strict), and
+// the case rules of case_rules.h on top of it by default. The index is the
+// file FILEdx beside the dictionary FILE when that matches it and fits the
+// table (as spellcheck's `dictdx` beside `dict`); else the one that
+// spellcheck-list keeps in the cache folder (index_cache.h), built there
+// when missing or out of date, sampled so that it fits the table; where
+// that cannot be written, the index is built in memory for the run. An
+// unsorted dictionary is looked up as a set of its words.
 #ifndef SPELLCHECK_LIST_LIST_DICTIONARY_H_
 #define SPELLCHECK_LIST_LIST_DICTIONARY_H_
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
+#include "checker/checker_limits.h"
 #include "checker/dict_bytes.h"
+#include "checker/dictionary_files.h"
 #include "checker/word_table.h"
+#include "spellcheck_list/list_unique.h"
 #include "spellcheck_list/word_lookup.h"
 
 // The dictionary to read: `given` (--dict) when it is not null; otherwise
-// `dict` in the current directory when there is one (as spellcheck reads
-// it); otherwise the file that the environment variable SPELLCHECK_DICT
-// names, when it is set and not empty; otherwise the installed default,
-// kDefaultDictionary.
+// `dict` in the current directory when it is a regular file or a link to
+// one (as spellcheck reads it); otherwise the file that the environment
+// variable SPELLCHECK_DICT names, when it is set and not empty; otherwise the
+// installed default, kDefaultDictionary.
 const char* find_dictionary(const char* given);
 
 extern const char kDefaultDictionary[];
@@ -37,12 +48,14 @@ class ListDictionary final : public WordLookup {
   ListDictionary(const ListDictionary&) = delete;
   ListDictionary& operator=(const ListDictionary&) = delete;
 
-  // Opens the dictionary `dict_path` and loads or builds its index,
-  // telling on `err` what the user must know: an index too large for the
-  // table, a dictionary found out of order, a dictionary without a word.
-  // Returns false, after saying
-  // why on `err`, when the dictionary cannot be opened.
-  bool open(const char* dict_path, std::FILE* err);
+  // Opens the dictionary `dict_path` and loads or builds its index, and
+  // reads it through for its order and, with `case_rules`, for the
+  // spellings of its words with capitals. Returns false, after saying why
+  // on `err`, when the dictionary cannot be opened or read through.
+  bool open(const char* dict_path, bool case_rules, std::FILE* err);
+  // Tells on `err` what the user must know of the dictionary opened: that
+  // it is out of order (and looked up as a set), or holds no word.
+  void tell_notes(std::FILE* err);
 
   int check_word(const FoldedWord& word) override;
   void prefetch(const FoldedWord& word) override;
@@ -53,10 +66,42 @@ class ListDictionary final : public WordLookup {
   DictBytes& words() { return dict_; }
 
  private:
+  static void survey_word(void* self, const DictToken& token, int order);
+  static void add_unsorted_word(void* self, const DictToken& token, int order);
+  void end_group();
+  // The survey kept in the cache file `path` for the dictionary of status
+  // `st`: true when it is that dictionary's and was read whole.
+  bool load_survey(const char* path, const struct stat& st);
+  void save_survey(const char* path, const struct stat& st) const;
+  int case_answer(std::string_view word) const;
+  bool load_or_build_index(std::int64_t words);
+
   WordTable table_;
   DictBytes dict_;
-  char* index_path_ = nullptr;
   const char* dict_path_ = "";
+  bool case_rules_ = false;
+  // What the dictionary's survey found.
+  std::int64_t words_ = 0;
+  IndexReport order_;
+  // The case rules' view of the dictionary: the words that it spells with
+  // a capital (forms_, byte for byte; folded, the words it holds with a
+  // capital), and among them those it holds in lower case too
+  // (capitals_and_lower_, in small blocks: they are few). A word of the
+  // dictionary without a capital spelling is held in lower case.
+  UniqueWords forms_{UniqueWords::Compare::kExact};
+  UniqueWords capitals_and_lower_{Memory(), 16 * 1024};
+  // The run of words of the survey that compare equal (folded), while it
+  // lasts: the first of them and what cases it holds.
+  char group_word_[kMaxWord] = {};
+  std::size_t group_size_ = 0;
+  bool group_capital_ = false;
+  bool group_lower_ = false;
+  // Memory ran short for the case rules' sets: case is folded.
+  bool case_short_ = false;
+  // The words of an unsorted dictionary, which are looked up here instead
+  // of by their order (unsorted_ when every word is held).
+  UniqueWords all_words_;
+  bool unsorted_ = false;
 };
 
 #endif  // SPELLCHECK_LIST_LIST_DICTIONARY_H_

@@ -40,9 +40,14 @@ constexpr char kHelp[] =
     "\n"
     "  FILE:LINE:COLUMN: WORD\n"
     "\n"
-    "LINE counts from 1; COLUMN is the word's first byte in its line,\n"
-    "counted in bytes from 1 (a tab is one byte). A word is a run of ASCII\n"
-    "letters and digits, looked up as spellcheck looks it up, in any case.\n"
+    "LINE counts from 1; COLUMN is the column of the word's first byte in\n"
+    "its line, from 1, as the GNU standards count it and editors land on it\n"
+    "(a tab advances to the next multiple of 8 plus 1, a UTF-8 character is\n"
+    "one column, two when East Asian wide). A word is a run of ASCII\n"
+    "letters and digits, looked up as spellcheck looks it up; by default\n"
+    "case counts: a word written in lower case in the dictionary or a list\n"
+    "is accepted in lower case, with a first capital and in capitals, one\n"
+    "written with capitals (Oder, NATO) as written and in capitals.\n"
     "Not listed but with --strict: a word that holds a digit, the parts of\n"
     "a URL (from scheme:// or www. to the next blank) or of an e-mail\n"
     "address, a word that touches a letter outside ASCII (read as\n"
@@ -90,13 +95,15 @@ constexpr char kHelp[] =
     "                     html (for XML and SVG too), roff or code\n"
     "      --mode=MODE:GLOB  read the files that GLOB matches in MODE; the\n"
     "                     last that matches wins, and --mode=MODE over all\n"
-    "      --dict=FILE    use the dictionary FILE; its index FILEdx is\n"
-    "                     written beside it when missing\n"
+    "      --dict=FILE    use the dictionary FILE (its index FILEdx is read\n"
+    "                     when it matches; else an index is kept in\n"
+    "                     ~/.cache/spelltools, or $XDG_CACHE_HOME's)\n"
     "      --accept=FILE  accept the words of FILE too, one a line (# begins\n"
     "                     a comment line); may be repeated\n"
     "      --strict       list every occurrence that spellcheck marks: no\n"
     "                     modes, skip nothing, and leave ~/.spellcheck-words,\n"
     "                     .spellcheckrc and folders' lists unread\n"
+    "      --column-unit=byte  count COLUMN in bytes (a tab is one byte)\n"
     "  -s, --suggest[=N]  follow each word listed by ' -> ' and up to N words\n"
     "                     it may stand for (N from 1 to 20, 5 without it)\n"
     "  -h, --help         display this help and exit\n"
@@ -126,9 +133,9 @@ constexpr char kHelp[] =
     "                     ~/.spellcheck-words, saved by -a\n"
     "  -m, -B, -C, -S     taken, and change nothing\n"
     "\n"
-    "The dictionary is the FILE of --dict; without it ./dict, when there is\n"
-    "one; else the file that $SPELLCHECK_DICT names; else the installed\n"
-    "default, " SPELLTOOLS_DEFAULT_DICT
+    "The dictionary is the FILE of --dict; without it ./dict, when it is a\n"
+    "regular file; else the file that $SPELLCHECK_DICT names; else the\n"
+    "installed default, " SPELLTOOLS_DEFAULT_DICT
     ".\n"
     "The words of ~/.spellcheck-words are accepted too, when it exists, and\n"
     "in each file those of .spellcheck-words in its folder and the folders\n"
@@ -180,6 +187,12 @@ void tell_option_error(std::FILE* err, const ConfigFile* config, int line,
     case OptionError::kBadCount:
       std::fprintf(err, "--suggest takes a count from 1 to %d, not '%.*s'\n",
                    kMostSuggestions, text_size, error.text.data());
+      break;
+    case OptionError::kBadColumnUnit:
+      std::fprintf(err,
+                   "--column-unit takes gnu or byte, not "
+                   "'%.*s'\n",
+                   text_size, error.text.data());
       break;
     case OptionError::kBadMode:
       std::fprintf(err,
@@ -320,34 +333,41 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
       options.pipe || options.interactive ? &personal : &accepted;
   if (dict_path == nullptr || no_memory) {
     std::fputs("spellcheck-list: memory exhausted\n", err);
-  } else if (dictionary.open(dict_path, err) &&
-             load_accepted_words(options, &accepted, err) &&
-             (personal_path == nullptr ||
-              load_accepted_list(personal_path, true, personal_words, err)) &&
-             (options.strict || load_code_words(dict_path, &code_words, err))) {
-    if (options.interactive) {
-      status =
-          fix_interactively(options, dictionary, accepted, code_words, personal,
-                            personal_path, dict_path, out_fd, err);
-    } else if (options.pipe) {
-      PipeSession session{&dictionary,   &accepted,           &personal,
-                          personal_path, &dictionary.words(), dict_path,
-                          options.strict};
-      // The protocol reads its lines in a mode only when --mode=MODE names
-      // one (a glob names no standard input).
-      session.use_mode = !options.strict && !options.mode.empty() &&
-                         parse_mode_name(options.mode, &session.mode.mode);
-      status = run_pipe_protocol(session, 0, out_fd, err);
-    } else {
-      WordSuggestions suggestions(dictionary.words(), dict_path,
-                                  &personal_words, 1);
-      status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
-                                  &suggestions, &code_words);
-      // As ispell -l: flyspell takes any other status than 0 for a failure.
-      if (options.list_words && status == kListSomeFound) {
-        status = kListNoneFound;
+  } else if (dictionary.open(dict_path, !options.strict, err)) {
+    // An editor reads standard error as the speller's answers: in the
+    // pipe protocol, what the dictionary tells waits for the session's end.
+    if (!options.pipe) dictionary.tell_notes(err);
+    if (load_accepted_words(options, &accepted, err) &&
+        (personal_path == nullptr ||
+         load_accepted_list(personal_path, true, options.pipe, personal_words,
+                            err)) &&
+        (options.strict || load_code_words(dict_path, &code_words, err))) {
+      if (options.interactive) {
+        status =
+            fix_interactively(options, dictionary, accepted, code_words,
+                              personal, personal_path, dict_path, out_fd, err);
+      } else if (options.pipe) {
+        PipeSession session{&dictionary,   &accepted,           &personal,
+                            personal_path, &dictionary.words(), dict_path,
+                            options.strict};
+        // The protocol reads its lines in a mode only when --mode=MODE
+        // names one (a glob names no standard input).
+        session.use_mode = !options.strict && !options.mode.empty() &&
+                           parse_mode_name(options.mode, &session.mode.mode);
+        status = run_pipe_protocol(session, 0, out_fd, err);
+      } else {
+        WordSuggestions suggestions(dictionary.words(), dict_path,
+                                    &personal_words, 1);
+        status = list_unknown_words(options, dictionary, out_fd, err, &accepted,
+                                    &suggestions, &code_words);
+        // As ispell -l: flyspell takes any other status than 0 for a
+        // failure.
+        if (options.list_words && status == kListSomeFound) {
+          status = kListNoneFound;
+        }
       }
     }
+    if (options.pipe) dictionary.tell_notes(err);
   }
   std::free(personal_path);
   std::free(owned_dict);

@@ -224,8 +224,10 @@ SourceEnd list_source(ByteReader::ReadFunction read, void* context,
                       const AcceptedChain* folder_words = nullptr,
                       int regular_fd = -1) {
   lister.start_file(name, folder_words);
+  const ColumnUnit unit =
+      lister.byte_columns() ? ColumnUnit::kByte : ColumnUnit::kGnu;
   if (lister.strict()) {
-    WordScanner scanner;
+    WordScanner scanner(unit);
     return scan_source(
         read, context, scanner, lister, [](std::string_view) {},
         [](unsigned char* block, std::size_t) {
@@ -234,7 +236,7 @@ SourceEnd list_source(ByteReader::ReadFunction read, void* context,
         lookup, lister, out);
   }
   ReadingMode mode;
-  SkippingScanner scanner;
+  SkippingScanner scanner(unit);
   bool held = false;
   // A file that can be read again is read twice where it gives words to
   // itself: first for its spellcheck:ignore directives and, in code, the
@@ -254,7 +256,7 @@ SourceEnd list_source(ByteReader::ReadFunction read, void* context,
         held = hold_filtered(regular_fd, mode, reading);
       }
       if (held) {
-        SkippingScanner first;
+        SkippingScanner first(unit);
         reading.words.collect_file(mode, &reading.filter.names());
         const std::string_view bytes = reading.held.view();
         first.scan(bytes.data(), bytes.size(), reading.words);
@@ -263,7 +265,7 @@ SourceEnd list_source(ByteReader::ReadFunction read, void* context,
         file_words = true;
       } else if (mode.mode == FileMode::kCode ||
                  holds_ignore_directive(regular_fd)) {
-        SkippingScanner first;
+        SkippingScanner first(unit);
         reading.filter.start(mode);
         reading.words.collect_file(mode,
                                    text ? nullptr : &reading.filter.names());
@@ -569,17 +571,20 @@ bool find_listed_words(const ListOptions& options, WordLookup& lookup,
                        const AcceptedChain* folder_words, std::string_view name,
                        std::string_view text, Lister::PlaceFunction found,
                        void* context, std::FILE* err, bool* field_cut) {
-  // Nothing is written: every unknown word goes to `found`.
+  // Nothing is written: every unknown word goes to `found`, its place in
+  // bytes, from which the caller finds its offset.
+  ListOptions in_bytes = options;
+  in_bytes.byte_columns = true;
   FdWriter out(-1);
-  Lister lister(options, lookup, accepted, out, nullptr);
+  Lister lister(in_bytes, lookup, accepted, out, nullptr);
   lister.set_code_words(code_words);
   lister.set_place_sink(found, context);
   ModeReading* reading = new_reading(lister, err);
   if (reading == nullptr) return false;
   HeldText held{text};
   const SourceEnd end =
-      list_source(read_held_text, &held, name, false, options, *reading, lookup,
-                  lister, out, folder_words);
+      list_source(read_held_text, &held, name, false, in_bytes, *reading,
+                  lookup, lister, out, folder_words);
   delete_reading(reading);
   *field_cut = lister.field_cut();
   return end.status.ok();

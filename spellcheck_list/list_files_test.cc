@@ -85,11 +85,12 @@ TEST(ListDriverTest, FormatsAndStatuses) {
       {{a}, true, false, "sat\nteh\nTeh\nteh\n", 1},
       {{a}, false, true, a + ":1:9: sat\n" + a + ":2:1: teh\n", 1},
       {{a}, true, true, "sat\nteh\n", 1},
-      // The unique words are those of the whole run, not of each file.
+      // The unique words are those of the whole run, not of each file; a
+      // tab takes the column to 9.
       {{a, b},
        false,
        true,
-       a + ":1:9: sat\n" + a + ":2:1: teh\n" + b + ":2:2: bird\n",
+       a + ":1:9: sat\n" + a + ":2:1: teh\n" + b + ":2:9: bird\n",
        1},
       {{a, b}, true, false, "sat\nteh\nTeh\nteh\nbird\nTeh\n", 1},
       {{clean}, false, false, "", 0},
@@ -115,9 +116,12 @@ TEST(ListDriverTest, AcceptedWordsAreKnownAfterTheDictionary) {
   };
   const Step steps[] = {
       {nullptr, "sat\nteh\nTeh\nTEH\n", 1},
-      {"Teh", "sat\n", 1},
-      // A word added while the program runs counts for the next lookups.
-      {"SAT", "", 0},
+      // A spelling with a capital accepts itself and the capitals.
+      {"Teh", "sat\nteh\n", 1},
+      // A word added while the program runs counts for the next lookups;
+      // in lower case it accepts every case but a mix.
+      {"teh", "sat\n", 1},
+      {"sat", "", 0},
   };
   for (const Step& s : steps) {
     if (s.add != nullptr) {

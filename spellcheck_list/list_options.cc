@@ -14,6 +14,7 @@ enum LongOption {
   kVersionOption,
   kAcceptOption,
   kStrictOption,
+  kColumnUnitOption,
   kIncludeOption,
   kExcludeOption,
   kExcludeDirOption,
@@ -34,6 +35,7 @@ constexpr option kLongOptions[] = {
     {"strict", no_argument, nullptr, kStrictOption},
     {"recursive", no_argument, nullptr, 'r'},
     {"suggest", optional_argument, nullptr, 's'},
+    {"column-unit", required_argument, nullptr, kColumnUnitOption},
     {"include", required_argument, nullptr, kIncludeOption},
     {"exclude", required_argument, nullptr, kExcludeOption},
     {"exclude-dir", required_argument, nullptr, kExcludeDirOption},
@@ -119,6 +121,19 @@ bool parse_list_options(int argc, char** argv, const char** files,
           }
         }
         break;
+      case kColumnUnitOption: {
+        const std::string_view unit = line.value();
+        if (unit == "byte") {
+          options->byte_columns = true;
+        } else if (unit == "gnu") {
+          options->byte_columns = false;
+        } else {
+          error->kind = OptionError::kBadColumnUnit;
+          error->text = unit;
+          return false;
+        }
+        break;
+      }
       case kIncludeOption:
       case kExcludeOption:
       case kExcludeDirOption: {

@@ -43,6 +43,9 @@ struct ListOptions {
   // a part of an address or a foreign word.
   bool strict = false;
   bool recursive = false;  // -r, --recursive: the files below directories
+  // --column-unit=byte: columns count bytes (a tab is one byte) instead of
+  // the columns of the GNU standards (--column-unit=gnu, text_columns.h).
+  bool byte_columns = false;
   // -s, --suggest[=N]: up to this many suggestions after each word listed
   // (kDefaultSuggestions without N); 0 for none.
   int suggest = 0;
@@ -97,6 +100,7 @@ struct OptionError {
     kNeedsArgument,    // `text`: the option, which lacks its argument
     kTakesNoArgument,  // `text`: the option, given "=..." that it refuses
     kBadCount,         // `text`: the count given to --suggest, not 1 to 20
+    kBadColumnUnit,    // `text`: the unit given to --column-unit
     kBadMode,          // `text`: the argument of --mode, no known mode
     kEmptyGlob,        // `text`: the option, given an empty pattern
   };

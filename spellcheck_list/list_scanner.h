@@ -1,7 +1,7 @@
 // The streaming tokenizer of spellcheck-list --strict: cuts a text, handed
 // over in blocks of any size, into words (maximal runs of ASCII letters and
-// digits, as spellcheck reads them) with the line and the byte column at
-// which each begins. Lines are never
+// digits, as spellcheck reads them) with the line and the column at which
+// each begins (text_columns.h). Lines are never
 // cut and never held: a word is whole however long its line is, and a word
 // that runs across two blocks is put together from both. A word of up to
 // kMaxWord bytes is handed over at once; a longer one, which is unknown
@@ -19,6 +19,7 @@
 #include "checker/block_masks.h"
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
+#include "spellcheck_list/text_columns.h"
 
 namespace list_scanner_internal {
 
@@ -41,8 +42,8 @@ inline unsigned char class_of(char c) {
 }  // namespace list_scanner_internal
 
 // Where a word begins: LINE counted from 1 (a line ends after each line
-// feed), COLUMN the 1-based position of its first byte in the line, in
-// bytes (a tab is one byte).
+// feed), COLUMN the 1-based column of its first byte in the line, as
+// TextColumns counts it.
 struct WordPlace {
   std::uint64_t line;
   std::uint64_t column;
@@ -60,6 +61,9 @@ struct WordPlace {
 //       end.
 class WordScanner {
  public:
+  // Columns in bytes, as the pipe protocol's offsets count, unless told.
+  explicit WordScanner(ColumnUnit unit = ColumnUnit::kByte) : columns_(unit) {}
+
   // Scans the next `size` bytes of the text.
   template <typename Sink>
   void scan(const char* block, std::size_t size, Sink& sink);
@@ -81,9 +85,9 @@ class WordScanner {
   template <typename Sink>
   void end_carried_word(Sink& sink);
 
-  std::uint64_t offset_ = 0;      // of the block's first byte in the text
-  std::uint64_t line_ = 1;        // line of the next byte
-  std::uint64_t line_start_ = 0;  // offset of the line's first byte
+  std::uint64_t offset_ = 0;  // of the block's first byte in the text
+  std::uint64_t line_ = 1;    // line of the next byte
+  TextColumns columns_;
   // The word that the last block ended inside, if any.
   bool in_word_ = false;
   bool long_word_ = false;  // it is longer than kMaxWord: handed on
@@ -157,9 +161,9 @@ template <typename Sink>
       const std::uint64_t line_feeds = m.line_feed & from & before;
       if (line_feeds != 0) {
         line_ += static_cast<std::uint64_t>(std::popcount(line_feeds));
-        line_start_ =
+        columns_.line_starts(
             offset_ + b +
-            static_cast<std::size_t>(63 - std::countl_zero(line_feeds)) + 1;
+            static_cast<std::size_t>(63 - std::countl_zero(line_feeds)) + 1);
       }
       if (words != 0) {
         start = b + static_cast<std::size_t>(std::countr_zero(words));
@@ -181,7 +185,8 @@ template <typename Sink>
       i = b + 64;
     }
     if (i > size) i = size;
-    const WordPlace place{line_, offset_ + start - line_start_ + 1};
+    const WordPlace place{line_,
+                          columns_.column_of(offset_ + start, block, offset_)};
     const std::size_t length = i - start;
     if (i == size) {
       // The word may go on in the next block.
@@ -200,6 +205,7 @@ template <typename Sink>
       sink.long_word_end();
     }
   }
+  columns_.count_to(offset_ + size, block, offset_);
   offset_ += size;
 }
 

@@ -77,8 +77,9 @@ std::string model_default(std::string_view text) {
 // Scans `text` in blocks of `block` bytes; each block is a copy of its own,
 // so that reading past a block would be caught by the sanitizers.
 template <typename Scanner = WordScanner>
-std::string scan_in_blocks(std::string_view text, std::size_t block) {
-  Scanner scanner;
+std::string scan_in_blocks(std::string_view text, std::size_t block,
+                           ColumnUnit unit = ColumnUnit::kByte) {
+  Scanner scanner(unit);
   Recorder recorder;
   for (std::size_t i = 0; i < text.size(); i += block) {
     const std::string copy(text.substr(i, block));
@@ -213,7 +214,7 @@ TEST(SkippingScannerTest, SkipsAndWhatStaysJudged) {
     // --strict judges every run of ASCII letters and digits.
     EXPECT_EQ(model_words(c.text), scan_in_blocks(c.text, 7)) << c.text;
   }
-  // Columns count bytes, as with --strict.
+  // Columns count bytes here, as in the pipe protocol.
   EXPECT_EQ("t:1:4: teh\nt:2:5: x\n",
             scan_in_blocks<SkippingScanner>(
                 "\xe2\x80\x9cteh\xe2\x80\x9d\n\xc2\xa0\xc2\xa0x", 2));
@@ -252,7 +253,8 @@ TEST(SkippingScannerTest, RandomTextsInRandomBlocks) {
                                            "\xed\xa0\x80",
                                            "\xff",
                                            "\xf4\x90\x80\x80",
-                                           "\xcc\x81"};
+                                           "\xcc\x81",
+                                           "\xe4\xb8\xad"};
   for (int round = 0; round < 2000; ++round) {
     std::string text;
     const int size = static_cast<int>(rng() % 120);
@@ -266,6 +268,17 @@ TEST(SkippingScannerTest, RandomTextsInRandomBlocks) {
     const std::string expected = model_default(text);
     const std::size_t block = 1 + rng() % 64;
     ASSERT_EQ(expected, scan_in_blocks<SkippingScanner>(text, block))
+        << "round " << round << " block " << block;
+    // The columns of the GNU standards, by both scanners.
+    bool found = false;
+    const auto all = [](std::string_view) { return true; };
+    ASSERT_EQ(
+        model_list(text, "t", false, false, all, &found, false, false, true),
+        scan_in_blocks<SkippingScanner>(text, block, ColumnUnit::kGnu))
+        << "round " << round << " block " << block;
+    ASSERT_EQ(
+        model_list(text, "t", false, false, all, &found, true, false, true),
+        scan_in_blocks(text, block, ColumnUnit::kGnu))
         << "round " << round << " block " << block;
   }
 }

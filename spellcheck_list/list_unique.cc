@@ -14,8 +14,11 @@ constexpr std::size_t kMostReservedCells = std::size_t{1} << 20;
 
 }  // namespace
 
-UniqueWords::UniqueWords(const Memory& memory, std::size_t chunk_bytes)
-    : memory_(memory), nodes_(memory, chunk_bytes) {}
+UniqueWords::UniqueWords(const Memory& memory, std::size_t chunk_bytes,
+                         Compare compare)
+    : memory_(memory),
+      nodes_(memory, chunk_bytes),
+      exact_(compare == Compare::kExact) {}
 
 UniqueWords::~UniqueWords() { memory_.give_back(table_.cells()); }
 
@@ -40,11 +43,14 @@ void UniqueWords::grow_to(std::size_t cells) {
 
 namespace {
 
-// Whether `n` holds a word equal to `word`, whose hash is `hash`.
+// Whether `n` holds a word equal to `word`, whose hash is `hash`: byte
+// for byte when `exact`, else folded. Words equal byte for byte are equal
+// folded, so the folded hash serves both ways of comparing.
 template <typename Node>
-bool holds(const Node* n, std::string_view word, std::uint64_t hash) {
+bool holds(const Node* n, std::string_view word, std::uint64_t hash,
+           bool exact) {
   return n->hash == hash && n->size == word.size() &&
-         compare_words(n->word(), word) == 0;
+         (exact ? n->word() == word : compare_words(n->word(), word) == 0);
 }
 
 }  // namespace
@@ -52,7 +58,7 @@ bool holds(const Node* n, std::string_view word, std::uint64_t hash) {
 const UniqueWords::Node* UniqueWords::find_outside(std::string_view word,
                                                    std::uint64_t hash) const {
   for (const Node* n = first_outside_; n != nullptr; n = n->later) {
-    if (holds(n, word, hash)) return n;
+    if (holds(n, word, hash, exact_)) return n;
   }
   return nullptr;
 }
@@ -60,11 +66,24 @@ const UniqueWords::Node* UniqueWords::find_outside(std::string_view word,
 bool UniqueWords::contains(std::string_view word) const {
   const std::uint64_t hash = folded_hash(word);
   if (table_.made() && table_.probe(hash, [&](const Node* n) {
-        return holds(n, word, hash);
+        return holds(n, word, hash, exact_);
       }) != nullptr) {
     return true;
   }
   return first_outside_ != nullptr && find_outside(word, hash) != nullptr;
+}
+
+bool UniqueWords::contains_folded(std::string_view word) const {
+  const std::uint64_t hash = folded_hash(word);
+  if (table_.made() && table_.probe(hash, [&](const Node* n) {
+        return holds(n, word, hash, false);
+      }) != nullptr) {
+    return true;
+  }
+  for (const Node* n = first_outside_; n != nullptr; n = n->later) {
+    if (holds(n, word, hash, false)) return true;
+  }
+  return false;
 }
 
 UniqueWords::Result UniqueWords::insert(std::string_view word) {
@@ -72,8 +91,8 @@ UniqueWords::Result UniqueWords::insert(std::string_view word) {
   // The word's cell, or the empty one where it would go.
   Node** cell = nullptr;
   if (table_.made()) {
-    cell = &table_.probe(hash,
-                         [&](const Node* n) { return holds(n, word, hash); });
+    cell = &table_.probe(
+        hash, [&](const Node* n) { return holds(n, word, hash, exact_); });
     if (*cell != nullptr) return kSeen;
   }
   if (first_outside_ != nullptr && find_outside(word, hash) != nullptr) {

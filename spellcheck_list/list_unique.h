@@ -25,8 +25,14 @@ class UniqueWords {
   // The words are packed into blocks of `chunk_bytes` from `memory`,
   // which also gives the table's cells; with 0 every word has a block of
   // its own (so that a test can refuse single words).
+  // They compare as `compare` says: folded, or byte for byte (the
+  // spellings of the case rules, where "Oder" and "oder" are two words).
+  enum class Compare { kFolded, kExact };
   explicit UniqueWords(const Memory& memory = Memory(),
-                       std::size_t chunk_bytes = 256 * 1024);
+                       std::size_t chunk_bytes = 256 * 1024,
+                       Compare compare = Compare::kFolded);
+  explicit UniqueWords(Compare compare)
+      : UniqueWords(Memory(), 256 * 1024, compare) {}
   ~UniqueWords();
   UniqueWords(const UniqueWords&) = delete;
   UniqueWords& operator=(const UniqueWords&) = delete;
@@ -42,6 +48,9 @@ class UniqueWords {
   void reserve(std::size_t words);
   // Whether a word equal to `word` is recorded.
   bool contains(std::string_view word) const;
+  // Whether a word equal to `word` as the checker compares (A-Z folded) is
+  // recorded, whichever way the set compares.
+  bool contains_folded(std::string_view word) const;
 
   std::size_t size() const { return count_; }
 
@@ -70,6 +79,7 @@ class UniqueWords {
 
   Memory memory_;
   WordArena nodes_;
+  bool exact_;
   OpenSet<Node*> table_;
   std::size_t count_ = 0;
   std::size_t in_table_ = 0;  // the words recorded first, in table_

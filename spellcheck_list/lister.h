@@ -74,6 +74,7 @@ class Lister {
     return suggestions_ != nullptr && suggestions_->memory_short();
   }
   bool strict() const { return options_.strict; }
+  bool byte_columns() const { return options_.byte_columns; }
   // A run of text without white space too long for the memory left was
   // judged in parts.
   void note_field_cut() { field_cut_ = true; }
@@ -209,7 +210,10 @@ class Lister {
   };
 
   void settle(const Pending& p) {
-    if (is_known_word(lookup_, *p.folded, accepted_, folder_words_)) return;
+    if (is_known_word(lookup_, *p.folded, accepted_, folder_words_,
+                      options_.strict)) {
+      return;
+    }
     const std::string_view original = p.folded->original;
     if ((p.flags & kCodeWords) != 0 && is_code_word(original)) return;
     if (file_words_ != nullptr && file_words_->contains(original)) return;
@@ -271,9 +275,12 @@ class Lister {
     std::memcpy(bytes, word.data(), word.size());
     const FoldedWord folded(std::string_view(bytes, word.size()), sizeof bytes);
     if (lookup_.check_word(folded) == 1) return true;
-    if (accepted_ != nullptr && accepted_->contains(word)) return true;
+    if (accepted_ != nullptr && (options_.strict ? accepted_->contains(word)
+                                                 : accepted_->accepts(word))) {
+      return true;
+    }
     if (file_words_ != nullptr && file_words_->contains(word)) return true;
-    if (folder_words_ != nullptr && folder_words_->contains(word)) return true;
+    if (folder_words_ != nullptr && folder_words_->accepts(word)) return true;
     return (flags & kCodeWords) != 0 && is_code_word(word);
   }
   // Whether `word` is two or three known words run together: each of two

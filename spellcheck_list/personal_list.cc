@@ -126,7 +126,7 @@ void write_words(FdWriter& out, std::string_view old_bytes, bool with_old,
   if (!old_bytes.empty() && old_bytes.back() != '\n') out.put('\n');
   std::size_t i = 0;
   words.for_each([&](std::string_view word) {
-    if (i++ >= first && !held.contains(word)) {
+    if (i++ >= first && !held.has_spelling(word)) {
       out.put(word);
       out.put('\n');
     }
@@ -184,7 +184,7 @@ Status save_personal_list(const char* path, const AcceptedWords& words,
   if (status.ok()) {
     std::size_t i = 0;
     words.for_each([&](std::string_view word) {
-      to_add += i++ >= first && !held.contains(word);
+      to_add += i++ >= first && !held.has_spelling(word);
     });
   }
   // A list that no one may write stays as it is, whoever saves it.

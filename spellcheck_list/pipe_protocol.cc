@@ -217,9 +217,13 @@ void Protocol::take_run(std::size_t offset, std::size_t size) {
 
 bool Protocol::known(std::string_view word) {
   if (word.size() > static_cast<std::size_t>(kMaxWord)) return false;
-  return session_.lookup->check_word(FoldedWord(word)) == 1 ||
-         session_.accepted->contains(word) ||
-         session_.personal->contains(word) || session_words_.contains(word);
+  if (session_.lookup->check_word(FoldedWord(word)) == 1) return true;
+  for (const AcceptedWords* words : sets_) {
+    if (session_.strict ? words->contains(word) : words->accepts(word)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void Protocol::answer_word() {

@@ -31,6 +31,7 @@
 #include "checker/checker_limits.h"
 #include "checker/checker_words.h"
 #include "spellcheck_list/list_scanner.h"
+#include "spellcheck_list/text_columns.h"
 
 namespace skipping_scanner_internal {
 
@@ -110,7 +111,9 @@ std::size_t utf8_unit(std::string_view field, std::size_t at, bool* separates);
 
 class SkippingScanner {
  public:
-  SkippingScanner() = default;
+  // Columns in bytes, as the pipe protocol's offsets count, unless told.
+  explicit SkippingScanner(ColumnUnit unit = ColumnUnit::kByte)
+      : columns_(unit) {}
   SkippingScanner(const SkippingScanner&) = delete;
   SkippingScanner& operator=(const SkippingScanner&) = delete;
 
@@ -142,9 +145,9 @@ class SkippingScanner {
   void hold(const char* data, std::size_t size, std::uint64_t offset,
             Sink& sink);
 
-  std::uint64_t offset_ = 0;      // of the block's first byte in the text
-  std::uint64_t line_ = 1;        // line of the next byte
-  std::uint64_t line_start_ = 0;  // offset of the line's first byte
+  std::uint64_t offset_ = 0;  // of the block's first byte in the text
+  std::uint64_t line_ = 1;    // line of the next byte
+  TextColumns columns_;
   // The field that the last block ended inside, if any.
   bool in_field_ = false;
   std::uint64_t field_offset_ = 0;
@@ -157,7 +160,8 @@ template <typename Sink>
     const char* data, std::size_t start, std::size_t end, std::size_t readable,
     std::uint64_t offset, Sink& sink) {
   const std::size_t length = end - start;
-  const WordPlace place{line_, offset + start - line_start_ + 1};
+  const WordPlace place{line_,
+                        columns_.column_of(offset + start, data, offset)};
   if (length <= static_cast<std::size_t>(kMaxWord)) {
     sink.word(data + start, length, readable - start, place);
   } else {
@@ -229,9 +233,12 @@ void SkippingScanner::hold(const char* data, std::size_t size,
   memory_short_ = true;
   judge_field(held_.view().data(), held_.size(), held_.size(), field_offset_,
               skipping_scanner_internal::kAllMarks, sink);
+  columns_.count_to(field_offset_ + held_.size(), held_.view().data(),
+                    field_offset_);
   held_.clear();
   judge_field(data, size, size, offset, skipping_scanner_internal::kAllMarks,
               sink);
+  columns_.count_to(offset + size, data, offset);
   field_offset_ = offset + size;
 }
 
@@ -248,6 +255,8 @@ template <typename Sink>
       in_field_ = false;
       judge_field(held_.view().data(), held_.size(), held_.size(),
                   field_offset_, kAllMarks, sink);
+      columns_.count_to(field_offset_ + held_.size(), held_.view().data(),
+                        field_offset_);
       held_.clear();
     }
   }
@@ -255,7 +264,7 @@ template <typename Sink>
     while (mark_of(block[i]) == kEndsField) {
       if (block[i] == '\n') {
         ++line_;
-        line_start_ = offset_ + i + 1;
+        columns_.line_starts(offset_ + i + 1);
       }
       if (++i == size) break;
     }
@@ -289,10 +298,15 @@ template <typename Sink>
         hand_over(block, start, letters_end, size, offset_, sink);
       }
     } else {
+      // The field is judged in its own bytes: those before it are counted
+      // first.
+      columns_.count_to(offset_ + start, block, offset_);
       judge_field(block + start, i - start, size - start, offset_ + start,
                   marks, sink);
     }
   }
+  // The bytes of a field held across blocks are counted when it is judged.
+  columns_.count_to(in_field_ ? field_offset_ : offset_ + size, block, offset_);
   offset_ += size;
 }
 

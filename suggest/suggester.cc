@@ -15,7 +15,7 @@ using R = SuggestRules;
 
 bool SuggestionList::append(std::string_view word) {
   if (count_ == kMaxCount || word.empty() ||
-      word.size() > static_cast<std::size_t>(kMaxWord)) {
+      word.size() > static_cast<std::size_t>(kMaxBytes)) {
     return false;
   }
   for (int i = 0; i < count_; ++i) {
@@ -157,15 +157,22 @@ void Suggester::consider(Query* q, std::uint32_t id, int max_cost, int band) {
   if (bound <= 0) return;
   const int cost = weighted_cost(words_.folded(id), q->letters, bound, band);
   if (cost >= bound) return;
-  const Candidate c{cost + extra, id};
+  keep_candidate(q, Candidate{cost + extra, id});
+}
+
+void Suggester::keep_candidate(Query* q, const Candidate& c) {
+  Candidate* kept = q->kept;
+  const int keep = q->keep;
   const auto before = [](const Candidate& a, const Candidate& b) {
-    return a.score < b.score || (a.score == b.score && a.id < b.id);
+    return a.score < b.score ||
+           (a.score == b.score &&
+            (a.id < b.id || (a.id == b.id && a.second < b.second)));
   };
   // A word scored twice (when too many were seen to keep count) keeps its
   // better score.
   int k = q->kept_count;
   for (int i = 0; i < q->kept_count; ++i) {
-    if (kept[i].id == id) {
+    if (kept[i].id == c.id && kept[i].second == c.second) {
       if (!before(c, kept[i])) return;
       k = i;
       break;
@@ -191,7 +198,10 @@ int Suggester::suggest(std::string_view typed, int max, SuggestionList* out) {
   Query q;
   start_query(typed, std::min(max, SuggestionList::kMaxCount), &q);
   gather_near_and_sound_alike(&q);
-  if (q.kept_count < q.max || q.kept[0].score >= R::kCostly) {
+  gather_run_together(&q);
+  // The stages taken depend on the typed word alone, not on how many
+  // words are asked for, so that the first N of M suggestions are the N.
+  if (q.kept_count < R::kEnoughWords || q.kept[0].score >= R::kCostly) {
     gather_one_edit_further(&q);
   }
   if (q.kept_count == 0 || q.kept[0].score >= R::kCostly) {
@@ -221,9 +231,9 @@ void Suggester::start_query(std::string_view typed, int max, Query* q) {
     query_ = 1;
   }
   seen_count_ = 0;
-  // A few more than asked for, for the words that the typed case makes
-  // alike.
-  q->keep = std::min(kKept, max + 4);
+  // As many as may be asked for, and a few more for the words that the
+  // typed case makes alike, whatever is asked for.
+  q->keep = kKept;
   int sound_size;
   q->sound_key = static_cast<std::uint32_t>(
       sound_hash(q->folded, q->sound_bytes, &sound_size));
@@ -386,20 +396,90 @@ void Suggester::gather_far_words(Query* q) {
   }
 }
 
+void Suggester::gather_run_together(Query* q) {
+  const int n = q->size;
+  if (n < 3) return;
+  // The parts are words written in lower case (or `I`): not names nor
+  // abbreviations, which a run of words seldom holds.
+  const auto spelling = [](std::string_view part) {
+    return part == "i" ? std::string_view("I") : part;
+  };
+  // A part of one letter is `a` or `I` (folded, `i`).
+  const auto allowed = [](std::string_view part) {
+    return part.size() > 1 || part[0] == 'a' || part[0] == 'i';
+  };
+  // Without the indexes, the parts are found in one pass over the
+  // records: ids of the prefixes and suffixes, by their length.
+  long prefix_id[kMaxWord];
+  long suffix_id[kMaxWord];
+  for (int i = 0; i < n; ++i) prefix_id[i] = suffix_id[i] = -1;
+  if (!q->indexed) {
+    for (std::uint32_t id = 0; id < words_.end(); id = words_.next_record(id)) {
+      const int length = words_.length(id);
+      if (length >= n) continue;
+      const std::string_view w = words_.written(id);
+      const auto size = static_cast<std::size_t>(length);
+      if (prefix_id[length] < 0 &&
+          w == spelling(std::string_view(q->folded.data(), size))) {
+        prefix_id[length] = static_cast<long>(id);
+      }
+      if (suffix_id[length] < 0 &&
+          w == spelling(
+                   std::string_view(q->folded.data() + (n - length), size))) {
+        suffix_id[length] = static_cast<long>(id);
+      }
+    }
+  }
+  for (int cut = 1; cut < n; ++cut) {
+    const std::string_view left(q->folded.data(),
+                                static_cast<std::size_t>(cut));
+    const std::string_view right(q->folded.data() + cut,
+                                 static_cast<std::size_t>(n - cut));
+    // A word of one letter begins a run (a lot, I am) and seldom ends one.
+    if (!allowed(left) || right.size() < 2) continue;
+    const long a =
+        q->indexed ? indexes_.find(words_, spelling(left)) : prefix_id[cut];
+    if (a < 0) continue;
+    const long b = q->indexed ? indexes_.find(words_, spelling(right))
+                              : suffix_id[n - cut];
+    if (b < 0) continue;
+    const auto first = static_cast<std::uint32_t>(a);
+    const auto second = static_cast<std::uint32_t>(b);
+    // The blank left out, and the commonness of each word, as a word's.
+    int extra = 0;
+    if (words_.has_levels()) {
+      for (const std::uint32_t id : {first, second}) {
+        const int size =
+            words_.level(id) == 0 ? R::kUnknownLevel : words_.level(id);
+        extra += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
+      }
+    }
+    keep_candidate(q, Candidate{R::kRunTogetherCost + extra, first, second});
+  }
+}
+
 void Suggester::write_in_typed_case(const Query& q, SuggestionList* out) const {
   const bool all_capitals = q.has_upper && !q.has_lower && q.typed.size() > 1;
   const bool first_capital =
       q.typed[0] >= 'A' && q.typed[0] <= 'Z' && !all_capitals;
   for (int i = 0; i < q.kept_count && out->count() < q.max; ++i) {
-    const std::string_view w = words_.written(q.kept[i].id);
-    char word[kMaxWord];
-    for (std::size_t c = 0; c < w.size(); ++c) {
-      unsigned char b = static_cast<unsigned char>(w[c]);
-      if (all_capitals || (first_capital && c == 0)) {
-        if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 0x20);
+    const Candidate& kept = q.kept[i];
+    char word[SuggestionList::kMaxBytes];
+    std::size_t size = 0;
+    const auto put = [&](std::string_view w) {
+      for (std::size_t c = 0; c < w.size(); ++c) {
+        unsigned char b = static_cast<unsigned char>(w[c]);
+        if (all_capitals || (first_capital && size == 0)) {
+          if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 0x20);
+        }
+        word[size++] = static_cast<char>(b);
       }
-      word[c] = static_cast<char>(b);
+    };
+    put(words_.written(kept.id));
+    if (kept.second != kOneWord) {
+      word[size++] = ' ';
+      put(words_.written(kept.second));
     }
-    out->append(std::string_view(word, w.size()));
+    out->append(std::string_view(word, size));
   }
 }

@@ -31,10 +31,13 @@
 #include "suggest/suggest_words.h"
 #include "suggest/word_source.h"
 
-// The suggestions for one word, each at most kMaxWord bytes.
+// The suggestions for one word.
 class SuggestionList {
  public:
   static constexpr int kMaxCount = 20;
+  // A suggestion is a word, or two words and the blank between them (a
+  // word typed run together), of at most kMaxBytes bytes.
+  static constexpr int kMaxBytes = kMaxWord + 1;
 
   int count() const { return count_; }
   std::string_view operator[](int i) const {
@@ -48,7 +51,7 @@ class SuggestionList {
  private:
   int count_ = 0;
   int sizes_[kMaxCount];
-  char words_[kMaxCount][kMaxWord];
+  char words_[kMaxCount][kMaxBytes];
 };
 
 class Suggester {
@@ -107,9 +110,13 @@ class Suggester {
   int suggest(std::string_view typed, int max, SuggestionList* out);
 
  private:
+  // A word kept, or two words (a word typed run together) when `second`
+  // is not kOneWord.
+  static constexpr std::uint32_t kOneWord = ~std::uint32_t{0};
   struct Candidate {
     std::int32_t score;
     std::uint32_t id;
+    std::uint32_t second = kOneWord;
   };
   static constexpr int kKept = SuggestionList::kMaxCount + 4;
   // The near words further than kMaxEdits that a query keeps for later.
@@ -142,6 +149,9 @@ class Suggester {
   // 1 and 2: the near words and those that sound as the typed word,
   // through the indexes or in one pass over the records.
   void gather_near_and_sound_alike(Query* q);
+  // 1a: the typed word cut in two words, each of more than one letter
+  // or `a` or `I`.
+  void gather_run_together(Query* q);
   // 3: the near words one edit further, when too few or only costly
   // words have a score.
   void gather_one_edit_further(Query* q);
@@ -176,6 +186,8 @@ class Suggester {
   int mark_seen(std::uint32_t id, int channels);
   // Scores `id` for the typed word and keeps it among the best.
   void consider(Query* q, std::uint32_t id, int max_cost, int band);
+  // Keeps `c` among the best, in their order.
+  void keep_candidate(Query* q, const Candidate& c);
 
   SuggestWords words_;
   SuggestIndexes indexes_;

@@ -470,41 +470,61 @@ struct ListCase {
   std::vector<ListRun> runs{};
 };
 
+// The index of every 5th word of numbered_words(count), as spellcheck
+// would write it.
+std::string numbered_index(int count) {
+  std::string index;
+  char line[48];
+  for (int i = 1; i <= count; i += 5) {
+    std::snprintf(line, sizeof line, "w%07d %x\n", i, (i - 1) * 9);
+    index += line;
+  }
+  return index;
+}
+
 TEST(BadInput, ListDictionaries) {
   const std::string lookups = "w0000001 w0050011 nosuchword\n";
   const std::string unknown = "(standard input):1:19: nosuchword\n";
   const std::vector<ListCase> cases = {
-      // Lines, not words, are counted; the index samples words 1 and 6,
-      // apple and ant, so that a lookup of apple starts at ant and misses
-      // it. The next run reads the index and does not read the dictionary
-      // through, so it says nothing, and the answers stay wrong.
-      {.name = "unsorted: told once, then read through the index",
+      // Lines, not words, are counted. An index of every 5th word samples
+      // apple and ant, so that a lookup of apple by the order would start
+      // at ant and miss it: the words are looked up as a set instead, and
+      // every run says so.
+      {.name = "unsorted: told on every run, looked up as a set",
        .dict = "apple\nbanana\n\nCherry\nbanana2\ncat\nant\nzoo\n",
-       .runs = {{.input = "zoo\n",
-                 .err = "dict:5: banana2 sorts before Cherry; sort it with "
-                        "dictsort\n"},
-                {.input = "apple\n",
-                 .out = "(standard input):1:1: apple\n",
-                 .status = 1}}},
+       .runs = {{.input = "zoo apple\n",
+                 .err = "spellcheck-list: dict:5: banana2 sorts before "
+                        "Cherry; looked up unsorted (dictsort -u makes it "
+                        "sorted)\n"},
+                {.input = "apple ant pear\n",
+                 .out = "(standard input):1:11: pear\n",
+                 .err = "spellcheck-list: dict:5: banana2 sorts before "
+                        "Cherry; looked up unsorted (dictsort -u makes it "
+                        "sorted)\n",
+                 .status = 1},
+                {.args = {"--strict"},
+                 .input = "apple\n",
+                 .err = "spellcheck-list: dict:5: banana2 sorts before "
+                        "Cherry; looked up unsorted (dictsort -u makes it "
+                        "sorted)\n"}}},
       {.name = "unsorted, named by --dict as given",
        .files = {{"other", "b\na\n"}},
        .runs = {{.args = {"--dict=./other"},
-                 .err = "./other:2: a sorts before b; sort it with "
-                        "dictsort\n"}}},
+                 .err = "spellcheck-list: ./other:2: a sorts before b; looked "
+                        "up unsorted (dictsort -u makes it sorted)\n"}}},
       // spellcheck's table takes 10000 index words of every 5th dictionary
-      // word: 50011 words give 10003 index words, 3 of them refused.
-      {.name = "index past the table: told once per run",
+      // word: 50011 words would give 10003. spellcheck-list samples more
+      // sparsely, so that its index fits, and says nothing of it.
+      {.name = "a dictionary past spellcheck's index: nothing told",
        .dict = numbered_words(50011),
-       .runs = {{.input = lookups,
-                 .out = unknown,
-                 .err = "spellcheck-list: dict: index too large for the word "
-                        "table or memory short: 3 index words left out\n",
-                 .status = 1},
-                {.input = lookups,
-                 .out = unknown,
-                 .err = "spellcheck-list: dictdx: index too long for the word "
-                        "table or memory short: loading stopped\n",
-                 .status = 1}}},
+       .runs = {{.input = lookups, .out = unknown, .status = 1},
+                {.input = lookups, .out = unknown, .status = 1}}},
+      // An index beside it that does not fit the table is passed over and
+      // left as it is.
+      {.name = "an index beside it too long for the table: passed over",
+       .dict = numbered_words(50011),
+       .files = {{"dictdx", numbered_index(50011)}},
+       .runs = {{.input = lookups, .out = unknown, .status = 1}}},
   };
   for (const ListCase& c : cases) {
     TempDir dir;
@@ -515,12 +535,18 @@ TEST(BadInput, ListDictionaries) {
       RunOptions options;
       options.cwd = dir.path();
       options.input = run.input;
-      // No personal list of accepted words.
-      options.environment = {"HOME=" + dir.path()};
+      // No personal list of accepted words; the cache in the directory.
+      options.environment = {"HOME=" + dir.path(), "XDG_CACHE_HOME"};
       const RunResult r = run_program(kList, run.args, options);
       EXPECT_EQ(run.out, r.out) << c.name << " (run " << i + 1 << ")";
       EXPECT_EQ(run.err, r.err) << c.name << " (run " << i + 1 << ")";
       EXPECT_EQ(run.status, r.status) << c.name << " (run " << i + 1 << ")";
+    }
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(bytes, dir.read(name)) << c.name << ": " << name;
+    }
+    if (c.files.empty()) {
+      EXPECT_FALSE(dir.exists("dictdx")) << c.name;
     }
   }
 }
@@ -547,7 +573,7 @@ TEST(BadInput, PipesAndDevicesInPlaceOfFiles) {
     std::string out;
     std::string err;
     int status;
-    bool index;  // dictdx written
+    bool index;  // an index written (in the cache folder of HOME)
   };
   const std::vector<Case> cases = {
       {"--dict a FIFO",
@@ -603,7 +629,7 @@ TEST(BadInput, PipesAndDevicesInPlaceOfFiles) {
        {"-a", "-p", "fifo"},
        "*qiuck\n#\nLinux\n",
        version + "*\n\n",
-       "spellcheck-list: fifo: not a regular file\n"
+       // (Left out without a word in the pipe protocol; the save is told.)
        "spellcheck-list: fifo: personal list not saved: Invalid argument\n",
        0,
        true},
@@ -612,7 +638,7 @@ TEST(BadInput, PipesAndDevicesInPlaceOfFiles) {
        {"-a"},
        "Linux\n",
        version + "*\n\n",
-       "spellcheck-list: home/.spellcheck-words: not a regular file\n",
+       "",
        0,
        true},
   };
@@ -636,7 +662,8 @@ TEST(BadInput, PipesAndDevicesInPlaceOfFiles) {
     EXPECT_EQ(c.out, r.out) << c.name;
     EXPECT_EQ(c.err, r.err) << c.name;
     EXPECT_EQ(c.status, r.status) << c.name;
-    EXPECT_EQ(c.index, dir.exists("dictdx")) << c.name;
+    EXPECT_FALSE(dir.exists("dictdx")) << c.name;
+    EXPECT_EQ(c.index, dir.exists("home/.cache/spelltools")) << c.name;
   }
   // The checkers, with `dict` a link to a device, a FIFO or a /proc file.
   struct CheckerCase {

@@ -104,4 +104,11 @@
   (setenv "SPELLCHECK_DICT" dict)
   (client-check "flyspell-buffer, dictionary from SPELLCHECK_DICT" short-typos
                 (client-flyspell short))
+  ;; A line of the personal list that is not a word neither stops the
+  ;; speller nor reaches Emacs: it is skipped, and the list's words count.
+  (ispell-kill-ispell t)
+  (with-temp-file ispell-personal-dictionary
+    (insert "spelltoolz\nnot a word\n"))
+  (client-check "flyspell-buffer with a bad line in the personal list" '("ovr")
+                (client-flyspell "The spelltoolz fox jumps ovr it.\n"))
   (kill-emacs client-failures))

@@ -7,6 +7,7 @@
 // files left behind.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 namespace {
 
 using testing_support::numbered_words;
+using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -413,13 +415,21 @@ TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
       TempDir dir;
       dir.write("dict", dict);
       dir.write("text", text);
+      // spellcheck-list's own index goes to a cache folder of the case's.
+      TempDir cache;
+      RunOptions options;
+      options.environment = {"XDG_CACHE_HOME=" + cache.path()};
       if (c.index) {
-        RunOptions plain;
+        RunOptions plain = options;
         plain.cwd = dir.path();
-        run_program(p.path, {}, plain);
+        run_program(p.path, p.list ? text_args(p) : std::vector<std::string>{},
+                    plain);
       }
       const std::string index = dir.read("dictdx");
-      const RunResult r = run_with(p.path, text_args(p), dir.path(), c.faults);
+      const std::vector<std::string> cached =
+          others(cache.file("spelltools"), {});
+      const RunResult r =
+          run_with(p.path, text_args(p), dir.path(), c.faults, options);
       const std::string what = p.name + ": " + c.name;
       // (After the message that the index is longer than the table.)
       const std::string told = p.name + ": dict changed while it was read\n";
@@ -438,6 +448,7 @@ TEST(ChangedDictionaryTest, ADictionaryCutShortEndsTheRunAndIsTold) {
       EXPECT_EQ(index, dir.read("dictdx")) << what;
       EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
           << what;
+      EXPECT_EQ(cached, others(cache.file("spelltools"), {})) << what;
     }
   }
 }
@@ -513,14 +524,27 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
     TempDir dir;
     dir.write("dict", dict);
     dir.write("text", "w0000001\n");
+    // spellcheck-list writes its index into its cache folder, here `cache`
+    // in `dir`, as DEVICE-INODE.dictdx, and its survey of the dictionary
+    // beside it.
     RunOptions plain;
     plain.cwd = dir.path();
+    plain.environment = {"XDG_CACHE_HOME=" + dir.file("cache")};
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.file("dict").c_str(), &st));
+    const std::string folder =
+        p.list ? dir.file("cache/spelltools") : dir.path();
+    const std::string stem =
+        std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+    const std::string name = p.list ? stem + ".dictdx" : "dictdx";
+    const std::string index = folder + "/" + name;
+    const std::string survey = folder + "/" + stem + ".survey";
     const auto start = std::chrono::steady_clock::now();
     run_program(p.path, {"text"}, plain);
     const auto build_us = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - start)
                               .count();
-    const std::string complete = dir.read("dictdx");
+    const std::string complete = read_file(index);
     ASSERT_GT(complete.size(), 1000000u);
     const auto span_us =
         static_cast<unsigned>(build_us > 1000 ? build_us : 1000);
@@ -533,7 +557,10 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
           int delay_us = static_cast<int>(random() % span_us);
           for (int attempt = 0; attempt < kTries; ++attempt) {
             if (attempt == kTries - 1) delay_us = 0;
-            unlink(dir.file("dictdx").c_str());
+            unlink(index.c_str());
+            // spellcheck-list reads the whole dictionary again, as the
+            // checkers do.
+            if (p.list) unlink(survey.c_str());
             char delay[32];
             std::snprintf(delay, sizeof delay, "%d.%06d", delay_us / 1000000,
                           delay_us % 1000000);
@@ -545,17 +572,21 @@ TEST(SignalTest, NoTemporaryIndexFileOutlivesASignal) {
                 "env --default-signal=INT,QUIT '" + p.path +
                 "' text >/dev/null & pid=$!; sleep " + delay + "; kill -" + s +
                 " $pid; wait $pid; echo $?";
-            RunOptions options;
-            options.cwd = dir.path();
             const RunResult r = run_program(
                 "/usr/bin/env",
-                {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command}, options);
+                {"LD_PRELOAD=" + kShim, "/bin/sh", "-c", command}, plain);
             const std::string what = p.name + " SIG" + s + " after " + delay +
                                      (tmpfile ? " s" : " s, named");
-            bool exists = false;
-            const std::string left = dir.read("dictdx", &exists);
+            const bool exists = access(index.c_str(), F_OK) == 0;
+            const std::string left = read_file(index);
             EXPECT_TRUE(!exists || left == complete) << what;
-            EXPECT_TRUE(others(dir.path(), {"dict", "dictdx", "text"}).empty())
+            EXPECT_TRUE(
+                others(dir.path(), {"dict", "dictdx", "text", "cache"}).empty())
+                << what;
+            // (The survey, complete or none, may lie beside the index.)
+            EXPECT_TRUE(others(folder, {"dict", name, "text", "cache",
+                                        stem + ".survey"})
+                            .empty())
                 << what;
             // 0 or 1: the program ended before the signal came.
             if (r.out != "1\n" && r.out != "0\n") {

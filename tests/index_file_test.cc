@@ -5,7 +5,9 @@
 // never made for a dictionary that is not a regular file, and no index
 // file, however endless, keeps a run from ending. Every run is compared
 // with a first run in a fresh directory: standard output, the exit status
-// and the index left.
+// and the index left. spellcheck-list reads the index beside the
+// dictionary when it matches and never writes it, nor says anything of it:
+// it builds its own in the cache folder (here in the test's directory).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +51,14 @@ const Program kPrograms[] = {{kSpellcheck, "spellcheck", false},
 RunResult run_in(const Program& p, const std::string& dir,
                  RunOptions options = {}) {
   options.cwd = dir;
+  options.environment = {"HOME=" + dir, "XDG_CACHE_HOME"};
   return run_program(p.path, {"text"}, options);
+}
+
+// What the checkers say of an index on standard error; spellcheck-list
+// says none of it.
+std::string told(const Program& p, const std::string& message) {
+  return p.list ? "" : message;
 }
 
 // What a first run without an index gives: its output, status and index.
@@ -76,7 +85,7 @@ FirstRun first_run(const Program& p, const std::string& dict) {
 }
 
 std::string mismatch_message(const Program& p) {
-  return p.name + ": dictdx does not match dict: index built anew\n";
+  return told(p, p.name + ": dictdx does not match dict: index built anew\n");
 }
 
 struct IndexCase {
@@ -141,7 +150,8 @@ TEST(IndexCheckTest, AnIndexOfAnotherDictIsBuiltAnewAsOnAFirstRun) {
                       empty_dict_message(p, c.dict),
                   r.err)
             << what << ", run " << run + 1;
-        EXPECT_EQ(c.matches ? c.dictdx : first.index, dir.read("dictdx"))
+        EXPECT_EQ(c.matches || p.list ? c.dictdx : first.index,
+                  dir.read("dictdx"))
             << what;
       }
     }
@@ -243,11 +253,20 @@ TEST(IndexCheckTest, ASampledWordBeginningWithANulByteReadsBackAsMatching) {
               second.out)
         << p.name;
     EXPECT_EQ(index, dir.read("dictdx")) << p.name;
-    // spellcheck samples words 1 and 6, spellcheck-small word 1.
+    // spellcheck samples words 1 and 6, spellcheck-small word 1;
+    // spellcheck-list writes its own index in its cache folder (the test's
+    // folder here), as spellcheck does for this small dictionary.
+    std::string own = index;
+    if (p.list) {
+      struct stat st;
+      ASSERT_EQ(0, stat(dir.file("dict").c_str(), &st));
+      own = dir.read(".cache/spelltools/" + std::to_string(st.st_dev) + "-" +
+                     std::to_string(st.st_ino) + ".dictdx");
+    }
     EXPECT_EQ(p.name == "spellcheck-small"
                   ? std::string("\0 0\n", 4)
                   : std::string("\0 0\n", 4) + std::string("\0 e\n", 4),
-              index)
+              own)
         << p.name;
   }
 }
@@ -264,12 +283,9 @@ TEST(IndexWriteTest, ADanglingLinkIsAnIndexThatCannotBeCreated) {
     const RunResult r = run_shared(p, dir);
     if (!r.setup_error.empty()) GTEST_SKIP() << r.setup_error;
     if (p.list) {
-      // spellcheck-list keeps the index in memory and says why.
+      // spellcheck-list has its own index.
       EXPECT_EQ(first_run(p, kEleven).result.out, r.out);
-      EXPECT_EQ(
-          "spellcheck-list: dictdx: index not written: it is a symbolic "
-          "link\n",
-          r.err);
+      EXPECT_EQ("", r.err);
     } else {
       EXPECT_EQ("", r.out) << p.name;
       EXPECT_EQ("Can't open dictdx!\n", r.err) << p.name;
@@ -297,9 +313,7 @@ TEST(IndexWriteTest, ALinkToAnIndexThatMustBeBuiltAnewIsNotWritten) {
       if (!r.setup_error.empty()) GTEST_SKIP() << r.setup_error;
       EXPECT_EQ(first_run(p, kEleven).result.out, r.out) << p.name;
       const std::string not_written =
-          p.list ? "spellcheck-list: dictdx: index not written: it is a "
-                   "symbolic link\n"
-                 : p.name + ": dictdx not written: it is a symbolic link\n";
+          told(p, p.name + ": dictdx not written: it is a symbolic link\n");
       EXPECT_EQ(matches ? "" : mismatch_message(p) + not_written, r.err)
           << p.name;
       EXPECT_EQ(index, elsewhere.read("index")) << p.name;
@@ -338,12 +352,10 @@ TEST(IndexWriteTest, AnIndexThatCannotBeOpenedForWritingIsNotReplaced) {
       const std::string what = p.name + ": " + c.name;
       if (c.mode == 0444) {
         EXPECT_EQ(first_run(p, kEleven).result.out, r.out) << what;
-        EXPECT_EQ(
-            mismatch_message(p) +
-                (p.list ? "spellcheck-list: dictdx: index not written: "
-                          "Permission denied\n"
-                        : p.name + ": dictdx not written: Permission denied\n"),
-            r.err)
+        EXPECT_EQ(mismatch_message(p) +
+                      told(p, p.name + ": dictdx not written: Permission "
+                                       "denied\n"),
+                  r.err)
             << what;
       } else if (p.list) {
         EXPECT_EQ(first_run(p, kEleven).result.out, r.out) << what;
@@ -380,7 +392,9 @@ TEST(IndexWriteTest, AWriteOnlyIndexKeepsItsModeAndOwner) {
     EXPECT_EQ(0220u, after.mode) << p.name;
     EXPECT_EQ(owner, after.uid) << p.name;
     chmod(dir.file("dictdx").c_str(), 0600);
-    EXPECT_EQ(first_run(p, kEleven).index, dir.read("dictdx")) << p.name;
+    EXPECT_EQ(p.list ? "old\n" : first_run(p, kEleven).index,
+              dir.read("dictdx"))
+        << p.name;
   }
 }
 
@@ -467,6 +481,7 @@ TEST(IndexSourceTest, AnEndlessIndexIsReadOnlyAsFarAsItCouldMatch) {
       dir.write("text", kText);
       RunOptions options;
       options.cwd = dir.path();
+      options.environment = {"HOME=" + dir.path(), "XDG_CACHE_HOME"};
       // The writer is stopped before the directory is removed: one that
       // opened `dictdx` only after the FIFO was gone would fill a regular
       // file of that name for 20 s.
@@ -479,11 +494,10 @@ TEST(IndexSourceTest, AnEndlessIndexIsReadOnlyAsFarAsItCouldMatch) {
       const std::string what = p.name + ": " + c.name;
       EXPECT_EQ(first.result.status, r.status) << what;
       EXPECT_EQ(first.result.out, r.out) << what;
-      EXPECT_EQ(mismatch_message(p) +
-                    (p.list ? "spellcheck-list: dictdx: index not written: "
-                            : p.name + ": dictdx not written: ") +
-                    c.not_written + "\n",
-                r.err)
+      EXPECT_EQ(
+          mismatch_message(p) +
+              told(p, p.name + ": dictdx not written: " + c.not_written + "\n"),
+          r.err)
           << what;
     }
   }

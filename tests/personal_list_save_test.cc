@@ -119,7 +119,7 @@ TEST_F(SaveTest, SessionsSavingAtOnceLoseNoWord) {
       }
       EXPECT_EQ(expected, lines_of(dir_.read("words")))
           << (unnamed ? "" : "named, ") << "round " << round;
-      EXPECT_EQ((std::set<std::string>{"dict", "dictdx", "words"}),
+      EXPECT_EQ((std::set<std::string>{".cache", "dict", "words"}),
                 names_in(dir_.path()));
     }
   }
@@ -194,7 +194,8 @@ TEST_F(SaveTest, NoTemporaryFileOutlivesASignal) {
         // (The index, when a run lived long enough to write it.)
         std::set<std::string> names = names_in(dir_.path());
         names.erase("dictdx");
-        EXPECT_EQ((std::set<std::string>{"dict", "input", "words"}), names)
+        EXPECT_EQ((std::set<std::string>{".cache", "dict", "input", "words"}),
+                  names)
             << what;
       }
     }

@@ -6,7 +6,8 @@
 # output, up to a line "$ echo $?" and the status shown after that, or up
 # to the end of the block (then the status must be 0). The commands run
 # from the top of a tree that holds a copy of examples/ (without an index a
-# run may have left) and the built programs as build/bin. The README's
+# run may have left), the built programs as build/bin and the built
+# default dictionary as build/share. The README's
 # first command must end in the checker's example command.
 # Usage: readme_example_test.sh SOURCE_DIR BIN_DIR
 set -eu
@@ -39,6 +40,14 @@ ls "$work"/block* >/dev/null 2>&1 || fail "no example block in $readme"
 mkdir -p "$work/tree/build"
 cp -R "$source_dir/examples" "$work/tree/examples"
 ln -s "$bin_dir" "$work/tree/build/bin"
+# The default dictionary as the build makes it, and a home of the test's
+# own (no personal list; the index cache inside the work folder).
+if [ -d "$bin_dir/../share" ]; then
+  ln -s "$bin_dir/../share" "$work/tree/build/share"
+fi
+HOME=$work/home
+export HOME
+unset XDG_CACHE_HOME SPELLCHECK_DICT
 
 checked=0
 spellcheck_command=

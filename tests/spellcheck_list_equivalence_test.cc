@@ -147,11 +147,13 @@ void expect_same_answers(const std::string& name, const std::string& text,
   RunResult listed;
   RunResult checked;
   if (list_first) {
-    listed = run_program(kList, {"--strict", "text"}, options);
+    listed =
+        run_program(kList, {"--strict", "--column-unit=byte", "text"}, options);
     checked = run_program(kSpellcheck, {"text"}, options);
   } else {
     checked = run_program(kSpellcheck, {"text"}, options);
-    listed = run_program(kList, {"--strict", "text"}, options);
+    listed =
+        run_program(kList, {"--strict", "--column-unit=byte", "text"}, options);
   }
   ASSERT_EQ("", listed.err) << name;
   ASSERT_EQ("", checked.err) << name;

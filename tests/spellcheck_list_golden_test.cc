@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,7 @@ using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::write_file;
 
 const std::string kList = SPELLCHECK_LIST_PATH;
 const std::string kSpellcheck = SPELLCHECK_PATH;
@@ -57,14 +59,37 @@ class ListGoldenTest : public ::testing::Test {
     RunOptions options;
     options.cwd = dir_.path();
     options.input = input;
-    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT",
+                           "XDG_CACHE_HOME"};
     options.environment.insert(options.environment.end(), environment.begin(),
                                environment.end());
     return options;
   }
 
+  // The index that spellcheck-list keeps of the dictionary `dict` in the
+  // cache folder `cache`, named after the dictionary's device and inode.
+  static std::string cached_index(const std::string& dict,
+                                  const std::string& cache) {
+    struct stat st;
+    if (stat(dict.c_str(), &st) != 0) return "";
+    return cache + "/spelltools/" + std::to_string(st.st_dev) + "-" +
+           std::to_string(st.st_ino) + ".dictdx";
+  }
+  std::string cache() const { return dir_.file(".cache"); }
+
   TempDir dir_;
 };
+
+// The names in the folder `path`, sorted.
+std::vector<std::string> names_in(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // --- Formats, options and standard input --------------------------------
 
@@ -129,11 +154,11 @@ TEST_F(ListGoldenTest, DefaultSkipsAndStrict) {
       {"the caf\xc3\xa9 na\xc3\xafve G\xc3\xb6ttsche\n", "",
        "caf\nna\nve\nG\nttsche\n"},
       // A typo beside a curly quote, the hyphen U+2010 or a no-break
-      // space is still listed, at its byte column.
-      {"\xe2\x80\x9cwrold\xe2\x80\x9d the\n", "1:4: wrold\n", "1:4: wrold\n"},
+      // space is still listed, at its column (a character is one).
+      {"\xe2\x80\x9cwrold\xe2\x80\x9d the\n", "1:2: wrold\n", "1:2: wrold\n"},
       {"the teh\xe2\x80\x90\nnext cat\xc2\xa0"
        "dgo\n",
-       "1:5: teh\n2:1: next\n2:11: dgo\n", "1:5: teh\n2:1: next\n2:11: dgo\n"},
+       "1:5: teh\n2:1: next\n2:10: dgo\n", "1:5: teh\n2:1: next\n2:10: dgo\n"},
   };
   for (const Case& c : cases) {
     for (const bool strict : {false, true}) {
@@ -158,6 +183,64 @@ TEST_F(ListGoldenTest, DefaultSkipsAndStrict) {
       EXPECT_EQ(expected, out) << c.text << (strict ? " --strict" : "");
       EXPECT_EQ("", r.err);
       EXPECT_EQ(expected.empty() ? 0 : 1, r.status) << c.text;
+    }
+  }
+}
+
+TEST_F(ListGoldenTest, ColumnsAsTheGnuStandardsCountThem) {
+  // From 1; a tab to the next multiple of 8 plus 1; a UTF-8 character one
+  // column, an East Asian wide one two; a byte of no valid sequence one;
+  // --column-unit=byte counts bytes. Each case: the text before `teh`,
+  // and its column both ways.
+  struct Case {
+    std::string before;
+    int column;
+    int byte_column;
+  };
+  const Case cases[] = {
+      {"", 1, 1},
+      {"\t", 9, 2},
+      {"ab\t", 9, 4},
+      {"abcdefgh\t", 17, 10},
+      {"abcdefg\t", 9, 9},
+      {"\t\t", 17, 3},
+      {"caf\xc3\xa9 ", 6, 7},
+      {"\xe2\x80\x9c", 2, 4},               // a curly quote
+      {"\xe4\xb8\xad\xe6\x96\x87 ", 6, 8},  // two CJK characters
+      {"\xef\xbc\xa1 ", 4, 5},              // a fullwidth A
+      {"\xf0\x9f\x98\x80 ", 4, 6},          // an emoji
+      {"\xff\xfe ", 4, 4},                  // invalid bytes
+      {"\xe4\xb8 ", 4, 4},                  // a sequence cut short
+      {"\xc0\xaf ", 4, 4},                  // an overlong form
+      {"\xed\xa0\x80 ", 5, 5},              // a surrogate
+      {"\xe4\xb8\xad\t", 9, 5},             // a tab after a wide one
+      {std::string(10000, 'x') + " \t", 10009, 10003},
+  };
+  // The words before `teh` are known.
+  dir_.write("dict", "ab\nabcdefg\nabcdefgh\ncaf\n");
+  for (const Case& c : cases) {
+    for (const bool bytes : {false, true}) {
+      for (const bool strict : {false, true}) {
+        std::vector<std::string> args = {"--dict=dict"};
+        if (bytes) args.push_back("--column-unit=byte");
+        if (strict) args.push_back("--strict");
+        // A second line, so that the count starts again on it.
+        const RunResult r = run(args, c.before + "teh\n" + c.before + "teh\n");
+        const int column = bytes ? c.byte_column : c.column;
+        std::string expected;
+        for (int line = 1; line <= 2; ++line) {
+          // The run of x is a word too long to be known.
+          if (c.before.size() > 1000) {
+            expected += "(standard input):" + std::to_string(line) +
+                        ":1: " + std::string(10000, 'x') + "\n";
+          }
+          expected += "(standard input):" + std::to_string(line) + ":" +
+                      std::to_string(column) + ": teh\n";
+        }
+        EXPECT_EQ(expected, r.out)
+            << c.before.substr(0, 20) << (bytes ? " bytes" : "")
+            << (strict ? " strict" : "");
+      }
     }
   }
 }
@@ -267,7 +350,7 @@ TEST_F(ListGoldenTest, ClosedStandardOutputIsAWriteError) {
   EXPECT_EQ("spellcheck-list: write error: Bad file descriptor\n", r.err);
   EXPECT_EQ(2, r.status);
   EXPECT_EQ(read_file(kFixtures + "/dict"), dir_.read("dict"));
-  const std::string index = dir_.read("dictdx");
+  const std::string index = read_file(cached_index(dir_.file("dict"), cache()));
   EXPECT_EQ(0u, index.find("a 0\n")) << index;
   EXPECT_EQ(std::string::npos, index.find("letter.txt")) << index;
 }
@@ -345,26 +428,191 @@ TEST_F(ListGoldenTest, LinesAndWordsLargerThanTheMemoryLimit) {
 
 // --- The dictionary and its index ----------------------------------------
 
-TEST_F(ListGoldenTest, IndexIsTheOneSpellcheckWrites) {
-  // The default dictionary's index is dictdx, byte for byte as spellcheck
-  // writes it, and a second run reads it and leaves it as it was.
+TEST_F(ListGoldenTest, TheOwnIndexGoesToTheCacheFolder) {
+  // A first run writes the index into the cache folder, named after the
+  // dictionary's device and inode, byte for byte as spellcheck writes
+  // dictdx for this small dictionary; nothing is written beside the
+  // dictionary.
   RunResult r = run({"letter.txt"});
   EXPECT_EQ(kLetterList, r.out);
   EXPECT_EQ("", r.err);
-  const std::string index = dir_.read("dictdx");
-  EXPECT_NE("", index);
+  const std::string cached = cached_index(dir_.file("dict"), cache());
+  const std::string index = read_file(cached);
+  EXPECT_FALSE(dir_.exists("dictdx"));
   TempDir other;
   other.write("dict", read_file(kFixtures + "/dict"));
   RunOptions options;
   options.cwd = other.path();
   run_program(kSpellcheck, {}, options);
-  EXPECT_EQ(index, other.read("dictdx"));
+  EXPECT_EQ(other.read("dictdx"), index);
+  EXPECT_EQ(std::vector<std::string>{cached.substr(cached.rfind('/') + 1)},
+            names_in(cache() + "/spelltools"));
+  // A later run reads it as it stands: a sparser index that still names
+  // its words is kept.
+  write_file(cached, "a 0\n");
   r = run({"letter.txt"});
   EXPECT_EQ(kLetterList, r.out);
-  EXPECT_EQ(index, dir_.read("dictdx"));
+  EXPECT_EQ("a 0\n", read_file(cached));
+  // One that no longer matches is built anew, silently.
+  write_file(cached, "zebra 0\n");
+  r = run({"letter.txt"});
+  EXPECT_EQ(kLetterList, r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(index, read_file(cached));
 }
 
-TEST_F(ListGoldenTest, DictOptionNamesTheDictionaryAndItsIndex) {
+TEST_F(ListGoldenTest, TheCacheFolder) {
+  // Where the index goes: $XDG_CACHE_HOME/spelltools when it is absolute,
+  // else ~/.cache/spelltools; where no folder can be had, nowhere, and
+  // the run says nothing of it.
+  mkdir(dir_.file("xdg").c_str(), 0700);
+  dir_.write("plain-file", "");
+  struct Case {
+    std::string name;
+    std::vector<std::string> environment;
+    std::string folder;  // "" for none
+  };
+  const Case cases[] = {
+      {"XDG_CACHE_HOME",
+       {"XDG_CACHE_HOME=" + dir_.file("xdg")},
+       dir_.file("xdg")},
+      {"a relative XDG_CACHE_HOME is ignored", {"XDG_CACHE_HOME=xdg"}, cache()},
+      {"a cache folder that cannot be made",
+       {"XDG_CACHE_HOME=" + dir_.file("plain-file")},
+       ""},
+      {"no home", {"HOME"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(cache());
+    std::filesystem::remove_all(dir_.file("xdg/spelltools"));
+    const RunResult r = run({"letter.txt"}, "", c.environment);
+    EXPECT_EQ(kLetterList, r.out) << c.name;
+    EXPECT_EQ("", r.err) << c.name;
+    EXPECT_EQ(1, r.status) << c.name;
+    EXPECT_FALSE(dir_.exists("dictdx")) << c.name;
+    if (c.folder.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(cache() + "/spelltools")) << c.name;
+    } else {
+      EXPECT_NE("", read_file(cached_index(dir_.file("dict"), c.folder)))
+          << c.name;
+    }
+  }
+}
+
+TEST_F(ListGoldenTest, TheSurveyOfALargeDictionaryIsKeptWhileItIsTheSame) {
+  // What a read of the whole dictionary finds (its order, the spellings
+  // with capitals) is kept beside the cached index for a dictionary of
+  // 20,000 words or more, used while the file's size and times are the
+  // same, and made anew when they change.
+  const std::string words = "Polish\npolish\n" + numbered_words(30000);
+  dir_.write("dict", words);
+  const auto listed = [&] {
+    return run({"-w"}, "polish Polish POLISH POlish\n").out;
+  };
+  EXPECT_EQ("POlish\n", listed());
+  const std::string index = cached_index(dir_.file("dict"), cache());
+  const std::string survey =
+      index.substr(0, index.size() - std::string(".dictdx").size()) + ".survey";
+  const std::string kept = read_file(survey);
+  ASSERT_EQ(0u, kept.find("spelltools-survey 1 ")) << kept;
+  const std::size_t form = kept.find("\n1 Polish\n.\n");
+  ASSERT_NE(std::string::npos, form) << kept;
+  // It is what the next run goes by: a survey that says the dictionary
+  // holds Polish alone lists polish.
+  const std::string capital_only = kept.substr(0, form) + "\n0 Polish\n.\n";
+  write_file(survey, capital_only);
+  EXPECT_EQ("polish\nPOlish\n", listed());
+  // A survey cut short is none: the dictionary is read again.
+  write_file(survey, capital_only.substr(0, capital_only.size() - 2));
+  EXPECT_EQ("POlish\n", listed());
+  EXPECT_EQ(kept, read_file(survey));
+  // The dictionary written again (its times with it): surveyed anew.
+  write_file(survey, capital_only);
+  dir_.write("dict", words);
+  EXPECT_EQ("POlish\n", listed());
+}
+
+TEST_F(ListGoldenTest, TwoDictionariesOfOneNameHaveAnIndexEach) {
+  TempDir first;
+  TempDir second;
+  first.write("dict", "apple\nbanana\ncherry\n");
+  second.write("dict", "apple\nbanana\nfig\n");
+  for (int round = 0; round < 2; ++round) {
+    for (const TempDir* d : {&first, &second}) {
+      RunOptions options = in_dir("cherry fig\n");
+      options.cwd = d->path();
+      const RunResult r = run_program(kList, {"-w"}, options);
+      EXPECT_EQ(d == &first ? "fig\n" : "cherry\n", r.out) << round;
+      EXPECT_EQ("", r.err);
+    }
+  }
+  EXPECT_EQ(2u, names_in(cache() + "/spelltools").size());
+}
+
+TEST_F(ListGoldenTest, TheIndexBesideTheDictionaryIsReadNeverWritten) {
+  // An index beside the dictionary that names its words is used as it
+  // stands, and no other is made; one that does not match is left as it
+  // is, whoever may write it, and the cache serves.
+  struct Case {
+    std::string name;
+    std::string dictdx;
+    bool used;
+  };
+  const Case cases[] = {
+      {"matching, sparser than spellcheck's", "a 0\n", true},
+      {"another dictionary's", "zebra 0\nzoo 4\n", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(cache());
+    dir_.write("dictdx", c.dictdx);
+    const RunResult r = run({"letter.txt"});
+    EXPECT_EQ(kLetterList, r.out) << c.name;
+    EXPECT_EQ("", r.err) << c.name;
+    EXPECT_EQ(c.dictdx, dir_.read("dictdx")) << c.name;
+    EXPECT_EQ(!c.used,
+              std::filesystem::exists(cached_index(dir_.file("dict"), cache())))
+        << c.name;
+  }
+}
+
+TEST_F(ListGoldenTest, DotDictIsTakenOnlyWhenARegularFile) {
+  // ./dict is the dictionary when it is a regular file or a link to one;
+  // a folder, a link that leads nowhere or a device of that name is passed
+  // over for SPELLCHECK_DICT.
+  dir_.write("other", "helo\n");
+  const std::string dict = dir_.read("dict");
+  struct Case {
+    std::string name;
+    std::string setup;  // shell commands run in the folder
+    std::string out;
+  };
+  const std::string from_dict = "(standard input):1:1: helo\n";
+  const std::string from_other = "(standard input):1:6: the\n";
+  const Case cases[] = {
+      {"a file", "", from_dict},
+      {"a link to a file", "mv dict real && ln -s real dict", from_dict},
+      {"a folder", "rm dict && mkdir dict", from_other},
+      {"a link that leads nowhere", "rm dict && ln -s nowhere dict",
+       from_other},
+      {"a device", "rm dict && ln -s /dev/null dict", from_other},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_.file("dict"));
+    std::filesystem::remove_all(dir_.file("real"));
+    dir_.write("dict", dict);
+    RunOptions setup;
+    setup.cwd = dir_.path();
+    testing_support::run_program("/bin/sh", {"-c", c.setup}, setup);
+    const RunResult r =
+        run({"-"}, "helo the\n", {"SPELLCHECK_DICT=" + dir_.file("other")});
+    EXPECT_EQ(c.out, r.out) << c.name;
+    EXPECT_EQ("", r.err) << c.name;
+    EXPECT_EQ(1, r.status) << c.name;
+  }
+}
+
+TEST_F(ListGoldenTest, DictOptionNamesTheDictionary) {
   mkdir(dir_.file("words").c_str(), 0755);
   dir_.write("words/english", "helo\nwrld\n");
   for (const std::vector<std::string>& args :
@@ -374,14 +622,11 @@ TEST_F(ListGoldenTest, DictOptionNamesTheDictionaryAndItsIndex) {
     EXPECT_EQ("(standard input):1:6: the\n", r.out) << args[0];
     EXPECT_EQ("", r.err);
     EXPECT_EQ(1, r.status);
-    EXPECT_EQ("helo 0\n", dir_.read("words/englishdx"));
+    EXPECT_EQ("helo 0\n",
+              read_file(cached_index(dir_.file("words/english"), cache())));
   }
-  // No temporary file is left beside it, and dict was not looked at.
-  int entries = 0;
-  for (const char* name : {"words/english", "words/englishdx"}) {
-    entries += dir_.exists(name);
-  }
-  EXPECT_EQ(2, entries);
+  // Nothing is written beside it, and dict was not looked at.
+  EXPECT_EQ(std::vector<std::string>{"english"}, names_in(dir_.file("words")));
   EXPECT_FALSE(dir_.exists("dictdx"));
 }
 
@@ -402,16 +647,10 @@ TEST_F(ListGoldenTest, DictionaryThatCannotBeOpened) {
     EXPECT_EQ("", r.out);
     EXPECT_EQ(2, r.status);
   }
-  // A ./dict that is there but cannot be read is the one meant.
+  // The file that SPELLCHECK_DICT names, without ./dict, is the one meant
+  // even when it cannot be read.
   unlink(dir_.file("dict").c_str());
-  mkdir(dir_.file("dict").c_str(), 0755);
-  RunResult r = run({"letter.txt"});
-  EXPECT_EQ("spellcheck-list: dict: Is a directory\n", r.err);
-  EXPECT_EQ("", r.out);
-  EXPECT_EQ(2, r.status);
-  // So is the file that SPELLCHECK_DICT names, without ./dict.
-  rmdir(dir_.file("dict").c_str());
-  r = run({"letter.txt"}, "", {"SPELLCHECK_DICT=nowhere"});
+  RunResult r = run({"letter.txt"}, "", {"SPELLCHECK_DICT=nowhere"});
   EXPECT_EQ("spellcheck-list: nowhere: No such file or directory\n", r.err);
   EXPECT_EQ("", r.out);
   EXPECT_EQ(2, r.status);
@@ -685,7 +924,7 @@ TEST_F(ListGoldenTest, AcceptedWordLists) {
              "# the project's words\n"
              "\n"
              "  mat\t\n"
-             "TEH\r\n"
+             "teh\r\n"
              "two words\n"
              "#dgo\n");
   dir_.write("more", "last\n" + std::string(30, 'x') + "\n");
@@ -856,27 +1095,22 @@ TEST_F(ListGoldenTest, IndexInAReadOnlyDirectoryIsKeptInMemory) {
   EXPECT_FALSE(dir_.exists("locked/dictdx"));
 }
 
-TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutIsTold) {
+TEST_F(ListGoldenTest, IndexThatCannotBeWrittenOutStaysInMemory) {
   // A file size limit of 512 bytes lets the list through but not the
   // index of 1000 words: the write fails (the program does not die of
-  // SIGXFSZ), the run goes on with the index in memory, says so, and
+  // SIGXFSZ), the run goes on with the index in memory, silently, and
   // leaves no file behind.
   dir_.write("dict", numbered_words(1000));
   RunOptions options = in_dir();
   options.input = "w0000001 w0001000 nosuchword\n";
   options.file_size_limit = 512;
-  const RunResult r = run_program(kList, {}, options);
+  const RunResult r = run_program(kList, {"--strict"}, options);
   EXPECT_EQ("(standard input):1:19: nosuchword\n", r.out);
-  EXPECT_EQ("spellcheck-list: dictdx: index not written: File too large\n",
-            r.err);
+  EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
-  EXPECT_FALSE(dir_.exists("dictdx"));
-  int entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    (void)entry;
-    ++entries;
-  }
-  EXPECT_EQ(2, entries);  // dict and letter.txt
+  EXPECT_EQ((std::vector<std::string>{".cache", "dict", "letter.txt"}),
+            names_in(dir_.path()));
+  EXPECT_EQ(std::vector<std::string>{}, names_in(cache() + "/spelltools"));
 }
 
 }  // namespace

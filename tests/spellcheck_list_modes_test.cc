@@ -280,7 +280,8 @@ TEST_F(ListModesTest, NamesCutIntoParts) {
       {"ABCDefgh", "1: ABCDefgh", "4: Defgh"},
       {"parse_confgi_file", "7: confgi", "7: confgi"},
       {"utf8_encodre", "6: encodre", "6: encodre"},
-      {"css-proprety", "5: proprety", "5: proprety"},
+      // css in lower case is not the dictionary's CSS in text.
+      {"css-proprety", "1: css 5: proprety", "5: proprety"},
       {"kMaxWrod", "5: Wrod", "5: Wrod"},
       {"m_bufer", "3: bufer", "3: bufer"},
       {"SCREAMING_SNAKE_CAES", "17: CAES", "17: CAES"},

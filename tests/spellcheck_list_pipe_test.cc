@@ -48,7 +48,8 @@ class PipeTest : public ::testing::Test {
     RunOptions o;
     o.cwd = dir_.path();
     o.input = input;
-    o.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    o.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT",
+                     "XDG_CACHE_HOME"};
     return o;
   }
   RunResult run(const std::vector<std::string>& args,
@@ -166,18 +167,20 @@ TEST_F(PipeTest, ALineSentInTwoPartsIsAnsweredWhole) {
 TEST_F(PipeTest, WordsAcceptedBetweenSuggestionsAreSuggestedNext) {
   // Each kind of accept after the suggestions have begun: the next answer
   // suggests the word, in the typed case, ranked by its cost and its level
-  // when the levels name it (cxtx); a word accepted again or known already
+  // when the levels name it (cxtx), a word with a capital after those
+  // without for a word typed in lower case (Cxta); a word accepted again or
+  // known already
   // changes nothing.
   dir_.write("dict.levels", std::string(kLevels) + "cxtx 20\n");
   EXPECT_EQ(
       "& cxt 4 1: cat, cot, cut, fox\n\n"
       "& cxt 5 1: cxtt, cat, cot, cut, fox\n\n"
       "*\n& Cxt 6 6: Cxtt, Cxta, Cat, Cot, Cut, Fox\n\n"
-      "& cxtq 6 1: cxts, Cxta, cxtt, cat, cot, cut\n\n"
-      "& cxt 7 1: cxtt, cxts, cat, Cxta, cot, cut, fox\n\n"
-      "& zzzqqqx 1 1: zzzqqq\n& cxt 7 9: cxtt, cxts, cat, Cxta, cot, cut, "
+      "& cxtq 6 1: cxts, cxtt, Cxta, cat, cot, cut\n\n"
+      "& cxt 7 1: cxtt, cxts, cat, cot, Cxta, cut, fox\n\n"
+      "& zzzqqqx 1 1: zzzqqq\n& cxt 7 9: cxtt, cxts, cat, cot, Cxta, cut, "
       "fox\n\n"
-      "& cxt 8 1: cxtx, cxtt, cxts, cat, Cxta, cot, cut, fox\n\n",
+      "& cxt 8 1: cxtx, cxtt, cxts, cat, cot, Cxta, cut, fox\n\n",
       session("^cxt\n@cxtt\n^cxt\n*Cxta\n^cxtt Cxt\n&CXTS\n^cxtq\n@cat\n^cxt\n"
               "@cxtt\n@zzzqqq\n^zzzqqqx cxt\n@cxtx\n^cxt\n"));
 }
@@ -247,15 +250,42 @@ TEST_F(PipeTest, ListMode) {
   EXPECT_EQ(0, run({"-l"}, "the fox\n").status);
 }
 
+TEST_F(PipeTest, NothingOnStandardErrorInASession) {
+  // An editor takes any line on standard error for the speller's failure:
+  // a line of the personal list or of --accept that is not a word is
+  // skipped without a word (outside the protocol it is told); the notes of
+  // the dictionary (out of order here) come after the session.
+  dir_.write(".spellcheck-words", "qiuck\nnot a word\n");
+  dir_.write("project", "zorro\nbad line\n");
+  EXPECT_EQ("*\n*\n\n", session("^qiuck zorro\n", {"--accept=project"}));
+  const RunResult listed = run({"-w", "--accept=project"}, "qiuck zorro\n");
+  EXPECT_EQ("", listed.out);
+  EXPECT_EQ(
+      "spellcheck-list: project:2: not a word: bad line\n"
+      "spellcheck-list: " +
+          dir_.file(".spellcheck-words") + ":2: not a word: not a word\n",
+      listed.err);
+  dir_.write("unsorted", "the\nfox\n");
+  const RunResult r = run({"-a", "-d", dir_.file("unsorted")}, "^the fox\n");
+  EXPECT_EQ(0u, r.out.find(kVersionLine));
+  EXPECT_EQ("spellcheck-list: " + dir_.file("unsorted") +
+                ":2: fox sorts before the; looked up unsorted (dictsort -u "
+                "makes it sorted)\n",
+            r.err);
+  EXPECT_NE(std::string::npos, r.out.find("*\n*\n\n"));
+}
+
 TEST_F(PipeTest, PersonalListSavedAndReadBack) {
   // A save with no word added makes no list.
   EXPECT_EQ("*\n\n", session("#\n@qiuck\n#\n^qiuck\n#\n"));
   EXPECT_FALSE(dir_.exists(".spellcheck-words"));
   // `*WORD` adds the word, `&WORD` adds it in lower case; each part of a
   // word joined by apostrophes that is not known is added (`s` is
-  // accepted for the session first); `#` saves.
-  EXPECT_EQ("*\n*\n*\n\n",
-            session("@s\n*qiuck\n&Zorro\n*Jane's\n^qiuck zorro jane's\n#\n"));
+  // accepted for the session first); `#` saves. A word added with a
+  // capital is accepted so and in capitals, not in lower case.
+  EXPECT_EQ("*\n*\n*\n& jane's 1 20: Jane's\n\n",
+            session("@s\n*qiuck\n&Zorro\n*Jane's\n^qiuck zorro Jane's "
+                    "jane's\n#\n"));
   EXPECT_EQ("qiuck\nzorro\nJane\n", dir_.read(".spellcheck-words"));
   // Read back by the next session and by the list.
   EXPECT_EQ("*\n*\n\n", session("^Qiuck ZORRO\n"));
@@ -288,8 +318,8 @@ TEST_F(PipeTest, PersonalListSavedAndReadBack) {
   EXPECT_EQ("foo\nbar\nbaz\n", dir_.read("words.txt"));
   // No temporary file is left beside the lists.
   int entries = 0;
-  for (const char* name : {"dict", "dictdx", "dict.levels", ".spellcheck-words",
-                           "words.txt", "link"}) {
+  for (const char* name : {"dict", "dict.levels", ".spellcheck-words",
+                           "words.txt", "link", ".cache"}) {
     entries += dir_.exists(name);
   }
   EXPECT_EQ(6, entries);
@@ -299,19 +329,19 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
   mkdir(dir_.file("folder").c_str(), 0755);
   // A dangling link is not replaced by the list.
   ASSERT_EQ(0, symlink("nothere", dir_.file("dangling").c_str()));
+  // A list that cannot be read is left out without a word when the
+  // session starts (outside the protocol it is told).
   struct Case {
     std::string personal;
     std::string reason;
-    std::string at_start;  // what is told when the list is read
   };
   const Case cases[] = {
-      {"missing/words", "No such file or directory", ""},
-      {"folder", "Is a directory", "spellcheck-list: folder: Is a directory\n"},
-      {"/dev/null", "Invalid argument", ""},
-      {"dangling", "No such file or directory", ""},
+      {"missing/words", "No such file or directory"},
+      {"folder", "Is a directory"},
+      {"/dev/null", "Invalid argument"},
+      {"dangling", "No such file or directory"},
       // A device that never ends is read up to a bound, then refused.
-      {"/dev/zero", "Invalid argument",
-       "spellcheck-list: /dev/zero: File too large\n"},
+      {"/dev/zero", "Invalid argument"},
   };
   for (const Case& c : cases) {
     const RunResult r =
@@ -319,7 +349,7 @@ TEST_F(PipeTest, SaveThatFailsIsToldAndTheSessionGoesOn) {
     EXPECT_EQ(kVersionLine + "*\n& teh 1 7: the\n\n", r.out) << c.personal;
     const std::string told = "spellcheck-list: " + c.personal +
                              ": personal list not saved: " + c.reason + "\n";
-    EXPECT_EQ(c.at_start + told + told, r.err) << c.personal;
+    EXPECT_EQ(told + told, r.err) << c.personal;
     EXPECT_EQ(0, r.status) << c.personal;
   }
   struct stat st;

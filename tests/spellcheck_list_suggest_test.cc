@@ -46,7 +46,8 @@ class SuggestTest : public ::testing::Test {
     RunOptions options;
     options.cwd = dir_.path();
     options.input = input;
-    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT"};
+    options.environment = {"HOME=" + dir_.path(), "SPELLCHECK_DICT",
+                           "XDG_CACHE_HOME"};
     return run_program(kList, args, options);
   }
 
@@ -390,4 +391,162 @@ TEST_F(SuggestTest, TheWordsMappedFromTheirFileAnswerAsTheirText) {
   const std::string longer = answers();
   dir.write("en_US.dict.suggest", "");
   EXPECT_EQ(answers(), longer) << "the dictionary changed since";
+}
+
+namespace {
+
+// Typos made from the default dictionary's words, a few hundred of them:
+// a letter left out, two swapped, one doubled, one replaced.
+std::string made_typos() {
+  const std::string dict = testing_support::read_file(kBuiltDict);
+  std::string typos;
+  std::size_t at = 0;
+  int kind = 0;
+  for (int taken = 0; taken < 300 && at < dict.size();) {
+    const std::size_t end = dict.find('\n', at);
+    std::string w = dict.substr(at, end - at);
+    at = end + 1 + 257 * 4;  // about every 290th word
+    at = dict.find('\n', at < dict.size() ? at : dict.size() - 1) + 1;
+    if (w.size() < 4) continue;
+    switch (kind++ % 4) {
+      case 0:
+        w.erase(w.size() / 2, 1);
+        break;
+      case 1:
+        std::swap(w[1], w[2]);
+        break;
+      case 2:
+        w.insert(w.size() / 2, 1, w[w.size() / 2]);
+        break;
+      default:
+        w[w.size() - 2] = w[w.size() - 2] == 'e' ? 'a' : 'e';
+    }
+    typos += w + "\n";
+    ++taken;
+  }
+  return typos;
+}
+
+// The lines of `text`.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The first n suggestions of a line "WORD -> S1, S2, ...".
+std::string first_suggestions(const std::string& line, int n) {
+  const std::size_t arrow = line.find(" -> ");
+  if (arrow == std::string::npos) return line;
+  std::string out = line.substr(0, arrow + 4);
+  std::size_t at = arrow + 4;
+  for (int i = 0; i < n && at < line.size(); ++i) {
+    const std::size_t comma = line.find(", ", at);
+    if (i > 0) out += ", ";
+    out += line.substr(
+        at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (comma == std::string::npos) break;
+    at = comma + 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SuggestTest, TheFirstNOfMoreAreTheN) {
+  // --suggest=N gives the first N of --suggest=20, for every word, and
+  // the pipe protocol's ten are --suggest=10's.
+  const std::string typos = made_typos();
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.input = typos;
+  options.environment = {"HOME=" + dir_.path(), "XDG_CACHE_HOME"};
+  const auto suggest = [&](int n) {
+    return lines_of(run_program(kList,
+                                {"-w", "--suggest=" + std::to_string(n),
+                                 "--dict=" + kBuiltDict},
+                                options)
+                        .out);
+  };
+  const std::vector<std::string> most = suggest(20);
+  ASSERT_GT(most.size(), 250u);
+  for (const int n : {1, 2, 3, 5, 10, 19}) {
+    const std::vector<std::string> some = suggest(n);
+    ASSERT_EQ(most.size(), some.size()) << n;
+    for (std::size_t i = 0; i < most.size(); ++i) {
+      EXPECT_EQ(first_suggestions(most[i], n), some[i]) << n;
+    }
+  }
+  std::string piped;
+  for (const std::string& line : lines_of(typos)) piped += "^" + line + "\n";
+  options.input = piped;
+  const std::vector<std::string> answers =
+      lines_of(run_program(kList, {"-a", "--dict=" + kBuiltDict}, options).out);
+  const std::vector<std::string> ten = suggest(10);
+  std::size_t k = 0;
+  for (const std::string& answer : answers) {
+    if (answer.rfind("& ", 0) != 0) continue;
+    ASSERT_LT(k, ten.size());
+    // "& WORD COUNT OFFSET: S1, S2" against "WORD -> S1, S2".
+    const std::string word = answer.substr(2, answer.find(' ', 2) - 2);
+    const std::string listed = answer.substr(answer.find(": ") + 2);
+    EXPECT_EQ(ten[k], word + " -> " + listed);
+    ++k;
+  }
+  EXPECT_EQ(ten.size(), k);
+}
+
+TEST_F(SuggestTest, WordsRunTogether) {
+  // A word that cuts into two words gets them, the blank between, ranked
+  // with the others; a first word of one letter is a or I alone, and the
+  // second has two letters or more.
+  struct Case {
+    std::string typed;
+    std::string first;
+  };
+  const Case cases[] = {
+      {"atleast", "at least"},
+      {"eachother", "each other"},
+      {"Ofcourse", "Of course"},
+      {"THANKYOU", "THANK YOU"},
+  };
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.environment = {"HOME=" + dir_.path(), "XDG_CACHE_HOME"};
+  for (const Case& c : cases) {
+    options.input = c.typed + "\n";
+    const RunResult r = run_program(
+        kList, {"-w", "--suggest=3", "--dict=" + kBuiltDict}, options);
+    const std::string head = c.typed + " -> " + c.first;
+    EXPECT_EQ(0u, r.out.find(head)) << r.out;
+    EXPECT_TRUE(r.out.size() > head.size() &&
+                (r.out[head.size()] == ',' || r.out[head.size()] == '\n'))
+        << r.out;
+  }
+  // Among the others by their costs: a lot after allot; I, the one
+  // capital word a part may be.
+  options.input = "alot iam\n";
+  const std::string ranked =
+      run_program(kList, {"-w", "--suggest=10", "--dict=" + kBuiltDict},
+                  options)
+          .out;
+  EXPECT_EQ(0u, ranked.find("alot -> allot, alto, a lot, ")) << ranked;
+  EXPECT_NE(std::string::npos, ranked.find(", I am")) << ranked;
+  // No first word of one letter but a and I, no last of one letter:
+  // "xbox" is not "x box", "boxx" not "box x".
+  options.input = "xbox boxx\n";
+  const RunResult r = run_program(
+      kList, {"-w", "--suggest=20", "--dict=" + kBuiltDict}, options);
+  EXPECT_EQ(std::string::npos, r.out.find("x box")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("box x")) << r.out;
+  // In the pipe protocol, as ispell writes a suggestion with a blank.
+  options.input = "^atleast\n";
+  const RunResult piped =
+      run_program(kList, {"-a", "--dict=" + kBuiltDict}, options);
+  EXPECT_NE(std::string::npos, piped.out.find("& atleast 10 1: at least, "))
+      << piped.out;
 }

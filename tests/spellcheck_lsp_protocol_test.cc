@@ -100,10 +100,11 @@ const std::string kExit = notification("exit");
 constexpr char kUri[] = "file://@DIR@/doc.txt";
 
 std::string open_text(const std::string& text, int version = 1,
-                      const std::string& uri = kUri) {
+                      const std::string& uri = kUri,
+                      const std::string& language = "plaintext") {
   return notification("textDocument/didOpen",
                       R"({"textDocument":{"uri":")" + uri +
-                          R"(","languageId":"plaintext","version":)" +
+                          R"(","languageId":")" + language + R"(","version":)" +
                           std::to_string(version) + R"(,"text":")" + text +
                           "\"}}");
 }
@@ -195,6 +196,8 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> files{};
   std::vector<std::pair<std::string, std::string>> files_after{};
   bool git = false;  // the directory is a work tree's root
+  // A line the server's log holds, or none.
+  std::string log_line{};
 };
 
 // A piece of the stream given as it is, not framed.
@@ -368,10 +371,32 @@ TEST(SpellcheckLsp, ProtocolTable) {
        .in = {initialize(R"({"suggestions":99})"), kExit},
        .out = {error("1", -32602, "invalid initializationOptions")},
        .status = 1},
-      {.name = "a dictionary that cannot be opened",
+      {.name = "a dictionary that cannot be opened, told in the server's name",
        .in = {initialize(R"({"dictionary":"missing.dict"})"), kExit},
        .out = {error("1", -32603, "the dictionary cannot be opened")},
-       .status = 1},
+       .status = 1,
+       .log_line = "spellcheck-lsp: missing.dict: No such file or directory"},
+      {.name = "a code document by its languageId: names cut into parts",
+       .in = {initialize(),
+              open_text("int catWrod = 1; // the mat wrod\nsat(dogg);", 1,
+                        "file://@DIR@/main", "cpp"),
+              kShutdown, kExit},
+       .out = {initialized(),
+               published(
+                   1,
+                   {diagnostic(0, 7, 11, "Wrod"), diagnostic(0, 28, 32, "wrod"),
+                    diagnostic(1, 4, 8, "dogg")},
+                   "file://@DIR@/main"),
+               kShutdownAnswer}},
+      {.name = "a markdown document by its name: a code block skipped",
+       .in = {initialize(),
+              open_text("the cat\n```\nwrod dogg\n```\nsat `dogg` wrod", 1,
+                        "file://@DIR@/notes.md"),
+              kShutdown, kExit},
+       .out = {initialized(),
+               published(1, {diagnostic(4, 11, 15, "wrod")},
+                         "file://@DIR@/notes.md"),
+               kShutdownAnswer}},
       {.name = "code actions: suggestions and the additions",
        .in = {initialize(R"({"suggestions":1})"), open_text("cat teh"),
               code_action(2, 0, 5, 5), code_action(3, 0, 0, 1), kShutdown,
@@ -431,6 +456,29 @@ TEST(SpellcheckLsp, ProtocolTable) {
                error("4", -32602, "unknown command"), kShutdownAnswer},
        .files_after = {{".spellcheck-words", "teh\n"}},
        .git = true},
+      {.name = "the work tree's .spellcheckrc: its accepted lists, its modes",
+       .in = {initialize(), open_text("catt wrod\\n```\\ndogg\\n```\\nsat"),
+              kShutdown, kExit},
+       .out = {initialized(), published(1, {diagnostic(0, 0, 4, "catt")}),
+               kShutdownAnswer},
+       .files =
+           {{".spellcheckrc",
+             "# the project's\n--accept=words.txt\n--mode=markdown:*.txt\n"},
+            {"words.txt", "wrod\n"}},
+       .git = true},
+      {.name = "a dictionary of the work tree's where its .spellcheckrc names "
+               "one",
+       .in = {initialize(), open_text("teh wrod cat"),
+              open_text("teh wrod cat", 1, "untitled:Untitled-1"), kShutdown,
+              kExit},
+       .out = {initialized(), published(1, {diagnostic(0, 9, 12, "cat")}),
+               published(
+                   1, {diagnostic(0, 0, 3, "teh"), diagnostic(0, 4, 8, "wrod")},
+                   "untitled:Untitled-1"),
+               kShutdownAnswer},
+       .files = {{".spellcheckrc", "--dict=other.dict\n"},
+                 {"other.dict", "teh\nwrod\n"}},
+       .git = true},
       {.name = "a malformed header is answered and skipped",
        .in = {initialize(), raw("Content-Lenght: 2\r\n\r\n{}"),
               raw("Content-Length: x\r\n\r\n{}"), kShutdown, kExit},
@@ -483,6 +531,11 @@ TEST(SpellcheckLsp, ProtocolTable) {
     }
     EXPECT_EQ(expected, bodies_of(run.out)) << c.name << "\n" << run.err;
     EXPECT_EQ(c.status, run.status) << c.name << "\n" << run.err;
+    if (!c.log_line.empty()) {
+      EXPECT_NE(std::string::npos, run.err.find(c.log_line + "\n"))
+          << c.name << "\n"
+          << run.err;
+    }
     for (const auto& [name, bytes] : c.files_after) {
       EXPECT_EQ(bytes, dir.read(name)) << c.name << ": " << name;
     }

@@ -15,6 +15,7 @@
 
 #include "checker/checker_limits.h"
 #include "spellcheck_list/separating_code_points.h"
+#include "spellcheck_list/text_columns.h"
 
 inline bool list_model_is_word_byte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -109,6 +110,34 @@ inline std::size_t list_model_address_start(std::string_view field) {
   return first;
 }
 
+inline std::string list_model_upper(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return out;
+}
+
+// Whether the default mode accepts `typed` given the spellings `entries`
+// of a list (the dictionary, or a list of accepted words), by the case
+// rules: an entry without capitals accepts itself, itself with a first
+// capital and itself in capitals; an entry with capitals accepts itself
+// and itself in capitals.
+template <typename Entries>
+bool model_case_accepts(std::string_view typed, const Entries& entries) {
+  for (const std::string& e : entries) {
+    if (list_model_folded(e) != list_model_folded(typed)) continue;
+    if (typed == e || typed == list_model_upper(e)) return true;
+    const bool capitals = list_model_folded(e) != e;
+    if (!capitals && !e.empty()) {
+      std::string title = e;
+      title[0] = list_model_upper(title.substr(0, 1))[0];
+      if (typed == title) return true;
+    }
+  }
+  return false;
+}
+
 // The words that spellcheck-list judges by default, as (offset, length) in
 // `text`: the text is cut into fields at ASCII white space; each field is
 // cut at its first address; what is left is read as units, an ASCII byte,
@@ -189,6 +218,30 @@ inline std::vector<std::pair<std::size_t, std::size_t>> model_strict_words(
   return words;
 }
 
+// The column of text[at] in its line, which begins at `line_start`, as
+// the GNU standards count it: 1 plus the columns of the units before it, a
+// tab to the next multiple of 8, a valid UTF-8 sequence one (two when
+// is_wide_code_point), any other byte one.
+inline std::uint64_t model_gnu_column(std::string_view text,
+                                      std::size_t line_start, std::size_t at) {
+  std::uint64_t column = 0;
+  for (std::size_t i = line_start; i < at;) {
+    char32_t code_point = 0;
+    const std::size_t n =
+        static_cast<unsigned char>(text[i]) >= 0x80
+            ? list_model_utf8(text.substr(0, at), i, &code_point)
+            : 0;
+    if (n > 0) {
+      column += is_wide_code_point(code_point) ? 2 : 1;
+      i += n;
+    } else {
+      column = text[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+      ++i;
+    }
+  }
+  return column + 1;
+}
+
 // Whether the run of ASCII letters `word` looks random: of seven letters
 // or more, four or more of them distinct (A-Z folded); and a-f alone in any
 // case from 12 letters, or a part (list_model_parts with capital runs)
@@ -262,7 +315,8 @@ inline bool list_model_looks_random(std::string_view word) {
 // run of 1 to kMaxWord letters and digits is unknown: every word of
 // model_strict_words (`strict`) or model_default_words, with its line (a
 // line ends after each line feed) and the 1-based byte column of its first
-// byte, that is longer than kMaxWord bytes or unknown; with `words` the
+// byte (model_gnu_column with `gnu_columns`), that is longer than kMaxWord
+// bytes or unknown; with `words` the
 // words alone; with `unique` each distinct one (A-Z folded) once. Sets
 // *found to whether any word is unknown.
 //
@@ -283,7 +337,8 @@ inline bool list_model_looks_random(std::string_view word) {
 template <typename IsUnknown>
 std::string model_list(std::string_view text, std::string_view name, bool words,
                        bool unique, IsUnknown is_unknown, bool* found,
-                       bool strict = true, bool as_text = true) {
+                       bool strict = true, bool as_text = true,
+                       bool gnu_columns = false) {
   std::string out;
   std::set<std::string> seen;
   std::uint64_t line = 1;
@@ -316,7 +371,10 @@ std::string model_list(std::string_view text, std::string_view name, bool words,
       }
     }
     const std::string_view word = text.substr(offset, length);
-    const std::size_t column = offset - line_start + 1;
+    const std::size_t column = gnu_columns
+                                   ? static_cast<std::size_t>(model_gnu_column(
+                                         text, line_start, offset))
+                                   : offset - line_start + 1;
     if (strict || !as_text) {
       if (word.size() > most || is_unknown(word)) list(word, column);
       continue;

@@ -235,8 +235,41 @@ std::vector<std::string> PlainSuggester::suggest(std::string_view typed,
     if (near[i] && edits[i] <= R::kMaxEdits) take(i, R::kMaxCost, R::kMaxShift);
     if (sounds[i] == sq) take(i, R::kMaxSoundCost, -1);
   }
+  // 1a: the typed word cut in two words written in lower case (or I),
+  // the first one letter only when a or I, the second of two or more, at
+  // kRunTogetherCost and the commonness of each.
+  std::vector<std::tuple<int, std::size_t, std::size_t>> pairs;
+  const auto index_of = [&](const std::string& part) {
+    const std::string spelt = part == "i" ? "I" : part;
+    const auto at = std::find(words_.begin(), words_.end(), spelt);
+    return at == words_.end() ? n
+                              : static_cast<std::size_t>(at - words_.begin());
+  };
+  for (std::size_t cut = 1; q.size() >= 3 && cut < q.size(); ++cut) {
+    const std::string left = q.substr(0, cut);
+    const std::string right = q.substr(cut);
+    const auto one_letter_ok = [](const std::string& part) {
+      return part.size() > 1 || part == "a" || part == "i";
+    };
+    if (!one_letter_ok(left) || right.size() < 2) continue;
+    const std::size_t a = index_of(left);
+    const std::size_t b = index_of(right);
+    if (a == n || b == n) continue;
+    int cost = R::kRunTogetherCost;
+    if (has_levels_) {
+      for (const std::size_t i : {a, b}) {
+        const int size = levels_[i] == 0 ? R::kUnknownLevel : levels_[i];
+        cost += R::kLevelStepCost * std::max(0, size - R::kMostCommonLevel);
+      }
+    }
+    pairs.emplace_back(cost, a, b);
+  }
   auto [count, lowest] = scored();
-  if (count < max || lowest >= R::kCostly) {
+  for (const auto& [cost, a, b] : pairs) {
+    ++count;
+    lowest = std::min(lowest, cost);
+  }
+  if (count < R::kEnoughWords || lowest >= R::kCostly) {
     for (std::size_t i = 0; i < n; ++i) {
       if (near[i] && edits[i] == R::kMaxEdits + 1) {
         take(i, R::kMaxCost, R::kMaxShift);
@@ -244,6 +277,10 @@ std::vector<std::string> PlainSuggester::suggest(std::string_view typed,
     }
   }
   std::tie(count, lowest) = scored();
+  for (const auto& [cost, a, b] : pairs) {
+    ++count;
+    lowest = std::min(lowest, cost);
+  }
   if (count == 0 || lowest >= R::kCostly) {
     for (std::size_t i = 0; i < n; ++i) {
       if (near[i] && edits[i] > R::kMaxEdits + 1 &&
@@ -261,19 +298,24 @@ std::vector<std::string> PlainSuggester::suggest(std::string_view typed,
       }
     }
   }
-  std::vector<std::pair<int, std::size_t>> ranked;
+  // A word alone ranks after the pairs that begin with it at its score.
+  constexpr std::size_t kAlone = ~std::size_t{0};
+  std::vector<std::tuple<int, std::size_t, std::size_t>> ranked;
   for (std::size_t i = 0; i < n; ++i) {
-    if (best[i] < kInf) ranked.emplace_back(best[i] + extra[i], i);
+    if (best[i] < kInf) ranked.emplace_back(best[i] + extra[i], i, kAlone);
   }
+  ranked.insert(ranked.end(), pairs.begin(), pairs.end());
   std::sort(ranked.begin(), ranked.end());
-  ranked.resize(std::min(ranked.size(), static_cast<std::size_t>(max + 4)));
+  // As many as may be asked for and four more, whatever is asked for.
+  ranked.resize(std::min(ranked.size(), std::size_t{20 + 4}));
   const bool all_capitals = has_upper && !has_lower && typed.size() > 1;
   const bool first_capital =
       typed[0] >= 'A' && typed[0] <= 'Z' && !all_capitals;
   std::vector<std::string> out;
-  for (const auto& [score, i] : ranked) {
+  for (const auto& [score, i, second] : ranked) {
     if (static_cast<int>(out.size()) == max) break;
-    std::string w = words_[i];
+    std::string w =
+        words_[i] + (second == kAlone ? std::string() : " " + words_[second]);
     for (std::size_t c = 0; c < w.size(); ++c) {
       if ((all_capitals || (first_capital && c == 0)) && w[c] >= 'a' &&
           w[c] <= 'z') {
