@@ -129,16 +129,22 @@ bool load_code_words(const char* dict_path, AcceptedWords* words,
   const std::size_t dir_length =
       slash == nullptr ? 0 : static_cast<std::size_t>(slash - dict_path) + 1;
   char* path = static_cast<char*>(std::malloc(dir_length + sizeof kCodeWords));
-  if (path == nullptr) {
-    std::fprintf(err, "%s: memory exhausted\n", message_name());
-    return false;
+  bool kept = path != nullptr;
+  if (kept) {
+    std::memcpy(path, dict_path, dir_length);
+    std::memcpy(path + dir_length, kCodeWords, sizeof kCodeWords);
+    // Read when a word of code is first asked for: most texts of prose
+    // never ask, and the run starts without reading them.
+    kept = words->load_when_asked(path).ok();
+    std::free(path);
   }
-  std::memcpy(path, dict_path, dir_length);
-  std::memcpy(path + dir_length, kCodeWords, sizeof kCodeWords);
-  ListMessages where{err, path};
-  const int error = words->load(path, tell_skipped_line, &where).code();
-  const bool absent = error == ENOENT || error == ENOTDIR;
-  if (error != 0 && !absent) report(err, path, error);
-  std::free(path);
-  return error == 0 || absent;
+  if (!kept) std::fprintf(err, "%s: memory exhausted\n", message_name());
+  return kept;
+}
+
+bool tell_code_words_trouble(const AcceptedWords& words, std::FILE* err) {
+  const int error = words.deferred_status().code();
+  if (error == 0 || error == ENOENT || error == ENOTDIR) return false;
+  report(err, words.deferred_path(), error);
+  return true;
 }

@@ -33,10 +33,15 @@ bool load_accepted_words(const ListOptions& options, AcceptedWords* accepted,
                          std::FILE* err);
 
 // The words of code, from the file code.words beside the dictionary
-// `dict_path`, when there is one. Returns false, having told why, when it
-// is there but cannot be read.
+// `dict_path`, when there is one, read when a word of code is first asked
+// for (tell_code_words_trouble tells what failed then). Returns false,
+// having told why, when memory is short.
 bool load_code_words(const char* dict_path, AcceptedWords* words,
                      std::FILE* err);
+
+// Tells on `err` a failure to read the words of code of load_code_words
+// (a missing file is none). Returns whether there was one.
+bool tell_code_words_trouble(const AcceptedWords& words, std::FILE* err);
 
 // The personal list: the file of -p, else ~/.spellcheck-words (none under
 // --strict, or without a home). Returns it malloc'ed, or nullptr; sets

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/line_pieces.h"
 #include "checker/checker_limits.h"
@@ -98,6 +100,26 @@ AcceptedWords::AddResult AcceptedWords::insert(std::string_view word) {
       return kNoMemory;
   }
   return kAdded;
+}
+
+AcceptedWords::~AcceptedWords() { std::free(deferred_path_); }
+
+Status AcceptedWords::load_when_asked(const char* path) {
+  const std::size_t size = std::strlen(path) + 1;
+  deferred_path_ = static_cast<char*>(std::malloc(size));
+  if (deferred_path_ == nullptr) return Status::failed(ENOMEM);
+  std::memcpy(deferred_path_, path, size);
+  load_pending_ = true;
+  return Status();
+}
+
+void AcceptedWords::load_deferred() const {
+  load_pending_ = false;
+  // The set is filled once, on the first question, and answers as if it had
+  // been loaded at the start: to its callers it has not changed.
+  auto* self = const_cast<AcceptedWords*>(this);
+  const auto skip = [](void*, std::uint64_t, std::string_view, LineProblem) {};
+  deferred_status_ = self->load(deferred_path_, skip, nullptr);
 }
 
 bool AcceptedWords::accepts(std::string_view word) const {

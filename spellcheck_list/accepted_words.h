@@ -21,6 +21,7 @@
 class AcceptedWords {
  public:
   AcceptedWords() = default;
+  ~AcceptedWords();
   AcceptedWords(const AcceptedWords&) = delete;
   AcceptedWords& operator=(const AcceptedWords&) = delete;
 
@@ -47,6 +48,17 @@ class AcceptedWords {
   // The same for the list that `read` delivers (given `read_context`).
   Status load(ByteReader::ReadFunction read, void* read_context,
               LineFunction bad_line, void* context);
+  // Takes the list in the file `path` as load() does, but only when a word
+  // is first asked for, not before: for a list that most runs never
+  // consult (the words of code, on a text that names nothing). Its lines
+  // that are not words are skipped without a word; a failure of that load
+  // is kept (deferred_status()). Fails with ENOMEM when the name cannot be
+  // kept. REQUIRES: nothing loaded or added before.
+  Status load_when_asked(const char* path);
+  // The file of load_when_asked, and how its load went: ok before it ran
+  // and when there was none.
+  const char* deferred_path() const { return deferred_path_; }
+  Status deferred_status() const { return deferred_status_; }
 
   enum AddResult {
     kAdded,     // the word is accepted now
@@ -60,6 +72,7 @@ class AcceptedWords {
   // Whether a word equal to `word` as the checker compares (A-Z folded)
   // is accepted: the lookup of --strict.
   bool contains(std::string_view word) const {
+    if (load_pending_) load_deferred();
     return words_.size() != 0 && words_.contains_folded(word);
   }
   // Whether `word` is accepted by the case rules: a spelling of it in
@@ -68,16 +81,21 @@ class AcceptedWords {
   bool accepts(std::string_view word) const;
   // Whether `word` is accepted spelt exactly so.
   bool has_spelling(std::string_view word) const {
+    if (load_pending_) load_deferred();
     return words_.size() != 0 && words_.contains(word);
   }
 
   // The spellings accepted.
-  std::size_t size() const { return words_.size(); }
+  std::size_t size() const {
+    if (load_pending_) load_deferred();
+    return words_.size();
+  }
 
   // Calls f(word) with each accepted spelling, as it was given, in the
   // order in which the words were accepted.
   template <typename F>
   void for_each(F f) const {
+    if (load_pending_) load_deferred();
     words_.for_each(f);
   }
 
@@ -89,9 +107,14 @@ class AcceptedWords {
                  LineFunction bad_line, void* context);
   // Adds a word of letters and digits, of 1 to kMaxWord bytes.
   AddResult insert(std::string_view word);
+  // The load that load_when_asked put off, made on the first question.
+  void load_deferred() const;
 
   // Every spelling (looked into folded as well).
   UniqueWords words_{UniqueWords::Compare::kExact};
+  char* deferred_path_ = nullptr;
+  mutable bool load_pending_ = false;
+  mutable Status deferred_status_;
 };
 
 // The lists of words of a folder and of the folders above it

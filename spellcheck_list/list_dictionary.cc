@@ -115,7 +115,7 @@ bool ListDictionary::open(const char* dict_path, bool case_rules,
     end_group();
     // Kept for a dictionary whose survey takes a while (some 3 ms for
     // 90,000 words), sorted, once the run has read it whole.
-    save = survey_path != nullptr && !order_.unsorted.line != 0 &&
+    save = survey_path != nullptr && order_.unsorted.line == 0 &&
            !case_short_ && words_ >= kSurveyKeptFrom;
   }
   if (order_.unsorted.line != 0) {

@@ -368,6 +368,7 @@ int run_with_options(ListOptions& options, int out_fd, std::FILE* err) {
       }
     }
     if (options.pipe) dictionary.tell_notes(err);
+    if (tell_code_words_trouble(code_words, err)) status = kListTrouble;
   }
   std::free(personal_path);
   std::free(owned_dict);

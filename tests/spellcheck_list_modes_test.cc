@@ -458,10 +458,18 @@ TEST_F(ListModesTest, WordsOfCodeBesideTheDictionary) {
   EXPECT_EQ("", r.err);
   std::filesystem::remove(dir.path() + "/code.words");
   std::filesystem::create_directory(dir.path() + "/code.words");
+  // The words of code are read when first asked for: a list that cannot be
+  // read then is told after the list, which it could not shorten, and the
+  // run fails.
   r = run_program(kList, args, options);
-  EXPECT_EQ("", r.out);
+  EXPECT_EQ("printf\nand\nstrlen\nprintf\nFormat\nprintf\nstrlen\n", r.out);
   EXPECT_EQ("spellcheck-list: code.words: Is a directory\n", r.err);
   EXPECT_EQ(2, r.status);
+  // A text that asks for no word of code does not read them.
+  dir.write("prose.txt", "the the\n");
+  r = run_program(kList, {"--dict=dict", "prose.txt"}, options);
+  EXPECT_EQ("", r.out + r.err);
+  EXPECT_EQ(0, r.status);
 }
 
 // The pipe protocol reads its lines in a mode only when --mode asks.
