@@ -4,7 +4,9 @@
 # folder of each kind of file copied from what Debian packages install on
 # this machine (Python packages beside the standard library, the C
 # headers of /usr/include, the Markdown and HTML files under
-# /usr/share/doc, manual pages of section 1), the distinct words (case
+# /usr/share/doc, manual pages of section 1, the LaTeX sources of
+# texlive-latex-base; and second sets of C headers and manual pages, not
+# looked at while the rules were made), the distinct words (case
 # folded) that each lists, the share of typos planted into comments,
 # strings, docstrings and prose that each lists, and the time of a run
 # (spellcheck-list's the median of 3). The typos are codespell's
@@ -17,7 +19,8 @@
 # Environment: MODES_WORK, the work directory (default
 # /tmp/spelltools-modes).
 # Needs (installed when missing, as root): codespell, aspell, aspell-en,
-# git, npm (for cspell, from the npm registry), Debian's /usr/bin/python3.
+# git, texlive-latex-base, npm (for cspell, from the npm registry),
+# Debian's /usr/bin/python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -28,7 +31,7 @@ dict=$bin/../share/spelltools/en_US.dict
   echo "no $bin/spellcheck-list or $dict; build first" >&2
   exit 2
 }
-bench/install_missing.sh codespell aspell aspell-en git
+bench/install_missing.sh codespell aspell aspell-en git texlive-latex-base
 command -v npm >/dev/null || bench/install_missing.sh npm
 mkdir -p "$work/cspell"
 if [[ ! -x $work/cspell/node_modules/.bin/cspell ]]; then

@@ -125,6 +125,13 @@ def regions(kind, lines):
         elif kind == "html":
             for m in re.finditer(r">([^<>&]{8,})<", line):
                 yield i, m.start(1), m.end(1)
+        elif kind == "tex":
+            # Comments, and lines of prose with no command or math.
+            c = re.search(r"(?<!\\)%", line)
+            if c:
+                yield i, c.end(), len(line)
+            elif line.strip() and not re.search(r"[\\${}]", line):
+                yield i, 0, len(line)
         elif kind == "roff":
             if line.startswith((".", "'")):
                 continue
@@ -218,7 +225,7 @@ def cspell(root, runs=1):
 # aspell has no mode for Python (its comment and perl modes list nothing
 # of "# comment" lines here): it reads Python files whole.
 ASPELL_MODE = {"python": "none", "c": "ccpp", "markdown": "markdown",
-               "html": "html", "roff": "nroff"}
+               "html": "html", "roff": "nroff", "tex": "tex"}
 
 
 def aspell(kind, root, runs=1):
@@ -241,30 +248,49 @@ def aspell(kind, root, runs=1):
 
 
 CORPORA = [
-    # Python packages beside the standard library (whose names the words
-    # of code hold): what a project of its own looks like.
-    ("python", ["/usr/lib/python3/dist-packages/" + d + "/**/*.py" for d in
-                ("apt", "argcomplete", "blinker", "distro", "httplib2", "jwt",
-                 "lazr", "oauthlib", "yaml", "pyparsing", "toml", "wheel",
-                 "pyflakes")], 400, False),
-    ("c", ["/usr/include/*.h"], 400, False),
-    ("markdown", ["/usr/share/doc/**/*.md"], 200, False),
-    ("html", ["/usr/share/doc/**/*.html"], 150, False),
-    ("roff", ["/usr/share/man/man1/[a-f]*.1.gz"], 200, True),
+    # (name, kind, patterns, most files, gzipped). Python packages beside
+    # the standard library (whose names the words of code hold): what a
+    # project of its own looks like.
+    ("python", "python",
+     ["/usr/lib/python3/dist-packages/" + d + "/**/*.py" for d in
+      ("apt", "argcomplete", "blinker", "distro", "httplib2", "jwt",
+       "lazr", "oauthlib", "yaml", "pyparsing", "toml", "wheel",
+       "pyflakes")], 400, False),
+    ("c", "c", ["/usr/include/*.h"], 400, False),
+    ("markdown", "markdown", ["/usr/share/doc/**/*.md"], 200, False),
+    ("html", "html", ["/usr/share/doc/**/*.html"], 150, False),
+    ("roff", "roff", ["/usr/share/man/man1/[a-f]*.1.gz"], 200, True),
+    # LaTeX's own sources and documents (texlive-latex-base).
+    ("tex", "tex", ["/usr/share/texlive/texmf-dist/tex/latex/**/*.tex",
+                    "/usr/share/texlive/texmf-dist/tex/latex/**/*.sty",
+                    "/usr/share/texlive/texmf-dist/tex/latex/**/*.cls"],
+     300, False),
+    # Second sets, not looked at while the rules were made: the kernel's
+    # and the C library's headers below /usr/include, the other manual
+    # pages.
+    ("c, second set", "c", ["/usr/include/linux/*.h",
+                            "/usr/include/x86_64-linux-gnu/sys/*.h",
+                            "/usr/include/x86_64-linux-gnu/bits/*.h"],
+     400, False),
+    ("roff, second set", "roff", ["/usr/share/man/man1/[g-z]*.1.gz"], 200,
+     True),
 ]
 
 
 def main():
     rows = []
-    for kind, patterns, limit, gz in CORPORA:
+    for name, kind, patterns, limit, gz in CORPORA:
         files = files_of(patterns, limit)
-        root = copy_corpus(kind, files, gz)
+        if not files:
+            continue
+        work_name = name.replace(", ", "-").replace(" ", "-")
+        root = copy_corpus(work_name, files, gz)
         size = sum(os.path.getsize(os.path.join(d, n))
                    for d, _, ns in os.walk(root) if ".git" not in d for n in ns)
-        planted_root = os.path.join(WORK, kind, "planted")
+        planted_root = os.path.join(WORK, work_name, "planted")
         typos = plant(kind, root, planted_root, 300)
         subprocess.run(["git", "init", "-q", planted_root], check=True)
-        result = {"kind": kind, "files": len(files), "bytes": size,
+        result = {"kind": name, "files": len(files), "bytes": size,
                   "typos": len(typos)}
         for name, run in (("spellcheck-list", lambda r, n=1: spellcheck_list(r, n)),
                           ("cspell", lambda r, n=1: cspell(r, n)),
@@ -273,8 +299,8 @@ def main():
             found, _ = run(planted_root)
             caught = sum(1 for w in typos if w in found)
             result[name] = (len(words), caught, t)
-            print(kind, name, len(words), caught, len(typos), "%.3f" % t,
-                  file=sys.stderr)
+            print(result["kind"], name, len(words), caught, len(typos),
+                  "%.3f" % t, file=sys.stderr)
         rows.append(result)
     print("| corpus | files | MB | typos planted | checker | distinct words listed | typos listed | time (s) | MB/s |")
     print("|---|---:|---:|---:|---|---:|---:|---:|---:|")
@@ -290,7 +316,7 @@ def main():
     typos = sum(r["typos"] for r in rows)
     size = sum(r["bytes"] for r in rows)
     for name, (n, caught, t) in total.items():
-        print("| all five (sums) | %d | %.2f | %d | %s | %d | %d (%.1f %%) | %.3f | %.1f |" % (
+        print("| all (sums) | %d | %.2f | %d | %s | %d | %d (%.1f %%) | %.3f | %.1f |" % (
             sum(r["files"] for r in rows), size / 1e6, typos, name, n, caught,
             100.0 * caught / max(1, typos), t, size / 1e6 / t))
 

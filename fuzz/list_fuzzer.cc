@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string expected = model_list(
       text, "t.txt", options.words, options.unique,
       [](std::string_view word) { return !stand_in_knows(word); }, &found,
-      options.strict);
+      options.strict, /*as_text=*/true, /*gnu_columns=*/true);
   const int expected_status = found ? 1 : 0;
 
   ChunkedInput chunked(text, flags >> 3);

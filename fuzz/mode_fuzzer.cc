@@ -106,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                               size - 2);
   ListOptions options;
   options.unique = (data[0] & 0x80) != 0;
+  // The places are checked as bytes of the text.
+  options.byte_columns = true;
   int whole_status = 0;
   WholeInput whole{text};
   const std::string listed =

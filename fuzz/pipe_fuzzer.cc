@@ -140,7 +140,14 @@ void check_answer(std::string_view answer, std::string_view line) {
   while (true) {
     const std::size_t comma = list.find(", ");
     const std::string_view suggestion = list.substr(0, comma);
-    if (!is_joined_word(suggestion)) fuzz_fail("a suggestion is not a word");
+    // A word run together is offered as its two words with a blank.
+    const std::size_t blank = suggestion.find(' ');
+    const bool pair = blank != std::string_view::npos &&
+                      is_joined_word(suggestion.substr(0, blank)) &&
+                      is_joined_word(suggestion.substr(blank + 1));
+    if (!pair && !is_joined_word(suggestion)) {
+      fuzz_fail("a suggestion is not a word");
+    }
     ++seen;
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 2);

@@ -1,8 +1,8 @@
 #include "hyphenator/block_scan.h"
 
-#include <cstring>
+#include <gtest/gtest.h>
 
-#include "gtest/gtest.h"
+#include <cstring>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "hyphenator/byte_classes.h"
 
-#include <string>
+#include <gtest/gtest.h>
 
-#include "gtest/gtest.h"
+#include <string>
 
 namespace {
 

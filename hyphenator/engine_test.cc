@@ -2,12 +2,13 @@
 // model beside the tests (hyphenator/testing), word by word: the same
 // positions and the same stem ends, for every rule ending, random words,
 // words around every mask block edge and every byte value.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "hyphenator/hyphen_list.h"
 #include "hyphenator/hyphenate_driver.h"
 #include "hyphenator/prepared_word.h"

@@ -1,8 +1,8 @@
 #include "hyphenator/hyphen_list.h"
 
-#include <vector>
+#include <gtest/gtest.h>
 
-#include "gtest/gtest.h"
+#include <vector>
 
 namespace {
 

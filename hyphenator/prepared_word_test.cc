@@ -1,10 +1,11 @@
 #include "hyphenator/prepared_word.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #include "hyphenator/split_stem.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "hyphenator/hyphen_list.h"
 #include "hyphenator/prepared_word.h"
 #include "hyphenator/testing/literal_hyphenator.h"

@@ -1,9 +1,10 @@
 #include "hyphenator/suffix_rules.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "hyphenator/testing/literal_hyphenator.h"
 
 namespace {

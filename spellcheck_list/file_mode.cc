@@ -97,7 +97,7 @@ constexpr NamedMode kExtensions[] = {
     {"mts", M::kCode, S::kCLike},
     {"cts", M::kCode, S::kCLike},
     {"go", M::kCode, S::kCLike},
-    {"rs", M::kCode, S::kCLike},
+    {"rs", M::kCode, S::kRust},
     {"swift", M::kCode, S::kCLike},
     {"kt", M::kCode, S::kCLike},
     {"kts", M::kCode, S::kCLike},

@@ -20,6 +20,7 @@ enum class FileMode : unsigned char {
 // The syntax of a language's comments and strings, for the code mode.
 enum class CodeSyntax : unsigned char {
   kCLike,     // // and /* */; "" and '' strings or characters, `` strings
+  kRust,      // as kCLike, but '' a character only: 'a> is a lifetime
   kCss,       // /* */ only
   kHash,      // # comments; "" and '' strings
   kPython,    // # comments; '' "" ''' """ strings (docstrings)

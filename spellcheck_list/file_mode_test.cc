@@ -36,7 +36,7 @@ TEST(FileModeTest, ModeOfTheFileName) {
       {"spellcheck.1", "roff"},
       {"spellcheck-list.1.in", "roff"},
       {"main.cc", code(CodeSyntax::kCLike)},
-      {"lib.rs", code(CodeSyntax::kCLike)},
+      {"lib.rs", code(CodeSyntax::kRust)},
       {"app.tsx", code(CodeSyntax::kCLike)},
       {"style.css", code(CodeSyntax::kCss)},
       {"setup.py", code(CodeSyntax::kPython)},

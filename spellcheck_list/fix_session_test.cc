@@ -1,10 +1,10 @@
 #include "spellcheck_list/fix_session.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "gtest/gtest.h"
 
 namespace {
 

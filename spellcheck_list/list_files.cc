@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_buffer.h"
 #include "base/byte_reader.h"
 #include "base/fd_writer.h"
 #include "base/io_block.h"
@@ -29,6 +30,10 @@
 #include "spellcheck_list/walk_filter.h"
 
 namespace {
+
+// The blocks of a text as they are read, one set for each thread that
+// lists files; the filter of a mode rewrites them in place.
+thread_local unsigned char g_block[kIoBlockSize];
 
 // How the listing of one text ended: ok, or failed with the errno of a
 // read of the text (what was read before it is listed), or failed because
@@ -47,9 +52,10 @@ SourceEnd dictionary_failure() { return {Status::failed(EIO), true}; }
 // (the block itself, rewritten or not).
 template <typename Scanner, typename Sink, typename Prepare, typename Filter>
 SourceEnd scan_source(ByteReader::ReadFunction read, void* context,
-                      unsigned char* block, Scanner& scanner, Sink& sink,
-                      Prepare prepare, Filter filter, WordLookup& lookup,
-                      Lister& lister, FdWriter& out) {
+                      Scanner& scanner, Sink& sink, Prepare prepare,
+                      Filter filter, WordLookup& lookup, Lister& lister,
+                      FdWriter& out) {
+  unsigned char* const block = g_block;
   Status status;
   bool first = true;
   for (;;) {
@@ -86,9 +92,10 @@ struct ModeReading {
   explicit ModeReading(Lister& lister) : words(lister) {}
   RegionFilter filter;
   ModeWords words;
-  // The blocks of a text as they are read; the filter of a mode rewrites
-  // them in place.
-  unsigned char block[kIoBlockSize];
+  // A file of code read by its first pass, as the filter left it, with
+  // the names that the filter found in it, for the listing to read again.
+  ByteBuffer held;
+  NameSpans held_names;
 };
 
 // A ModeReading in memory of malloc's, or nullptr (told on `err`).
@@ -106,18 +113,128 @@ void delete_reading(ModeReading* reading) {
   std::free(reading);
 }
 
+// The mode of the text `name` that begins with `start`: --mode=MODE for
+// every file; else the last --mode=MODE:GLOB that matches the name; else
+// the name's own.
+ReadingMode mode_of_text(const ListOptions& options, std::string_view name,
+                         bool standard_input, std::string_view start) {
+  std::string_view forced = options.mode;
+  if (forced.empty() && !standard_input) {
+    forced = mode_for_name(options, name);
+  }
+  return choose_mode(forced, name, start, standard_input);
+}
+
+// Reads the regular file `fd` from its start to its end, calling
+// block(bytes, size) with each block, and goes back to its start.
+// Returns false when a read or the seek fails (what was read is
+// collected all the same; the listing reads the file again and tells a
+// read error).
+template <typename Block>
+bool read_whole(int fd, Block block) {
+  for (;;) {
+    const long n = read_fd(&fd, g_block, sizeof g_block);
+    if (n <= 0) return n == 0 && lseek(fd, 0, SEEK_SET) == 0;
+    block(g_block, static_cast<std::size_t>(n));
+  }
+}
+
+// Whether "spellcheck:ignore" is written in the regular file `fd`; the
+// file is read from its start and left at it. memchr finds the colons,
+// so that text without any costs a pass of memchr.
+bool holds_ignore_directive(int fd) {
+  static constexpr std::string_view kBefore = "spellcheck";
+  static constexpr std::string_view kAfter = "ignore";
+  // The last bytes of the block before, for a directive across blocks.
+  char tail[16] = {};
+  std::size_t tail_size = 0;
+  bool found = false;
+  const bool read = read_whole(fd, [&](unsigned char* block, std::size_t n) {
+    if (found) return;
+    char joined[sizeof tail + 16];
+    const char* bytes = reinterpret_cast<const char*>(block);
+    // The colons near the block's start, with the tail before them.
+    std::memcpy(joined, tail, tail_size);
+    const std::size_t head = n < 16 ? n : 16;
+    std::memcpy(joined + tail_size, bytes, head);
+    const std::string_view seam(joined, tail_size + head);
+    const auto at = [&](std::string_view text, std::size_t colon) {
+      return colon >= kBefore.size() && text.size() - colon > kAfter.size() &&
+             std::memcmp(text.data() + colon - kBefore.size(), kBefore.data(),
+                         kBefore.size()) == 0 &&
+             std::memcmp(text.data() + colon + 1, kAfter.data(),
+                         kAfter.size()) == 0;
+    };
+    for (std::size_t c = seam.find(':'); c != seam.npos && !found;
+         c = seam.find(':', c + 1)) {
+      found = at(seam, c);
+    }
+    const std::string_view text(bytes, n);
+    for (const char* c = static_cast<const char*>(std::memchr(bytes, ':', n));
+         c != nullptr && !found;
+         c = static_cast<const char*>(std::memchr(
+             c + 1, ':', n - static_cast<std::size_t>(c + 1 - bytes)))) {
+      found = at(text, static_cast<std::size_t>(c - bytes));
+    }
+    tail_size = n < sizeof tail ? n : sizeof tail;
+    std::memcpy(tail, bytes + n - tail_size, tail_size);
+  });
+  return read && found;
+}
+
+// The most of a file of code that its first pass holds, filtered, for
+// the listing: a longer one is read and filtered again.
+constexpr std::size_t kHeldFile = std::size_t{4} << 20;
+
+// Reads the regular file `fd` whole through the filter of `mode` into
+// reading.held, the names in reading.held_names, and leaves `fd` at its
+// end. Returns false, leaving `fd` at its start, when the file is longer
+// than kHeldFile, memory runs short, or a read fails.
+bool hold_filtered(int fd, ReadingMode mode, ModeReading& reading) {
+  reading.held.clear();
+  reading.filter.start(mode);
+  bool fits = true;
+  const bool read = read_whole(fd, [&](unsigned char* block, std::size_t n) {
+    if (!fits) return;
+    char* bytes = reinterpret_cast<char*>(block);
+    fits = reading.held.size() + n <= kHeldFile;
+    if (fits) reading.filter.filter(bytes, n, bytes);
+    fits = fits && reading.held.append(bytes, n);
+  });
+  if (!read || !fits || !reading.held_names.copy_from(reading.filter.names())) {
+    reading.held.clear();
+    return false;
+  }
+  return true;
+}
+
+// Reads from a held copy.
+struct HeldReader {
+  std::string_view bytes;
+  std::size_t at;
+};
+long read_held(void* context, unsigned char* buffer, std::size_t size) {
+  auto& from = *static_cast<HeldReader*>(context);
+  const std::size_t n =
+      size < from.bytes.size() - from.at ? size : from.bytes.size() - from.at;
+  std::memcpy(buffer, from.bytes.data() + from.at, n);
+  from.at += n;
+  return static_cast<long>(n);
+}
+
 SourceEnd list_source(ByteReader::ReadFunction read, void* context,
                       std::string_view name, bool standard_input,
                       const ListOptions& options, ModeReading& reading,
                       WordLookup& lookup, Lister& lister, FdWriter& out,
-                      const AcceptedChain* folder_words = nullptr) {
+                      const AcceptedChain* folder_words = nullptr,
+                      int regular_fd = -1) {
   lister.start_file(name, folder_words);
   const ColumnUnit unit =
       lister.byte_columns() ? ColumnUnit::kByte : ColumnUnit::kGnu;
   if (lister.strict()) {
     WordScanner scanner(unit);
     return scan_source(
-        read, context, reading.block, scanner, lister, [](std::string_view) {},
+        read, context, scanner, lister, [](std::string_view) {},
         [](unsigned char* block, std::size_t) {
           return reinterpret_cast<const char*>(block);
         },
@@ -125,20 +242,73 @@ SourceEnd list_source(ByteReader::ReadFunction read, void* context,
   }
   ReadingMode mode;
   SkippingScanner scanner(unit);
-  const SourceEnd end = scan_source(
-      read, context, reading.block, scanner, reading.words,
-      [&](std::string_view start) {
-        // --mode=MODE for every file; else the last --mode=MODE:GLOB that
-        // matches the name; else the name's own.
-        std::string_view forced = options.mode;
-        if (forced.empty() && !standard_input) {
-          forced = mode_for_name(options, name);
-        }
-        mode = choose_mode(forced, name, start, standard_input);
+  bool held = false;
+  // A file that can be read again is read twice where it gives words to
+  // itself: first for its spellcheck:ignore directives and, in code, the
+  // names of its code, so that these apply to the whole file. Outside
+  // code, memchr's pass over the file for the directive's colon tells
+  // whether there are any.
+  bool file_words = false;
+  if (regular_fd >= 0) {
+    const long n = read_fd(&regular_fd, g_block, sizeof g_block);
+    if (n > 0 && lseek(regular_fd, 0, SEEK_SET) == 0) {
+      mode =
+          mode_of_text(options, name, false,
+                       std::string_view(reinterpret_cast<const char*>(g_block),
+                                        static_cast<std::size_t>(n)));
+      const bool text = mode.mode == FileMode::kText;
+      if (mode.mode == FileMode::kCode) {
+        held = hold_filtered(regular_fd, mode, reading);
+      }
+      if (held) {
+        SkippingScanner first(unit);
+        reading.words.collect_file(mode, &reading.filter.names());
+        const std::string_view bytes = reading.held.view();
+        first.scan(bytes.data(), bytes.size(), reading.words);
+        first.finish(reading.words);
+        reading.filter.names().copy_from(reading.held_names);
+        file_words = true;
+      } else if (mode.mode == FileMode::kCode ||
+                 holds_ignore_directive(regular_fd)) {
+        SkippingScanner first(unit);
         reading.filter.start(mode);
-        reading.words.start_file(mode, mode.mode == FileMode::kText
-                                           ? nullptr
-                                           : &reading.filter.names());
+        reading.words.collect_file(mode,
+                                   text ? nullptr : &reading.filter.names());
+        file_words =
+            read_whole(regular_fd, [&](unsigned char* block, std::size_t size) {
+              char* bytes = reinterpret_cast<char*>(block);
+              if (!text) reading.filter.filter(bytes, size, bytes);
+              first.scan(bytes, size, reading.words);
+            });
+        if (file_words) first.finish(reading.words);
+      }
+    }
+  }
+  if (held) {
+    // The listing reads the filtered copy: no read, no filter.
+    HeldReader from{reading.held.view(), 0};
+    const SourceEnd end = scan_source(
+        read_held, &from, scanner, reading.words,
+        [&](std::string_view) {
+          reading.words.start_file(mode, &reading.filter.names(), true);
+        },
+        [](unsigned char* block, std::size_t) {
+          return reinterpret_cast<const char*>(block);
+        },
+        lookup, lister, out);
+    reading.held.clear();
+    if (scanner.memory_short()) lister.note_field_cut();
+    return end;
+  }
+  const SourceEnd end = scan_source(
+      read, context, scanner, reading.words,
+      [&](std::string_view start) {
+        mode = mode_of_text(options, name, standard_input, start);
+        reading.filter.start(mode);
+        reading.words.start_file(
+            mode,
+            mode.mode == FileMode::kText ? nullptr : &reading.filter.names(),
+            file_words);
       },
       [&](unsigned char* block, std::size_t size) {
         if (mode.mode == FileMode::kText) {
@@ -332,6 +502,12 @@ struct FileJobs {
   pthread_cond_t job_done = PTHREAD_COND_INITIALIZER;
 };
 
+// Whether `fd` is open on a regular file, which can be read again.
+bool is_regular(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Lists the job `job` with the thread `thread`.
 void run_job(JobThread& thread, FileJob& job) {
   std::FILE* told = open_memstream(&job.message, &job.message_size);
@@ -340,7 +516,8 @@ void run_job(JobThread& thread, FileJob& job) {
   const SourceEnd end =
       list_source(read_fd, &job.fd, job.shown, job.standard_input,
                   *thread.jobs->options, *thread.reading, thread.lookup,
-                  thread.lister, thread.out, job.folder_words);
+                  thread.lister, thread.out, job.folder_words,
+                  !job.standard_input && is_regular(job.fd) ? job.fd : -1);
   thread.out.flush();
   if (end.dictionary) {
     thread.lookup.tell_failure(err);
@@ -609,7 +786,8 @@ void list_open_file(FileRun& run, std::string_view shown, bool standard_input,
   }
   const SourceEnd end =
       list_source(read_fd, &fd, shown, standard_input, run.options, run.reading,
-                  run.lookup, run.lister, run.out, folder_words);
+                  run.lookup, run.lister, run.out, folder_words,
+                  !standard_input && is_regular(fd) ? fd : -1);
   if (end.dictionary) {
     run.out.flush();
     run.lookup.tell_failure(run.err);

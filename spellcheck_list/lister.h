@@ -94,6 +94,50 @@ class Lister {
     // run together (getmalloc: get, malloc; see run_together).
     kNamePart = 2,
   };
+  // Whether `word` (ASCII letters) is known as a part of a name is, or
+  // is one edit from a word of the dictionary (a letter left out, added
+  // or changed, or two letters swapped): then a name that a file uses
+  // again and again is more likely a typo than a word of its own.
+  bool known_or_near(std::string_view word) {
+    if (known(word, kCodeWords)) return true;
+    const std::size_t n = word.size();
+    if (n + 1 >= WordScanner::kCarryRoom) return false;
+    char bytes[WordScanner::kCarryRoom] = {};
+    const auto in_dictionary = [&](std::size_t size) {
+      const FoldedWord folded(std::string_view(bytes, size), sizeof bytes);
+      return lookup_.check_word(folded) == 1;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+      // Left out: the word without word[i].
+      std::memcpy(bytes, word.data(), i);
+      std::memcpy(bytes + i, word.data() + i + 1, n - i - 1);
+      if (n > 1 && in_dictionary(n - 1)) return true;
+      // Swapped: word[i] and word[i + 1].
+      if (i + 1 < n) {
+        std::memcpy(bytes, word.data(), n);
+        bytes[i] = word[i + 1];
+        bytes[i + 1] = word[i];
+        if (in_dictionary(n)) return true;
+      }
+      // Changed: word[i] another small letter.
+      std::memcpy(bytes, word.data(), n);
+      for (char c = 'a'; c <= 'z'; ++c) {
+        if ((word[i] | 0x20) == c) continue;
+        bytes[i] = c;
+        if (in_dictionary(n)) return true;
+      }
+    }
+    // Added: a small letter before word[i], or at the end.
+    for (std::size_t i = 0; i <= n; ++i) {
+      std::memcpy(bytes, word.data(), i);
+      std::memcpy(bytes + i + 1, word.data() + i, n - i);
+      for (char c = 'a'; c <= 'z'; ++c) {
+        bytes[i] = c;
+        if (in_dictionary(n + 1)) return true;
+      }
+    }
+    return false;
+  }
   // The same, judged with `flags` (WordFlags).
   void word_of(const char* data, std::size_t size, std::size_t readable,
                WordPlace place, unsigned flags) {
@@ -171,10 +215,7 @@ class Lister {
       return;
     }
     const std::string_view original = p.folded->original;
-    if ((p.flags & kCodeWords) != 0 && code_words_ != nullptr &&
-        code_words_->contains(original)) {
-      return;
-    }
+    if ((p.flags & kCodeWords) != 0 && is_code_word(original)) return;
     if (file_words_ != nullptr && file_words_->contains(original)) return;
     if ((p.flags & kNamePart) != 0 && run_together(original, p.flags)) {
       return;
@@ -187,6 +228,44 @@ class Lister {
     }
     if (options_.unique && !record(word)) return;
     write_line(p.place, word);
+  }
+
+  // Whether `word` is a word of code, or the plural of one made with -s
+  // (enums, lookups; of a stem of three letters only in capitals, APIs,
+  // so that lins stays a typo; not of a stem that takes -es or -ies), in
+  // its case or in small letters.
+  bool is_code_word(std::string_view word) const {
+    if (code_words_ == nullptr) return false;
+    if (code_words_->contains(word)) return true;
+    const std::size_t n = word.size();
+    if (n < 4 || n > static_cast<std::size_t>(kMaxWord) || word[n - 1] != 's') {
+      return false;
+    }
+    // A stem whose plural takes -es or -ies is not one (classs, denys).
+    const char last =
+        static_cast<char>(fold_byte(static_cast<unsigned char>(word[n - 2])));
+    const char before =
+        static_cast<char>(fold_byte(static_cast<unsigned char>(word[n - 3])));
+    if (last == 's' || last == 'x' || last == 'z' ||
+        (last == 'h' && (before == 'c' || before == 's')) ||
+        (last == 'y' && before != 'a' && before != 'e' && before != 'o' &&
+         before != 'u')) {
+      return false;
+    }
+    if (n < 5) {
+      for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (word[i] < 'A' || word[i] > 'Z') return false;
+      }
+    }
+    char stem[kMaxWord];
+    for (std::size_t i = 0; i + 1 < n; ++i) stem[i] = word[i];
+    const std::string_view as_written(stem, n - 1);
+    if (code_words_->contains(as_written)) return true;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      stem[i] =
+          static_cast<char>(fold_byte(static_cast<unsigned char>(stem[i])));
+    }
+    return code_words_->contains(as_written);
   }
 
   // Whether `word` (a word of a name, unknown) is known when it is judged
@@ -202,8 +281,7 @@ class Lister {
     }
     if (file_words_ != nullptr && file_words_->contains(word)) return true;
     if (folder_words_ != nullptr && folder_words_->accepts(word)) return true;
-    return (flags & kCodeWords) != 0 && code_words_ != nullptr &&
-           code_words_->contains(word);
+    return (flags & kCodeWords) != 0 && is_code_word(word);
   }
   // Whether `word` is two or three known words run together: each of two
   // letters or more, the last of four or more (so that an ending such as

@@ -13,7 +13,11 @@
 //   - the directives spellcheck:ignore WORD..., spellcheck:disable ...
 //     spellcheck:enable and spellcheck:disable-next-line, written anywhere
 //     in the checked text, accept words in the file from there on, skip
-//     lines, and are never listed themselves.
+//     lines, and are never listed themselves;
+//   - a first pass over a file (collect_file) gathers the words that it
+//     gives itself, the words of its spellcheck:ignore and in code the
+//     parts of names that it uses twice, so that they apply to the whole
+//     file.
 #ifndef SPELLCHECK_LIST_MODE_WORDS_H_
 #define SPELLCHECK_LIST_MODE_WORDS_H_
 
@@ -36,33 +40,63 @@
 class ModeWords {
  public:
   explicit ModeWords(Lister& lister) : lister_(lister) {}
-  ~ModeWords() { drop_ignored(); }
+  ~ModeWords() {
+    drop_ignored();
+    drop_seen();
+    delete_words(near_);
+    delete_words(far_);
+  }
   ModeWords(const ModeWords&) = delete;
   ModeWords& operator=(const ModeWords&) = delete;
 
   // Begins a file read in `mode`, whose names of code `names` records
-  // (nullptr: none).
-  void start_file(ReadingMode mode, NameSpans* names) {
+  // (nullptr: none). With `keep_file_words`, the words that a first
+  // pass over the file collected (collect_file) stay accepted.
+  void start_file(ReadingMode mode, NameSpans* names,
+                  bool keep_file_words = false) {
     mode_ = mode;
     names_ = names;
-    drop_ignored();
+    if (!keep_file_words) drop_ignored();
+    lister_.set_file_words(ignored_);
+    collecting_ = false;
+    drop_seen();
     directive_ = kNone;
     disabled_ = false;
     skipped_line_ = 0;
+    update_plain_text();
   }
-
+  // Begins a first pass over a file read in `mode`: the words handed over
+  // are not listed; the words of its spellcheck:ignore directives, and
+  // the parts of names of code (of four letters or more) that come at
+  // least twice in it, are collected as the file's words, which
+  // start_file(..., true) then keeps for the file's listing.
+  void collect_file(ReadingMode mode, NameSpans* names) {
+    start_file(mode, names);
+    collecting_ = true;
+    plain_text_ = false;
+  }
   // The scanner's sink (see WordScanner); taken in line into the
   // scanner's loop, as the Lister's word is.
   [[gnu::always_inline]] void word(const char* data, std::size_t size,
                                    std::size_t readable, WordPlace place) {
-    const bool name = names_ != nullptr && names_->holds(place);
-    // Only the word "spellcheck" begins a directive.
-    if (directive_ != kNone || (size == 10 && data[0] == 's')) {
-      const char after = size < readable ? data[size] : '\0';
-      if (take_directive(std::string_view(data, size), after, place)) return;
+    // Text with no directive at work and no word of its own: a word
+    // without a capital after a small letter, which is not "spellcheck",
+    // is handed on as it is, at the cost of a few instructions; most are
+    // of eight letters or fewer, tested in one step.
+    if (plain_text_) {
+      if (size <= 8 && readable > 8) {
+        if (!capital_after_small8(data, size)) {
+          lister_.word_of(data, size, readable, place, 0);
+          return;
+        }
+      } else if ((size != 10 || data[0] != 's') &&
+                 size <= static_cast<std::size_t>(kMaxWord) &&
+                 !capital_after_small(data, size)) {
+        lister_.word_of(data, size, readable, place, 0);
+        return;
+      }
     }
-    if (disabled_ || place.line == skipped_line_) return;
-    judge(data, size, readable, place, name);
+    word_slowly(data, size, readable, place);
   }
   // A word longer than kMaxWord: its first kHeldLong bytes are held, so
   // that a word up to that long is cut into its parts as any other, and
@@ -71,7 +105,9 @@ class ModeWords {
     long_place_ = place;
     long_name_ = names_ != nullptr && names_->holds(place);
     long_size_ = 0;
-    long_state_ = disabled_ || place.line == skipped_line_ ? kDropped : kHeld;
+    long_state_ = collecting_ || disabled_ || place.line == skipped_line_
+                      ? kDropped
+                      : kHeld;
   }
   void long_word_bytes(const char* data, std::size_t size) {
     if (long_state_ == kDropped) return;
@@ -105,6 +141,56 @@ class ModeWords {
  private:
   // The bytes of a long word held before it is judged.
   static constexpr std::size_t kHeldLong = 256;
+
+  // The word, when the short way of word() is not taken; kept out of the
+  // scanner's loop.
+  [[gnu::noinline]] void word_slowly(const char* data, std::size_t size,
+                                     std::size_t readable, WordPlace place) {
+    const bool name = names_ != nullptr && names_->holds(place);
+    if (skipped_line_ != 0 && place.line > skipped_line_) {
+      skipped_line_ = 0;
+      update_plain_text();
+    }
+    // Only the word "spellcheck" begins a directive.
+    if (directive_ != kNone || (size == 10 && data[0] == 's')) {
+      const char after = size < readable ? data[size] : '\0';
+      const bool taken =
+          take_directive(std::string_view(data, size), after, place);
+      update_plain_text();
+      if (taken) return;
+    }
+    if (collecting_) {
+      if (name) collect_name(std::string_view(data, size));
+      return;
+    }
+    if (disabled_ || place.line == skipped_line_) return;
+    judge(data, size, readable, place, name);
+  }
+
+  // Counts the parts of the name `word` that may be listed (of four
+  // letters or more): a part seen twice becomes a word of the file,
+  // unless it is one edit from a word of the dictionary (a typo made
+  // again: valeu, sorce).
+  void collect_name(std::string_view word) {
+    for_each_part(word, mode_.mode == FileMode::kCode,
+                  [&](std::size_t offset, std::size_t length) {
+                    if (length <= 3) return;
+                    const std::string_view part(word.data() + offset, length);
+                    if (ignored_ != nullptr && ignored_->contains(part)) return;
+                    if (seen_ == nullptr) seen_ = new_words();
+                    if (seen_ == nullptr) return;
+                    if (seen_->add(part) != AcceptedWords::kPresent) return;
+                    if (!near_known(part)) ignore(part);
+                  });
+  }
+
+  // Whether word() may take its short way: text, no names, no words of
+  // the file, no directive at work.
+  void update_plain_text() {
+    plain_text_ = !collecting_ && mode_.mode == FileMode::kText &&
+                  names_ == nullptr && ignored_ == nullptr &&
+                  directive_ == kNone && !disabled_ && skipped_line_ == 0;
+  }
 
   enum Directive {
     kNone,
@@ -163,24 +249,49 @@ class ModeWords {
     return false;
   }
 
+  // lister_.known_or_near(word), remembered for the rest of the run (up
+  // to kJudgedRoom words each way), since the files of a project share
+  // their names.
+  bool near_known(std::string_view word) {
+    static constexpr std::size_t kJudgedRoom = 1 << 16;
+    if (near_ == nullptr) near_ = new_words();
+    if (far_ == nullptr) far_ = new_words();
+    if (near_ != nullptr && near_->contains(word)) return true;
+    if (far_ != nullptr && far_->contains(word)) return false;
+    const bool near = lister_.known_or_near(word);
+    AcceptedWords* judged = near ? near_ : far_;
+    if (judged != nullptr && judged->size() < kJudgedRoom) judged->add(word);
+    return near;
+  }
+
   // The words of spellcheck:ignore live in memory of malloc's, as all
   // of the program's do (a failed allocation leaves them unaccepted).
+  static AcceptedWords* new_words() {
+    void* room = std::malloc(sizeof(AcceptedWords));
+    return room == nullptr ? nullptr : ::new (room) AcceptedWords;
+  }
+  static void delete_words(AcceptedWords* words) {
+    if (words == nullptr) return;
+    words->~AcceptedWords();
+    std::free(words);
+  }
   void ignore(std::string_view word) {
     if (ignored_ == nullptr) {
-      void* room = std::malloc(sizeof(AcceptedWords));
-      if (room == nullptr) return;
-      ignored_ = ::new (room) AcceptedWords;
+      ignored_ = new_words();
+      if (ignored_ == nullptr) return;
       lister_.set_file_words(ignored_);
+      update_plain_text();
     }
     ignored_->add(word);
   }
   void drop_ignored() {
-    if (ignored_ != nullptr) {
-      ignored_->~AcceptedWords();
-      std::free(ignored_);
-      ignored_ = nullptr;
-    }
+    delete_words(ignored_);
+    ignored_ = nullptr;
     lister_.set_file_words(nullptr);
+  }
+  void drop_seen() {
+    delete_words(seen_);
+    seen_ = nullptr;
   }
 
   // Hands the parts of the word data[0..size) over to the Lister.
@@ -204,6 +315,11 @@ class ModeWords {
   // (ASCII letters, where a small letter has bit 0x20 set and a capital
   // has it clear): eight pairs at a time.
   static bool capital_after_small(const char* data, std::size_t size) {
+    if (size <= 8 && size != 0) {
+      char bytes[9] = {};
+      std::memcpy(bytes, data, size);
+      return capital_after_small8(bytes, size);
+    }
     std::size_t i = 1;
     for (; i + 8 <= size; i += 8) {
       std::uint64_t x;
@@ -217,6 +333,31 @@ class ModeWords {
     }
     return false;
   }
+  // The same for a word of at most eight letters, nine bytes from data on
+  // being readable: in one step, without a branch on its letters.
+  static bool capital_after_small8(const char* data, std::size_t size) {
+    std::uint64_t before;
+    std::uint64_t x;
+    std::memcpy(&before, data, 8);
+    std::memcpy(&x, data + 1, 8);
+    // The pairs data[k], data[k + 1] for k < size - 1 (their bytes lie in
+    // the same places of the three words whatever the byte order).
+    std::uint64_t pairs;
+    std::memcpy(&pairs, kPairMasks[size], 8);
+    return (before & ~x & pairs) != 0;
+  }
+  // kPairMasks[n]: 0x20 in the first n - 1 bytes, in memory order.
+  static constexpr unsigned char kPairMasks[9][8] = {
+      {},
+      {},
+      {0x20},
+      {0x20, 0x20},
+      {0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+      {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+  };
 
   // Judges the word whole (random, accepted in the file) and hands its
   // parts on.
@@ -265,10 +406,15 @@ class ModeWords {
   ReadingMode mode_{};
   NameSpans* names_ = nullptr;
   AcceptedWords* ignored_ = nullptr;  // by spellcheck:ignore
+  AcceptedWords* seen_ = nullptr;     // the parts of names seen
+  AcceptedWords* near_ = nullptr;     // parts known_or_near, in the run
+  AcceptedWords* far_ = nullptr;      // ... and those that are not
+  bool collecting_ = false;           // see collect_file
   Directive directive_ = kNone;
   std::uint64_t directive_line_ = 0;
   bool disabled_ = false;
   std::uint64_t skipped_line_ = 0;  // by disable-next-line; 0 for none
+  bool plain_text_ = false;         // see update_plain_text
   enum LongState { kDropped, kHeld, kStreamed };
   LongState long_state_ = kDropped;
   WordPlace long_place_{};

@@ -291,6 +291,17 @@ bool NameSpans::push(const Span& span) {
   return true;
 }
 
+bool NameSpans::copy_from(const NameSpans& other) {
+  clear();
+  for (std::size_t i = other.begin_; i < other.end_; ++i) {
+    if (!push(other.spans_[i])) {
+      clear();
+      return false;
+    }
+  }
+  return true;
+}
+
 void NameSpans::add(std::uint64_t line, std::uint64_t column) {
   if (end_ > begin_) {
     Span& last = spans_[end_ - 1];
@@ -492,6 +503,14 @@ RegionFilter::Kind RegionFilter::step_string_byte(unsigned char c) {
   // that may close it, count_ the bytes inside.
   const bool triple = substate_ == 1;
   ++count_;
+  // In Rust an apostrophe holds one character: after a letter that no
+  // apostrophe closes, it began a lifetime or a label ('a>, 'static),
+  // whose name is code.
+  if (count_ == 2 && quote_ == '\'' && mode_.syntax == CodeSyntax::kRust &&
+      c != quote_ && (is_letter(prev_) || prev_ == '_')) {
+    state_ = kCode;
+    return kAgain;
+  }
   if (c == quote_) {
     if (!triple) {
       if (count_ == 1 && mode_.syntax == CodeSyntax::kPython) {
@@ -632,7 +651,8 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
   if (is_digit(c) || c == '_' || c == '$') {
     return is_name_byte(prev_) ? kName : kSkip;
   }
-  const bool c_comments = s == CodeSyntax::kCLike || s == CodeSyntax::kAny;
+  const bool c_comments = s == CodeSyntax::kCLike || s == CodeSyntax::kRust ||
+                          s == CodeSyntax::kAny;
   if (c == '/' && prev_ == '/' && c_comments) {
     state_ = kLineComment;
     count_ = 0;
@@ -693,10 +713,11 @@ RegionFilter::Kind RegionFilter::step_code(unsigned char c) {
   }
   bool opens = c == '"' && s != CodeSyntax::kIni;
   if (c == '\'') {
-    opens = s == CodeSyntax::kCLike || s == CodeSyntax::kHash ||
-            s == CodeSyntax::kPython || s == CodeSyntax::kShell ||
-            s == CodeSyntax::kDashDash || s == CodeSyntax::kLua ||
-            s == CodeSyntax::kCss || s == CodeSyntax::kAny;
+    opens = s == CodeSyntax::kCLike || s == CodeSyntax::kRust ||
+            s == CodeSyntax::kHash || s == CodeSyntax::kPython ||
+            s == CodeSyntax::kShell || s == CodeSyntax::kDashDash ||
+            s == CodeSyntax::kLua || s == CodeSyntax::kCss ||
+            s == CodeSyntax::kAny;
     // An apostrophe inside a name (Rust's lifetimes, Haskell's primes)
     // opens nothing.
     if (is_name_byte(prev_) && s != CodeSyntax::kShell) opens = false;
@@ -865,9 +886,10 @@ RegionFilter::Kind RegionFilter::step_markdown(unsigned char c) {
       // blanks after a closing run.
       if (c == '\n') {
         if (substate_ == 2 ? count_ >= open_count_ : substate_ == 4) {
+          // The block is closed; indented code may follow it at once.
           state_ = kMdLineStart;
           count_ = 0;
-          substate_ = 0;
+          substate_ = 2;
           return kSkip;
         }
         substate_ = 1;
@@ -1150,7 +1172,9 @@ RegionFilter::Kind RegionFilter::step_tex(unsigned char c) {
       // substate_: 1 in $, 2 in $$, 5 after one $ that may close $$, 3 in
       // \( and 4 in \[.
       ++count_;
-      if (c == '\n' && line_blank_ && substate_ <= 2) {
+      // No math runs past a blank line (TeX ends the paragraph there), so
+      // that a \( or \[ written as a byte (\do\[ in a package) ends too.
+      if (c == '\n' && line_blank_) {
         state_ = kTexText;
         return kSkip;
       }

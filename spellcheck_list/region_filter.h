@@ -37,6 +37,9 @@ class NameSpans {
   // text order: the spans before `place` are forgotten.
   bool holds(WordPlace place);
   void clear() { begin_ = end_ = 0; }
+  // Makes this hold the spans that `other` holds (not yet passed).
+  // Returns false, holding none, when memory runs short.
+  bool copy_from(const NameSpans& other);
 
  private:
   struct Span {

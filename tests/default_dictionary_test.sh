@@ -23,6 +23,8 @@ fail() {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The index cache of spellcheck-list's runs, in the folder of the test.
+export XDG_CACHE_HOME="$work/cache"
 
 "$bin/dictsort" -c "$share/en_US.dict" || fail "en_US.dict is not sorted"
 awk 'NR == FNR { word[FNR] = $1; n = FNR; next }

@@ -42,6 +42,28 @@ struct Program {
   bool list;  // spellcheck-list: status 2 for trouble
 };
 
+// spellcheck-list keeps the index of a dictionary it may not write beside
+// under $XDG_CACHE_HOME (else ~/.cache): the runs of these tests that do not
+// choose a cache of their own get one in a folder of the test's, removed at
+// its end, instead of the user's.
+class PrivateIndexCache : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = new TempDir;
+    setenv("XDG_CACHE_HOME", folder_->path().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CACHE_HOME");
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+ private:
+  TempDir* folder_ = nullptr;
+};
+::testing::Environment* const kPrivateIndexCache =
+    ::testing::AddGlobalTestEnvironment(new PrivateIndexCache);
+
 const Program kCheckers[] = {{kSpellcheck, "spellcheck", false},
                              {kSmall, "spellcheck-small", false},
                              {kList, "spellcheck-list", true}};

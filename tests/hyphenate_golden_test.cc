@@ -1,10 +1,11 @@
 // Golden tests of the hyphenate program: standard input in; standard
 // output, standard error and the exit status compared byte for byte.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -16,6 +16,8 @@ prefix=$5
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
+# The index cache of spellcheck-list's runs, in the folder of the test.
+export XDG_CACHE_HOME="$stage/cache"
 DESTDIR=$stage "$cmake" --install "$build_dir" --prefix /usr >/dev/null
 
 fail() {

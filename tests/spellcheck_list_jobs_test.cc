@@ -51,7 +51,19 @@ class JobsTest : public ::testing::Test {
       std::string text = "the word zq" + std::to_string(i) + " is a line\n";
       if (i % 4 == 0) text += "and the kw and ztwo\n";
       if (i % 5 == 0) text = "the line\n";  // nothing to list
-      dir_.write(folder + "/t" + std::to_string(i) + ".txt", text);
+      std::string name = "/t" + std::to_string(i) + ".txt";
+      if (i % 6 == 1) {
+        // Code, read twice: its names and directives apply to all of it.
+        name = "/c" + std::to_string(i) + ".c";
+        text =
+            "// the zqname word\nint zqname_line;\n"
+            "/* spellcheck:ignore zqk" +
+            std::to_string(i) +
+            " */\n"
+            "/* the zqk" +
+            std::to_string(i) + " word */\n";
+      }
+      dir_.write(folder + name, text);
     }
     std::string large;
     for (int i = 0; i < 5000; ++i) large += "a bigword of the line\n";

@@ -380,6 +380,62 @@ TEST_F(ListModesTest, Directives) {
   }
 }
 
+// The plural with -s of a word of code is known where the word is: of a
+// stem of four letters or more in any case, of a shorter one only in
+// capitals (APIs, not lins), not of one whose plural takes -es or -ies.
+TEST_F(ListModesTest, PluralsOfWordsOfCode) {
+  TempDir dir;
+  dir.write("dict", "a\nthe\n");
+  dir.write("code.words", "lookup\napi\nlin\nclass\nproxy\nhash\njourney\n");
+  dir.write("code.c",
+            "// lookups Lookups APIs apis lins lookupz classs proxys hashs "
+            "journeys\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  options.environment = {"HOME=" + dir.path(), "SPELLCHECK_DICT"};
+  const RunResult r =
+      run_program(kList, {"-w", "--dict=dict", "code.c"}, options);
+  EXPECT_EQ("apis\nlins\nlookupz\nclasss\nproxys\nhashs\n", r.out);
+}
+
+// A file that can be read again gives words to itself before it is
+// listed: spellcheck:ignore accepts its words in the whole file (written
+// after them, and across the file's first block of reading), and a part
+// of a name that its code uses twice is known in it, but not one that is
+// one edit from a word of the dictionary (a typo made twice).
+TEST_F(ListModesTest, WordsThatAFileGivesItself) {
+  TempDir dir;
+  dir.write("notes.txt", "teh before\n# spellcheck:ignore teh\nteh\n");
+  // "spellcheck:ignore" across the first 65,536 bytes.
+  std::string big = "teh wrold\n";
+  while (big.size() < 65536 - 10) big += "the ";
+  big.resize(65536 - 5, ' ');
+  big += "spellcheck:ignore wrold teh\n";
+  dir.write("big.txt", big);
+  dir.write("names.c",
+            "// qwzpart, flobber and sorce\n"
+            "int qwzpart_count(int qwzpart);\n"
+            "int flobber;\n"
+            "int sorce, sorce_two;\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  options.environment = {"HOME=" + home_.path(), "SPELLCHECK_DICT"};
+  const RunResult r = run_program(
+      kList, {"--dict=" + kBuiltDict, "notes.txt", "big.txt", "names.c"},
+      options);
+  EXPECT_EQ(
+      "names.c:1:13: flobber\n"
+      "names.c:1:25: sorce\n"
+      "names.c:3:5: flobber\n"
+      "names.c:4:5: sorce\n"
+      "names.c:4:12: sorce\n",
+      r.out);
+  EXPECT_EQ(1, r.status);
+  // Standard input is read once: the directive applies from its line on.
+  const RunResult piped = run({}, read_file(dir.path() + "/notes.txt"));
+  EXPECT_EQ("(standard input):1:1: teh\n", piped.out);
+}
+
 // The words of code come from code.words beside the dictionary: known in
 // code and in names, not in the prose of text (and no word of three
 // letters or fewer is listed in code); a code.words that cannot be read

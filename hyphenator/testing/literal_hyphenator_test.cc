@@ -3,10 +3,10 @@
 // the closing and sorting of its hyphen list.
 #include "hyphenator/testing/literal_hyphenator.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include "gtest/gtest.h"
 
 namespace {
 

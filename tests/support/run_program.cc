@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -195,10 +196,35 @@ RunResult StartedRun::wait() {
   RunResult result;
   if (pid_ <= 0) return result;
   int wstatus = 0;
-  while (waitpid(pid_, &wstatus, 0) < 0) {
+  const auto deadline = std::chrono::steady_clock::now() + options_.hang_time;
+  bool killed = false;
+  bool reaped = true;
+  useconds_t pause = 50;
+  for (;;) {
+    const pid_t done = waitpid(pid_, &wstatus, killed ? 0 : WNOHANG);
+    if (done == pid_) break;
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ADD_FAILURE() << program_ << ": waitpid: " << std::strerror(errno);
+      reaped = false;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << program_ << " still ran after "
+                    << options_.hang_time.count() << " s and was killed";
+      kill(pid_, SIGKILL);
+      killed = true;
+      continue;
+    }
+    // The pause doubles from 50 us to 10 ms: a short run is seen ended
+    // soon, a long one costs little waking.
+    usleep(pause);
+    pause = std::min<useconds_t>(pause * 2, 10000);
   }
   pid_ = -1;
-  if (WIFEXITED(wstatus)) {
+  if (!reaped) {
+    // The status is unknown: it stays -1.
+  } else if (WIFEXITED(wstatus)) {
     result.status = WEXITSTATUS(wstatus);
   } else if (WIFSIGNALED(wstatus)) {
     result.status = 128 + WTERMSIG(wstatus);

@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ struct RunOptions {
   // program with status 1, the checker's normal status, so a test that
   // compares the status alone would not see them.
   bool check_sanitizer_report = true;
+  // A child still running this long after it is waited for is taken to
+  // hang: it is killed (SIGKILL) and the calling test fails, so that a run
+  // that never ends cannot stop the whole test run.
+  std::chrono::seconds hang_time{600};
 };
 
 // Runs `program` with `args` (not including argv[0]) and waits for it.

@@ -1,8 +1,8 @@
 // The run helper itself: the limits, the user and the closed descriptors
 // that the program tests ask for reach the child, a setup that fails is
-// told apart from the program's own status, and a sanitizer's report on
-// standard error is found. The children are bash, whose `ulimit`, `id` and
-// redirections show what they were given.
+// told apart from the program's own status, a sanitizer's report on
+// standard error is found and a child that hangs is killed. The children are
+// bash, whose `ulimit`, `id` and redirections show what they were given.
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest-spi.h>
@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -223,6 +224,15 @@ TEST(RunProgramTest, SanitizerReportFailsTheTest) {
   options.check_sanitizer_report = false;
   const RunResult r = bash(script, options);
   EXPECT_EQ(1, r.status);
+}
+
+TEST(RunProgramTest, AChildThatHangsIsKilledAndFailsTheTest) {
+  RunOptions options;
+  options.hang_time = std::chrono::seconds(1);
+  RunResult r;
+  EXPECT_NONFATAL_FAILURE(r = bash("exec sleep 60", options),
+                          "still ran after 1 s and was killed");
+  EXPECT_EQ(128 + SIGKILL, r.status);
 }
 
 }  // namespace
