@@ -84,6 +84,16 @@ class TextColumns {
       column_ += 8;
       p += 8;
     }
+    // The few ASCII bytes without a tab before the next word, most often,
+    // a column each without a call.
+    if (pending_ == 0) {
+      const char* q = p;
+      while (q < end && static_cast<unsigned char>(*q) < 0x80 && *q != '\t') {
+        ++q;
+      }
+      column_ += static_cast<std::uint64_t>(q - p);
+      p = q;
+    }
     for (; p < end; ++p) take(static_cast<unsigned char>(*p));
     counted_ = offset;
   }
