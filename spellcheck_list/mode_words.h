@@ -256,8 +256,10 @@ class ModeWords {
     static constexpr std::size_t kJudgedRoom = 1 << 16;
     if (near_ == nullptr) near_ = new_words();
     if (far_ == nullptr) far_ = new_words();
-    if (near_ != nullptr && near_->contains(word)) return true;
-    if (far_ != nullptr && far_->contains(word)) return false;
+    // Judged as spelt: the lookup follows the case rules (objectid is one
+    // edit from objected; OBJECTID is not).
+    if (near_ != nullptr && near_->has_spelling(word)) return true;
+    if (far_ != nullptr && far_->has_spelling(word)) return false;
     const bool near = lister_.known_or_near(word);
     AcceptedWords* judged = near ? near_ : far_;
     if (judged != nullptr && judged->size() < kJudgedRoom) judged->add(word);

@@ -472,6 +472,29 @@ TEST_F(ListModesTest, WordsOfCodeBesideTheDictionary) {
   EXPECT_EQ(0, r.status);
 }
 
+// A file's list does not depend on the files listed before it: a name
+// part judged one edit from a word (objectid, near objected) is judged as
+// spelt, so that OBJECTID, which the case rules take for no such word, is
+// still a word of the file that uses it twice.
+TEST_F(ListModesTest, AFileIsListedAsAloneAfterOthers) {
+  TempDir dir;
+  dir.write("dict", "a\nint\nobjected\nthe\n");
+  dir.write("first.c", "int objectid; int objectid;\n");
+  dir.write("second.c", "int OBJECTID;\nint a = OBJECTID;\n");
+  RunOptions options;
+  options.cwd = dir.path();
+  options.environment = {"HOME=" + dir.path(), "SPELLCHECK_DICT"};
+  const RunResult alone =
+      run_program(kList, {"--dict=dict", "second.c"}, options);
+  const RunResult first =
+      run_program(kList, {"--dict=dict", "first.c"}, options);
+  for (const char* jobs : {"-j1", "-j2"}) {
+    const RunResult both = run_program(
+        kList, {jobs, "--dict=dict", "first.c", "second.c"}, options);
+    EXPECT_EQ(first.out + alone.out, both.out) << jobs;
+  }
+}
+
 // The pipe protocol reads its lines in a mode only when --mode asks.
 TEST_F(ListModesTest, PipeProtocolInAMode) {
   const std::string input = "<p title=\"Titl\">Helo</p>\n";
