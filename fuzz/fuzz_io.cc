@@ -62,3 +62,11 @@ const std::string& scratch_directory() {
   (void)cleanup_registered;
   return *dir;
 }
+
+long WholeInput::read(void* context, unsigned char* buffer, std::size_t size) {
+  auto* input = static_cast<WholeInput*>(context);
+  const std::size_t n = size < input->bytes.size() ? size : input->bytes.size();
+  std::memcpy(buffer, input->bytes.data(), n);
+  input->bytes.remove_prefix(n);
+  return static_cast<long>(n);
+}

@@ -34,6 +34,14 @@ class ChunkedInput {
   std::uint64_t state_;
 };
 
+// Hands `bytes` out through a read function as whole as the reader's
+// buffer takes them; 0 after the last.
+struct WholeInput {
+  std::string_view bytes;
+  // The read function; `context` is a WholeInput.
+  static long read(void* context, unsigned char* buffer, std::size_t size);
+};
+
 // Runs the calling code with `dir` as the working directory and goes back
 // to the previous one afterwards; the programs find their files by name in
 // the current directory.

@@ -38,19 +38,6 @@ using testing_support::memory_file;
 using testing_support::MemoryStream;
 using testing_support::read_all;
 
-// Delivers the whole text in one read.
-struct WholeInput {
-  std::string_view bytes;
-  static long read(void* context, unsigned char* buffer, std::size_t size) {
-    auto* input = static_cast<WholeInput*>(context);
-    const std::size_t n = std::min(size, input->bytes.size());
-    std::copy(input->bytes.begin(), input->bytes.begin() + static_cast<long>(n),
-              buffer);
-    input->bytes.remove_prefix(n);
-    return static_cast<long>(n);
-  }
-};
-
 void check_run(const ListOptions& options, ByteReader::ReadFunction read,
                void* context, const std::string& expected,
                int expected_status) {

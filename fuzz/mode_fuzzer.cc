@@ -34,18 +34,6 @@ constexpr const char* kNames[] = {
     "t.hs",  "t.el", "t.ini", "t.json", "t.xml",
 };
 
-struct WholeInput {
-  std::string_view bytes;
-  static long read(void* context, unsigned char* buffer, std::size_t size) {
-    auto* input = static_cast<WholeInput*>(context);
-    const std::size_t n = std::min(size, input->bytes.size());
-    std::copy(input->bytes.begin(), input->bytes.begin() + static_cast<long>(n),
-              buffer);
-    input->bytes.remove_prefix(n);
-    return static_cast<long>(n);
-  }
-};
-
 std::string run(const ListOptions& options, const char* name,
                 ByteReader::ReadFunction read, void* context, int* status) {
   StandInLookup lookup;
